@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Carvello needs.
+set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git \
+  clang libclang-rt-14-dev \
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 \
+  libgl-dev libxkbcommon-dev libxcb1-dev libxcb-xkb-dev libx11-dev \
+  libicu-dev libsqlite3-dev libplist-dev \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev \
+  zip unzip iso-codes libphonenumber-dev \
+  khard python3-vobject \
+  >/dev/null
