@@ -132,7 +132,8 @@ void AddressBook::Impl::loadFile(const QFileInfo& info)
     cardFile.digest = digestOf(data);
     for (const VCardBlock& block : VCardText::parse(data)) {
         if (!block.isCard) {
-            report(QStringLiteral("Address Book: skipped unreadable text in \"%1\" at line %2: %3; it is kept as it is")
+            report(QStringLiteral("Address Book: \"%1\" at line %2 is not a readable card (%3); it is skipped and"
+                                  " left in the file as it is")
                        .arg(name)
                        .arg(block.line)
                        .arg(block.error));
