@@ -236,9 +236,10 @@ struct LogicalLine {
 QList<PhysicalLine> physicalLines(const QByteArray& data)
 {
     QList<PhysicalLine> lines;
-    qsizetype start = 0;
+    // A byte-order mark before the first card is not part of it.
+    qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype size = data.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = start; i < size; ++i) {
         const char c = data.at(i);
         if (c != '\n' && c != '\r')
             continue;

@@ -158,6 +158,13 @@ TEST(VCardText, BadCardsAreReportedAndKeptWithoutLosingOthers)
     EXPECT_TRUE(blocks.at(4).error.contains("END:VCARD"));
 }
 
+TEST(VCardText, ByteOrderMarkBeforeTheFirstCard)
+{
+    const QList<VCardBlock> blocks = VCardText::parse("\xEF\xBB\xBF" + card("UID:bom\r\n"));
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_TRUE(blocks.first().isCard);
+}
+
 TEST(VCardText, MalformedLinesOfManyKinds)
 {
     const QByteArray lines[] = {
