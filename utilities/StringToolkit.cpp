@@ -174,9 +174,9 @@ icu::UnicodeString icuAlias(const QString& text)
                               static_cast<int32_t>(text.size()));
 }
 
-// The ICU time limit for a replace over a text of this length. The limit counts steps of roughly
-// ten thousand match operations for the whole replace; ordinary patterns need well under one step
-// per 2,500 characters, so this leaves a wide margin while a runaway backtrack still ends early.
+// The ICU time limit for a replace over a text of this length. The limit counts steps of about ten
+// thousand match operations over the whole replace; ordinary patterns need about one step per 2,500
+// characters or less, so this leaves a tenfold margin while a runaway backtrack still ends early.
 int32_t patternTimeLimit(qsizetype textLength)
 {
     return static_cast<int32_t>(std::min<qsizetype>(50 + textLength / 250, INT32_MAX));
