@@ -1,0 +1,295 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/PropertyList.h"
+#include "platform/SupportPaths.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <memory>
+
+namespace carvello::platform {
+
+namespace {
+
+// Writes that come close together share one disk write.
+constexpr auto kFlushDelay = std::chrono::milliseconds(400);
+constexpr auto kFlushLatest = std::chrono::seconds(2);
+
+std::mutex g_standardMutex;
+UserDefaults* g_standardOverride = nullptr;
+std::unique_ptr<UserDefaults> g_standardOwned;
+
+// Serialises file writes between the background flusher and synchronize().
+std::mutex g_writeMutex;
+
+qlonglong leadingInteger(const QString& text)
+{
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        negative = s[i++] == QLatin1Char('-');
+    qlonglong n = 0;
+    while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+        n = n * 10 + (s[i++].unicode() - '0');
+    return negative ? -n : n;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
+    : QObject(parent), filePath_(filePath)
+{
+    load();
+    flusher_ = std::thread([this] { flushLoop(); });
+}
+
+UserDefaults::~UserDefaults()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (flusher_.joinable())
+        flusher_.join();
+    synchronize();
+}
+
+UserDefaults& UserDefaults::standardUserDefaults()
+{
+    std::lock_guard lock(g_standardMutex);
+    if (g_standardOverride)
+        return *g_standardOverride;
+    if (!g_standardOwned)
+        g_standardOwned = std::make_unique<UserDefaults>(SupportPaths::preferencesFile());
+    return *g_standardOwned;
+}
+
+void UserDefaults::setStandardUserDefaults(UserDefaults* defaults)
+{
+    std::lock_guard lock(g_standardMutex);
+    g_standardOverride = defaults;
+}
+
+void UserDefaults::load()
+{
+    if (!QFileInfo::exists(filePath_))
+        return;
+    const QVariant root = PropertyList::readFile(filePath_);
+    if (root.typeId() == QMetaType::QVariantMap) {
+        std::lock_guard lock(mutex_);
+        persistent_ = root.toMap();
+    } else {
+        qWarning("Settings file %s is not a property list; starting from factory settings",
+                 qPrintable(filePath_));
+    }
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& defaults)
+{
+    std::lock_guard lock(mutex_);
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        registered_.insert(it.key(), it.value());
+}
+
+QVariantMap UserDefaults::registeredDefaults() const
+{
+    std::lock_guard lock(mutex_);
+    return registered_;
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = persistent_.constFind(key);
+    if (it != persistent_.constEnd())
+        return it.value();
+    it = registered_.constFind(key);
+    return it != registered_.constEnd() ? it.value() : QVariant();
+}
+
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default:
+        return {};
+    }
+}
+
+bool UserDefaults::boolForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (!v.isValid())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
+            || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            || s.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0)
+            return true;
+        return leadingInteger(s) != 0;
+    }
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble() != 0.0;
+    return v.toLongLong() != 0;
+}
+
+qlonglong UserDefaults::integerForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (!v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return leadingInteger(v.toString());
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qlonglong>(v.toDouble());
+    return v.toLongLong();
+}
+
+double UserDefaults::doubleForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QVariantList UserDefaults::arrayForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) ? v.toList()
+                                                                                           : QVariantList();
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+void UserDefaults::setObjectForKey(const QVariant& value, const QString& key)
+{
+    if (!value.isValid() || value.isNull()) {
+        removeObjectForKey(key);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        auto it = persistent_.find(key);
+        if (it != persistent_.end() && it.value() == value && it.value().typeId() == value.typeId())
+            return;
+        persistent_.insert(key, value);
+    }
+    scheduleFlush();
+    emit valueChanged(key);
+}
+
+void UserDefaults::removeObjectForKey(const QString& key)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (persistent_.remove(key) == 0)
+            return;
+    }
+    scheduleFlush();
+    emit valueChanged(key);
+}
+
+QVariantMap UserDefaults::persistentDomain() const
+{
+    std::lock_guard lock(mutex_);
+    return persistent_;
+}
+
+void UserDefaults::markTransient(const QString& key)
+{
+    std::lock_guard lock(mutex_);
+    transient_.insert(key);
+}
+
+void UserDefaults::removeTransientKeys()
+{
+    QSet<QString> keys;
+    {
+        std::lock_guard lock(mutex_);
+        keys = transient_;
+        transient_.clear();
+    }
+    for (const QString& key : keys)
+        removeObjectForKey(key);
+}
+
+void UserDefaults::scheduleFlush()
+{
+    {
+        std::lock_guard lock(mutex_);
+        dirty_ = true;
+        ++generation_;
+    }
+    wake_.notify_all();
+}
+
+void UserDefaults::flushLoop()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || dirty_; });
+        if (stopping_)
+            return;
+        // Let a burst of writes settle, but never hold changes back for long.
+        const auto deadline = std::chrono::steady_clock::now() + kFlushLatest;
+        quint64 seen = generation_;
+        while (wake_.wait_for(lock, kFlushDelay, [&] { return stopping_ || generation_ != seen; })) {
+            if (stopping_)
+                return;
+            seen = generation_;
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+        }
+        lock.unlock();
+        const bool written = synchronize();
+        lock.lock();
+        if (!written) // try again only once something new is written
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    }
+}
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard writeLock(g_writeMutex);
+    QVariantMap snapshot;
+    {
+        std::lock_guard lock(mutex_);
+        if (!dirty_)
+            return true;
+        snapshot = persistent_;
+        dirty_ = false;
+    }
+    if (writeSnapshot(snapshot))
+        return true;
+    std::lock_guard lock(mutex_);
+    dirty_ = true;
+    return false;
+}
+
+bool UserDefaults::writeSnapshot(const QVariantMap& snapshot)
+{
+    if (PropertyList::writeFile(filePath_, snapshot))
+        return true;
+    qWarning("Unable to write the settings file %s", qPrintable(filePath_));
+    return false;
+}
+
+} // namespace carvello::platform
