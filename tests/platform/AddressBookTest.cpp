@@ -1,4 +1,5 @@
 #include "platform/AddressBook.h"
+#include "platform/UserDefaults.h"
 
 #include "support/TempHome.h"
 
@@ -446,6 +447,26 @@ TEST(AddressBookFolder, DefaultAndSetting)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AddressBook::folderPathForSetting(c.setting), QDir::cleanPath(c.folder)) << c.setting.toStdString();
+}
+
+TEST(AddressBookFolder, SharedBookFollowsTheSetting)
+{
+    carvello::testing::TempHome home;
+    UserDefaults defaults(home.filePath("defaults.plist"));
+    UserDefaults::setStandardUserDefaults(&defaults);
+    AddressBook::setSharedAddressBook(nullptr);
+    EXPECT_EQ(AddressBook::sharedAddressBook()->folderPath(), AddressBook::defaultFolderPath());
+    EXPECT_EQ(AddressBook::sharedAddressBook(), AddressBook::sharedAddressBook());
+
+    defaults.setStringForKey("~/cards", AddressBook::kFolderSettingKey);
+    AddressBook::setSharedAddressBook(nullptr);
+    EXPECT_EQ(AddressBook::sharedAddressBook()->folderPath(), home.filePath("cards"));
+
+    AddressBook replacement(home.filePath("elsewhere"));
+    AddressBook::setSharedAddressBook(&replacement);
+    EXPECT_EQ(AddressBook::sharedAddressBook(), &replacement);
+    AddressBook::setSharedAddressBook(nullptr);
+    UserDefaults::setStandardUserDefaults(nullptr);
 }
 
 TEST(ABMultiValue, EntriesIdentifiersAndPrimary)
