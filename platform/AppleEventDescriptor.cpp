@@ -329,7 +329,9 @@ bool operator==(const AppleEventDescriptor& a, const AppleEventDescriptor& b)
         || a.eventClass_ != b.eventClass_ || a.eventID_ != b.eventID_ || a.returnID_ != b.returnID_
         || a.transactionID_ != b.transactionID_)
         return false;
-    return a.targetDescriptor() == b.targetDescriptor();
+    if (!a.target_ || !b.target_)
+        return !a.target_ && !b.target_;
+    return *a.target_ == *b.target_;
 }
 
 } // namespace carvello::platform
