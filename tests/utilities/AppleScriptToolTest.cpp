@@ -5,6 +5,10 @@
 #include "utilities/RecordingScriptHost.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -191,4 +195,33 @@ TEST_F(AppleScriptToolTest, EnginesLoadASCoreOrAnswerNil)
     EXPECT_TRUE(run.succeeded());
     ASSERT_EQ(host.handlerCalls.size(), 1u);
     EXPECT_EQ(host.handlerCalls[0].first, engine->path());
+}
+
+// A contact record reaches a post-processing handler as a JSON object, and its answer comes back
+// through the bridge's readers.
+TEST(AppleScriptToolHandlerCall, RecordTravelsToAScriptProgramAndBack)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("postProcess");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n[ \"$1\" = \"postprocess\" ] || exit 9\ncat > \"$0.in\"\n"
+               "printf '{\"status\": \"saved\", \"count\": 2}'\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const auto compiled = carvello::platform::CompiledScript::load(script);
+    ASSERT_TRUE(compiled);
+    const QVariantMap contact{{"nameDict.first", QString("Ann \"Q\"")}, {"workPhone", QString("+47 22 00 00 00")}};
+    const auto run = compiled->executeAppleEvent(
+        AppleScriptTool::callSubParams("PostProcess", {AppleScriptTool::descriptorWithDictionary(contact)}));
+    ASSERT_TRUE(run.succeeded());
+    EXPECT_EQ(AppleScriptTool::dictionaryFromAppleEventDescriptor(run.result),
+              (QVariantMap{{"status", QString("saved")}, {"count", QVariant::fromValue<qint32>(2)}}));
+
+    QFile input(script + ".in");
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(input.readAll()).array(),
+              QJsonArray({QJsonObject{{"nameDict.first", "Ann \"Q\""}, {"workPhone", "+47 22 00 00 00"}}}));
+    EXPECT_FALSE(carvello::platform::CompiledScript::load(dir.filePath("absent")));
 }
