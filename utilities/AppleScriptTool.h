@@ -39,7 +39,9 @@ QString appleScriptStringContent(const QString& value);
 // script runs, descriptor/value conversion, handler-call events and application control. Holds no
 // state. Scripts run through the standard script host (platform::ScriptHost); every call is
 // synchronous; no operation throws. Log lines are written only when appLogLevel is above 0, except
-// where an operation says otherwise.
+// where an operation says otherwise. On this system the host runs commands to Carvello and handler
+// calls on script files; scripts composed for other applications (Finder, Safari, System Events)
+// fail there like any failed run, so their operations answer their failure values.
 //
 // Values: texts are QString; numbers keep their kind in the QVariant (bool, qint16, qint32, qint64,
 // quint32, float, double, long double ...); dates QDateTime; lists QVariantList; dictionaries
