@@ -7,6 +7,7 @@
 #include "platform/Workspace.h"
 #include "utilities/Format.h"
 #include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
 
 namespace carvello::utilities {
 
