@@ -89,7 +89,7 @@ QString AppleScriptTool::versionOfBundleIdentifier(const QString& bundleIdentifi
 
 void AppleScriptTool::recordApplicationDefaults(const QString& bundleIdentifier, const QString& displayName)
 {
-    const QString name = QString(displayName).remove(QLatin1Char(' '));
+    const QString name = removeAllSpaces(displayName);
     const bool installed = isApplicationInstalled(bundleIdentifier);
     defaults().setBoolForKey(installed, format("is%@Installed", name));
     if (!installed) {
