@@ -89,7 +89,7 @@ QList<FetchRequestTemplate> Gender::fetchRequestTemplates()
 {
     const QString entity = entityName();
     const QString byWord = QStringLiteral(
-        "\"type\" = :type AND \"languageCode\" IS :language AND carvello_match(\"stringVal\", :value)");
+        "\"type\" = :type AND \"languageCode\" IS :language AND ") + detail::wordMatchCondition();
     return {
         {QStringLiteral("allPrefixes"), entity, QStringLiteral("\"type\" = 'title' AND \"languageCode\" IS :language"), {}},
         {QStringLiteral("allSuffixes"), entity, QStringLiteral("\"type\" = 'suffix' AND \"languageCode\" IS :language"), {}},

@@ -126,7 +126,7 @@ bool PersistentStoreCoordinator::openDatabase(const QString& path, sqlite3** db,
 {
     *db = nullptr;
     sqlite3* opened = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
         setError(error, opened, rc);
@@ -242,7 +242,9 @@ bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, StoreError*
     QString identifier;
     if (!openDatabase(path, &opened, sink))
         return false;
-    if (!createSchema(opened, &identifier, sink)) {
+    // The store belongs to this process alone: holding the file lock spares every read the
+    // lock and change checks of a shared file.
+    if (!execute(opened, "PRAGMA locking_mode = EXCLUSIVE", sink) || !createSchema(opened, &identifier, sink)) {
         sqlite3_close_v2(opened);
         return false;
     }

@@ -146,16 +146,16 @@ EntityDescription Support::entityDescription()
 QList<FetchRequestTemplate> Support::fetchRequestTemplates()
 {
     const QString entity = entityName();
-    // Words are matched by carvello_match (case ignored, "*" a wildcard); kinds, languages and
-    // codes compare exactly. "IS" lets an absent language find the rows without one.
+    // Words are matched without regard to case, "*" a wildcard; kinds, languages and codes
+    // compare exactly. "IS" lets an absent language find the rows without one.
     const QString byWord = QStringLiteral(
-        "\"type\" = :type AND \"languageCode\" IS :language AND carvello_match(\"stringVal\", :value)");
+        "\"type\" = :type AND \"languageCode\" IS :language AND ") + detail::wordMatchCondition();
     const QString nonPhoneKinds = QStringLiteral("\"type\" IN ('name', 'address', 'email', 'url')");
     return {
         {QStringLiteral("supportValueForTypeInLanguage"), entity, byWord, {}},
         {QStringLiteral("replaceSupportValueForTypeInLanguage"), entity, byWord, {}},
         {QStringLiteral("supportValueInLanguage"), entity,
-         QStringLiteral("\"languageCode\" IS :language AND carvello_match(\"stringVal\", :value)"), {}},
+         QStringLiteral("\"languageCode\" IS :language AND ") + detail::wordMatchCondition(), {}},
         {QStringLiteral("allForTypeAndLanguage"), entity, QStringLiteral("\"type\" = :type AND \"languageCode\" IS :language"), {}},
         // The user's own words: every source but the shipped data and the copies made from English.
         {QStringLiteral("userForTypeAndLanguage"), entity,

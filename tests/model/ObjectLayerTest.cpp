@@ -295,26 +295,24 @@ TEST_F(ObjectLayer, AFileThatIsNoStoreIsRefusedAndLeftAlone)
     EXPECT_EQ(file.readAll(), garbage);
 }
 
-TEST_F(ObjectLayer, ACommitRefusedByABusyStoreKeepsTheChangesForTheNextSave)
+TEST_F(ObjectLayer, AStoreAnotherProgramHoldsIsNotAddedAndKeepsItsRows)
 {
     insertCountry("FI", "Finland");
-    context()->processPendingChanges();
-
-    // Another connection reading the file blocks the commit.
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(storePath().toUtf8().constData(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM \"Country\";", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_busy_timeout(coordinator_->sqliteHandle(), 0);
-    model::StoreError error;
-    EXPECT_FALSE(context()->save(&error));
-    EXPECT_TRUE(error.isSet());
-    EXPECT_TRUE(context()->hasChanges());
-    EXPECT_NE(Country::lookupByISOInContext("FI", context()), nullptr);
-    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(reader);
-
     save();
-    reopen();
+    close();
+
+    // Another program writing the file holds it; a second opening gives up after the busy wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    model::PersistentStoreCoordinator coordinator(*model_);
+    model::StoreError error;
+    EXPECT_FALSE(coordinator.addSQLiteStore(storePath(), &error));
+    EXPECT_TRUE(error.isSet());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    open();
     EXPECT_NE(Country::lookupByISOInContext("FI", context()), nullptr);
 }
 
