@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
 #include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,31 +19,13 @@ namespace carvello::model {
 
 namespace Log = utilities::Log;
 using utilities::format;
+using utilities::versionValue;
 
 namespace {
 
 const QString kClassName = QStringLiteral("CarvelloDataLayer");
 // Stores of versions up to 4.4.9 are not read by later versions.
 constexpr unsigned kLastOldStoreVersion = 449;
-
-// Three dot-separated numbers a.b.c as a*100 + b*10 + c; 0 for anything else.
-unsigned versionValue(const QString& version)
-{
-    const QStringList parts = version.split(QLatin1Char('.'));
-    if (version.isEmpty() || parts.size() != 3)
-        return 0;
-    unsigned value = 0;
-    for (int i = 0; i < 3; ++i) {
-        unsigned number = 0;
-        for (const QChar c : parts[i].trimmed()) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9') || number > 100000000)
-                break;
-            number = number * 10 + unsigned(c.unicode() - '0');
-        }
-        value += number * (i == 0 ? 100 : (i == 1 ? 10 : 1));
-    }
-    return value;
-}
 
 } // namespace
 
