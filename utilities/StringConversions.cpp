@@ -440,8 +440,18 @@ double stringToDouble(const QString& text)
     const NumberPrefix number = scanNumber(text);
     if (!number.found)
         return 0.0;
-    // Locale-independent; too large gives infinity, too small 0.
-    return number.subject.toDouble();
+    bool ok = false;
+    const double value = number.subject.toDouble(&ok); // locale-independent
+    if (ok)
+        return value;
+    // Out of range: infinity when the number is at least 1, else 0.
+    qsizetype firstNonZero = 0;
+    while (firstNonZero < number.digits.size() && number.digits[firstNonZero] == '0')
+        ++firstNonZero;
+    const qlonglong integerDigits = number.digits.size() - number.fractionDigits - firstNonZero;
+    if (firstNonZero == number.digits.size() || integerDigits + number.exponent <= 0)
+        return number.negative ? -0.0 : 0.0;
+    return number.negative ? -HUGE_VAL : HUGE_VAL;
 }
 
 QString Decimal::toString() const

@@ -77,7 +77,8 @@ QList<QStringList> csvRows(const QString& text);
 QString extractValueForKey(const QString& text, const QString& key);
 
 // The parts of a name line: a map with the six text keys "prefix", "first", "nick", "last",
-// "suffix" and "org". A text with a digit 1-9 or one of "*&@?+" is an "org"; "Smith, John" is
+// "suffix" and "org". A name in straight double quotes is the "nick"; the rest of a text with a
+// digit 1-9 or one of "*&@?+" is an "org"; "Smith, John" is
 // turned round; titles and suffixes come from the settings currentPrefixes and currentSuffixes, a
 // three-word name is read as double first name when nameParserPresumeDoubleFirst is 1.
 // An empty map for absent or empty text.
