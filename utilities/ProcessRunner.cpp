@@ -7,7 +7,7 @@
 namespace carvello::utilities {
 
 ProcessResult runProcess(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
-                         const QString& workingFolder)
+                         const QString& workingFolder, const QStringList& withoutVariables)
 {
     ProcessResult result;
     const QString executable = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
@@ -19,6 +19,12 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, i
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    if (!withoutVariables.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : withoutVariables)
+            environment.remove(name);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(timeoutMilliseconds))
         return result;

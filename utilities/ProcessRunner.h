@@ -21,8 +21,9 @@ struct ProcessResult {
 
 // Runs a program with an argument list (never through a shell), waits for it and kills it at the time
 // limit. The program is looked up on PATH unless it is an absolute path; an empty working folder keeps
-// the caller's. Standard input is closed at once.
+// the caller's. Standard input is closed at once. The child inherits the environment less the
+// variables named in withoutVariables.
 ProcessResult runProcess(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
-                         const QString& workingFolder = {});
+                         const QString& workingFolder = {}, const QStringList& withoutVariables = {});
 
 } // namespace carvello::utilities

@@ -20,6 +20,16 @@ namespace {
 
 const QString kClass = QStringLiteral("VelmoraFileTool");
 
+// zip and unzip take default options from these; -n and the other options here must hold.
+const QStringList kToolOptionVariables {QStringLiteral("ZIP"), QStringLiteral("ZIPOPT"), QStringLiteral("UNZIP"),
+                                        QStringLiteral("UNZIPOPT"), QStringLiteral("ZIPINFO"), QStringLiteral("ZIPINFOOPT")};
+
+ProcessResult runTool(const QString& program, const QStringList& arguments, const QString& workingFolder = {})
+{
+    return runProcess(program, arguments, VelmoraFileTool::kToolTimeLimitMilliseconds, workingFolder,
+                      kToolOptionVariables);
+}
+
 QString absolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -28,15 +38,13 @@ QString absolute(const QString& path)
 // Lists an archive's entries; false when unzip cannot read it.
 bool archiveEntries(const QString& archive, QStringList& names, bool& hasSymbolicLink)
 {
-    const ProcessResult list = runProcess(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive},
-                                          VelmoraFileTool::kToolTimeLimitMilliseconds);
+    const ProcessResult list = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
     if (!list.succeeded())
         return false;
     names = QString::fromUtf8(list.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
     // The long listing shows each entry's kind as the first letter of its permissions.
-    const ProcessResult details = runProcess(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive},
-                                             VelmoraFileTool::kToolTimeLimitMilliseconds);
+    const ProcessResult details = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive});
     if (!details.succeeded())
         return false;
     static const QRegularExpression linkEntry(QStringLiteral("^l[-rwxsStT]{9}\\s"), QRegularExpression::MultilineOption);
@@ -161,9 +169,8 @@ bool VelmoraFileTool::unzipSourceToDestination(const QString& archive, const QSt
     }
 
     // -n: a file already in the destination is kept, never overwritten.
-    const ProcessResult run = runProcess(QStringLiteral("unzip"),
-                                         {QStringLiteral("-q"), QStringLiteral("-n"), source, QStringLiteral("-d"), target},
-                                         kToolTimeLimitMilliseconds);
+    const ProcessResult run = runTool(QStringLiteral("unzip"),
+                                      {QStringLiteral("-q"), QStringLiteral("-n"), source, QStringLiteral("-d"), target});
     if (!run.succeeded())
         return fail(run.timedOut ? QStringLiteral("time limit reached") : QString::fromUtf8(run.standardError).trimmed());
     return true;
@@ -190,10 +197,10 @@ bool VelmoraFileTool::zipSourceToDestination(const QString& source, const QStrin
     const QString partial = QDir(targetFolder).filePath(
         QStringLiteral(".zip-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".zip"));
     // Run in the source's folder so its own name is the top entry; "--" and -nw keep names literal.
-    const ProcessResult run = runProcess(QStringLiteral("zip"),
-                                         {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-y"), partial,
-                                          QStringLiteral("-nw"), QStringLiteral("--"), item.fileName()},
-                                         kToolTimeLimitMilliseconds, item.absolutePath());
+    const ProcessResult run = runTool(QStringLiteral("zip"),
+                                      {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-y"), partial,
+                                       QStringLiteral("-nw"), QStringLiteral("--"), item.fileName()},
+                                      item.absolutePath());
     if (!run.succeeded()) {
         QFile::remove(partial);
         return fail(run.timedOut ? QStringLiteral("time limit reached") : QString::fromUtf8(run.standardOutput + run.standardError).trimmed());

@@ -92,6 +92,16 @@ TEST_F(FileToolTest, ZippingASingleFileAndNamesThatLookLikeOptions)
     EXPECT_EQ(entries(path("odd.zip")), QStringList({"-rf *.txt"}));
 }
 
+TEST_F(FileToolTest, DefaultOptionsFromTheEnvironmentAreIgnored)
+{
+    // ZIPOPT=-m would make zip delete what it packs.
+    carvello::testing::ScopedEnvironment env;
+    env.set("ZIPOPT", "-m");
+    ASSERT_TRUE(writeFile(path("src"), "a.txt", "alpha"));
+    ASSERT_TRUE(VelmoraFileTool::zipSourceToDestination(path("src/a.txt"), path("a.zip")));
+    EXPECT_EQ(readFile(path("src/a.txt")), "alpha");
+}
+
 TEST_F(FileToolTest, ZipNeverReplacesAnExistingFile)
 {
     ASSERT_TRUE(writeFile(path("src"), "a.txt", "alpha"));
@@ -141,6 +151,22 @@ TEST_F(FileToolTest, UnzipKeepsFilesAlreadyThere)
     ASSERT_TRUE(writeFile(path("dest/Data"), "a.txt", "the user's own"));
     EXPECT_TRUE(VelmoraFileTool::unzipSourceToDestination(path("data.zip"), path("dest")));
     EXPECT_EQ(readFile(path("dest/Data/a.txt")), "the user's own");
+}
+
+TEST(ProcessRunner, TimeLimitAndMissingPrograms)
+{
+    using carvello::utilities::runProcess;
+    const auto slow = runProcess("sleep", {"10"}, 200);
+    EXPECT_TRUE(slow.started);
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_FALSE(slow.succeeded());
+
+    EXPECT_FALSE(runProcess("carvello-no-such-program", {}, 1000).started);
+
+    // Arguments reach the program as they are, with no shell to read them.
+    const auto echo = runProcess("printf", {"%s|", "a b", "$HOME", "; rm -rf x"}, 5000);
+    EXPECT_TRUE(echo.succeeded());
+    EXPECT_EQ(echo.standardOutput, "a b|$HOME|; rm -rf x|");
 }
 
 TEST(ArchiveEntryNames, SafeAndUnsafe)
