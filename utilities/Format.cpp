@@ -39,14 +39,14 @@ double doubleOf(const QVariant& v)
     return ok ? d : static_cast<double>(integerOf(v));
 }
 
-QString printfPiece(const QByteArray& spec, qlonglong n)
+QString printfPiece(const QByteArray& printfFormat, qlonglong n)
 {
-    return QString::asprintf(spec.constData(), n);
+    return QString::asprintf(printfFormat.constData(), n);
 }
 
-QString printfPiece(const QByteArray& spec, double d)
+QString printfPiece(const QByteArray& printfFormat, double d)
 {
-    return QString::asprintf(spec.constData(), d);
+    return QString::asprintf(printfFormat.constData(), d);
 }
 
 } // namespace

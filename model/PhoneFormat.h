@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/CarvelloBase.h"
+#include "model/FetchRequest.h"
+
+namespace carvello::model {
+
+// A layout for phone numbers such as "(###) ###-####" (entity "PhoneFormat").
+class PhoneFormat : public CarvelloBase {
+public:
+    enum Slot {
+        InitialCharacterSlot = BaseSlotCount,
+        FormattingStringSlot,
+        DigitCountSlot,
+        SlotCount
+    };
+
+    static QString entityName() { return QStringLiteral("PhoneFormat"); }
+    static EntityDescription entityDescription();
+    // "numDigits" (`numDigits`): the formats of that digit count, in the order they were made.
+    static QList<FetchRequestTemplate> fetchRequestTemplates();
+
+    // One character: the layout's first when that is "#", "+" or "1", else its second.
+    QString initialCharacter() const { return text(InitialCharacterSlot); }
+    void setInitialCharacter(const QString& value) { setText(InitialCharacterSlot, value); }
+    // Every "#" is a digit slot; other characters are copied, digits also fill a slot.
+    QString formattingString() const { return text(FormattingStringSlot); }
+    void setFormattingString(const QString& value) { setText(FormattingStringSlot, value); }
+    // The number of slots of the layout.
+    qlonglong digitCount() const { return integer(DigitCountSlot); }
+    void setDigitCount(qlonglong value) { setInteger(DigitCountSlot, value); }
+
+    // Every format of the context, in no particular order; empty on failure.
+    static QList<PhoneFormat*> allInContext(ManagedObjectContext* context);
+};
+
+} // namespace carvello::model

@@ -1,0 +1,545 @@
+#include "platform/AddressBook.h"
+
+#include "platform/ABVCardMapping.h"
+#include "platform/SupportPaths.h"
+#include "platform/VCard.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <unistd.h>
+
+namespace carvello::platform {
+
+namespace {
+
+constexpr qint64 kLargestCardFile = 32 * 1024 * 1024;
+constexpr int kMaxFileNameLength = 200;
+const QString kMeFileName = QStringLiteral(".me");
+const QString kCardSuffix = QStringLiteral(".vcf");
+
+QByteArray digestOf(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }
+
+bool isSafeFileCharacter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.'
+        || c == u'_' || c == u'-' || c == u'+' || c == u'@';
+}
+
+// A file or a link (even a dangling one) stands at the path.
+bool somethingAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QByteArray withLineEnd(const QByteArray& raw)
+{
+    return raw.endsWith('\n') || raw.endsWith('\r') ? raw : raw + "\r\n";
+}
+
+} // namespace
+
+struct AddressBook::Impl {
+    struct Piece {
+        ABRecordPtr record; // null: a piece that is not a readable card, kept as read
+        QByteArray raw;
+    };
+    struct CardFile {
+        QList<Piece> pieces;
+        QByteArray digest; // of the contents last read or written
+        bool dirty = false; // a record of it was removed
+    };
+
+    AddressBook* book = nullptr;
+    QString folder;
+    MessageHandler handler;
+    QList<ABRecordPtr> records;
+    QHash<QString, ABRecordPtr> byUid;
+    std::map<QString, CardFile> files;
+    QHash<QString, QString> fileOf; // record identifier -> file name
+    QString meUid;
+    bool meDirty = false;
+
+    QString pathOf(const QString& fileName) const { return folder + u'/' + fileName; }
+
+    void report(const QString& message) const
+    {
+        if (handler)
+            handler(message);
+        else
+            qWarning().noquote() << message;
+    }
+
+    void take(const ABRecordPtr& record)
+    {
+        records.append(record);
+        byUid.insert(record->uniqueId(), record);
+        record->book_ = book;
+    }
+
+    void load();
+    void loadFile(const QFileInfo& info);
+    void loadMe();
+
+    bool writeExisting(const QString& fileName, CardFile& file, const QByteArray& contents);
+    bool removeFile(const QString& fileName, const CardFile& file);
+    bool createFile(const QString& path, const QByteArray& contents, bool* nameTaken);
+    bool saveNewRecord(const ABRecordPtr& record);
+    bool saveMe();
+    bool isTaken(const QString& fileName) const { return files.count(fileName) > 0 || somethingAt(pathOf(fileName)); }
+    QString freeFileNameFor(const QString& uniqueId) const;
+    bool stillAsRead(const QString& fileName, const CardFile& file) const;
+};
+
+void AddressBook::Impl::load()
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        if (info.fileName().endsWith(kCardSuffix, Qt::CaseInsensitive))
+            loadFile(info);
+    }
+    loadMe();
+}
+
+void AddressBook::Impl::loadFile(const QFileInfo& info)
+{
+    const QString name = info.fileName();
+    if (info.size() > kLargestCardFile) {
+        report(QStringLiteral("Address Book: skipped \"%1\": larger than 32 MB").arg(name));
+        return;
+    }
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Address Book: could not read \"%1\": %2").arg(name, file.errorString()));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    CardFile cardFile;
+    cardFile.digest = digestOf(data);
+    for (const VCardBlock& block : VCardText::parse(data)) {
+        if (!block.isCard) {
+            report(QStringLiteral("Address Book: \"%1\" at line %2 is not a readable card (%3); it is skipped and"
+                                  " left in the file as it is")
+                       .arg(name)
+                       .arg(block.line)
+                       .arg(block.error));
+            cardFile.pieces.append({nullptr, block.raw});
+            continue;
+        }
+        ABRecordPtr record = ABVCard::recordFromCard(block.card);
+        if (byUid.contains(record->uniqueId())) {
+            // Two cards with one identifier: the later one gets a fresh identifier of its own.
+            report(QStringLiteral("Address Book: the card in \"%1\" at line %2 repeats the identifier of another card;"
+                                  " it gets a new one")
+                       .arg(name)
+                       .arg(block.line));
+            VCard copy = block.card;
+            copy.properties.removeIf([](const VCardProperty& property) { return property.name() == u"UID"; });
+            record = ABVCard::recordFromCard(copy);
+        }
+        take(record);
+        record->changed_ = false;
+        fileOf.insert(record->uniqueId(), name);
+        cardFile.pieces.append({record, block.raw});
+    }
+    files.emplace(name, cardFile);
+}
+
+void AddressBook::Impl::loadMe()
+{
+    QFile file(pathOf(kMeFileName));
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    meUid = QString::fromUtf8(file.read(4096)).section(u'\n', 0, 0).trimmed();
+}
+
+QString AddressBook::Impl::freeFileNameFor(const QString& uniqueId) const
+{
+    const QString own = fileNameForUniqueId(uniqueId);
+    if (!own.isNull() && !isTaken(own))
+        return own;
+    QString name;
+    do {
+        name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + kCardSuffix;
+    } while (isTaken(name));
+    return name;
+}
+
+bool AddressBook::Impl::stillAsRead(const QString& fileName, const CardFile& file) const
+{
+    QFile current(pathOf(fileName));
+    if (!current.open(QIODevice::ReadOnly))
+        return false;
+    return digestOf(current.readAll()) == file.digest;
+}
+
+// Creates a file that did not exist: the contents go to a temporary file first, which is then
+// linked to the name; the link fails rather than replace a file that appeared meanwhile.
+bool AddressBook::Impl::createFile(const QString& path, const QByteArray& contents, bool* nameTaken)
+{
+    *nameTaken = false;
+    QTemporaryFile temporary(folder + QStringLiteral("/.carvello-XXXXXX.tmp"));
+    if (!temporary.open() || temporary.write(contents) != contents.size() || !temporary.flush()
+        || ::fsync(temporary.handle()) != 0) {
+        report(QStringLiteral("Address Book: could not write \"%1\": %2").arg(QFileInfo(path).fileName(), temporary.errorString()));
+        return false;
+    }
+    const QByteArray from = QFile::encodeName(temporary.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno == EEXIST) {
+        *nameTaken = true;
+        return false;
+    }
+    // A file system without hard links: create the name exclusively and write into it.
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *nameTaken = somethingAt(path);
+        if (!*nameTaken)
+            report(QStringLiteral("Address Book: could not write \"%1\": %2").arg(QFileInfo(path).fileName(), target.errorString()));
+        return false;
+    }
+    if (target.write(contents) != contents.size() || !target.flush()) {
+        report(QStringLiteral("Address Book: could not write \"%1\": %2").arg(QFileInfo(path).fileName(), target.errorString()));
+        target.close();
+        target.remove();
+        return false;
+    }
+    return true;
+}
+
+bool AddressBook::Impl::writeExisting(const QString& fileName, CardFile& file, const QByteArray& contents)
+{
+    const QString path = pathOf(fileName);
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        report(QStringLiteral("Address Book: \"%1\" is a symbolic link; it is not written").arg(fileName));
+        return false;
+    }
+    if (!info.exists()) {
+        // Removed by someone else since it was read: the record's changes make it anew.
+        bool taken = false;
+        if (!createFile(path, contents, &taken)) {
+            if (taken)
+                report(QStringLiteral("Address Book: \"%1\" appeared while it was being written; it is left as it is").arg(fileName));
+            return false;
+        }
+        file.digest = digestOf(contents);
+        return true;
+    }
+    if (!info.isFile() || !stillAsRead(fileName, file)) {
+        report(QStringLiteral("Address Book: \"%1\" changed on disk since it was read; it is not overwritten").arg(fileName));
+        return false;
+    }
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(contents) != contents.size() || !save.commit()) {
+        report(QStringLiteral("Address Book: could not write \"%1\": %2").arg(fileName, save.errorString()));
+        return false;
+    }
+    file.digest = digestOf(contents);
+    return true;
+}
+
+bool AddressBook::Impl::removeFile(const QString& fileName, const CardFile& file)
+{
+    const QString path = pathOf(fileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isSymLink() && !stillAsRead(fileName, file)) {
+        report(QStringLiteral("Address Book: \"%1\" changed on disk since it was read; it is not removed").arg(fileName));
+        return false;
+    }
+    // QFile::remove unlinks the name itself: a link goes, what it points to stays.
+    QFile target(path);
+    if (!target.remove()) {
+        report(QStringLiteral("Address Book: could not remove \"%1\": %2").arg(fileName, target.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool AddressBook::Impl::saveNewRecord(const ABRecordPtr& record)
+{
+    const QByteArray contents = VCardText::serialize(ABVCard::cardFromRecord(*record));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString name = freeFileNameFor(record->uniqueId());
+        bool taken = false;
+        if (createFile(pathOf(name), contents, &taken)) {
+            CardFile file;
+            file.pieces.append({record, contents});
+            file.digest = digestOf(contents);
+            files.emplace(name, file);
+            fileOf.insert(record->uniqueId(), name);
+            record->changed_ = false;
+            return true;
+        }
+        if (!taken)
+            return false;
+    }
+    report(QStringLiteral("Address Book: found no free file name for a new card"));
+    return false;
+}
+
+bool AddressBook::Impl::saveMe()
+{
+    const QString path = pathOf(kMeFileName);
+    const QFileInfo info(path);
+    if (meUid.isEmpty()) {
+        if ((info.exists() || info.isSymLink()) && !QFile::remove(path)) {
+            report(QStringLiteral("Address Book: could not remove \"%1\"").arg(kMeFileName));
+            return false;
+        }
+        return true;
+    }
+    if (info.isSymLink()) {
+        report(QStringLiteral("Address Book: \"%1\" is a symbolic link; it is not written").arg(kMeFileName));
+        return false;
+    }
+    QSaveFile save(path);
+    const QByteArray contents = meUid.toUtf8() + '\n';
+    if (!save.open(QIODevice::WriteOnly) || save.write(contents) != contents.size() || !save.commit()) {
+        report(QStringLiteral("Address Book: could not write \"%1\": %2").arg(kMeFileName, save.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// --- AddressBook ---
+
+AddressBook::AddressBook(const QString& folderPath, MessageHandler messageHandler) : d(std::make_unique<Impl>())
+{
+    d->book = this;
+    d->folder = QDir::cleanPath(folderPath);
+    d->handler = std::move(messageHandler);
+    d->load();
+}
+
+AddressBook::~AddressBook()
+{
+    for (const ABRecordPtr& record : d->records)
+        record->book_ = nullptr;
+}
+
+QString AddressBook::defaultFolderPath() { return SupportPaths::supportFolder() + QStringLiteral("/AddressBook"); }
+
+QString AddressBook::folderPathForSetting(const QString& settingValue)
+{
+    const QString value = settingValue.trimmed();
+    if (value.isEmpty())
+        return defaultFolderPath();
+    const QString home = SupportPaths::homeFolder();
+    if (value == u"~")
+        return home;
+    if (value.startsWith(QStringLiteral("~/")))
+        return QDir::cleanPath(home + value.mid(1));
+    if (QDir::isRelativePath(value))
+        return QDir::cleanPath(home + u'/' + value);
+    return QDir::cleanPath(value);
+}
+
+QString AddressBook::fileNameForUniqueId(const QString& uniqueId)
+{
+    if (uniqueId.isEmpty() || uniqueId.size() > kMaxFileNameLength || uniqueId.startsWith(u'.'))
+        return {};
+    for (QChar c : uniqueId) {
+        if (!isSafeFileCharacter(c))
+            return {};
+    }
+    return uniqueId + kCardSuffix;
+}
+
+QString AddressBook::folderPath() const { return d->folder; }
+
+void AddressBook::setMessageHandler(MessageHandler messageHandler) { d->handler = std::move(messageHandler); }
+
+QList<ABPersonPtr> AddressBook::people() const
+{
+    QList<ABPersonPtr> people;
+    for (const ABRecordPtr& record : d->records) {
+        if (!record->isGroup())
+            people.append(std::static_pointer_cast<ABPerson>(record));
+    }
+    return people;
+}
+
+QList<ABGroupPtr> AddressBook::groups() const
+{
+    QList<ABGroupPtr> groups;
+    for (const ABRecordPtr& record : d->records) {
+        if (record->isGroup())
+            groups.append(std::static_pointer_cast<ABGroup>(record));
+    }
+    return groups;
+}
+
+ABRecordPtr AddressBook::recordForUniqueId(const QString& uniqueId) const { return d->byUid.value(uniqueId); }
+
+ABPersonPtr AddressBook::personForUniqueId(const QString& uniqueId) const
+{
+    const ABRecordPtr record = recordForUniqueId(uniqueId);
+    return record && !record->isGroup() ? std::static_pointer_cast<ABPerson>(record) : nullptr;
+}
+
+ABGroupPtr AddressBook::groupForUniqueId(const QString& uniqueId) const
+{
+    const ABRecordPtr record = recordForUniqueId(uniqueId);
+    return record && record->isGroup() ? std::static_pointer_cast<ABGroup>(record) : nullptr;
+}
+
+QList<ABGroupPtr> AddressBook::groupsHoldingUniqueId(const QString& uniqueId) const
+{
+    QList<ABGroupPtr> holders;
+    for (const ABGroupPtr& group : groups()) {
+        if (group->memberIdentifiers().contains(uniqueId))
+            holders.append(group);
+    }
+    return holders;
+}
+
+bool AddressBook::addRecord(const ABRecordPtr& record)
+{
+    if (!record || record->book_ || d->byUid.contains(record->uniqueId()))
+        return false;
+    d->take(record);
+    record->changed_ = true;
+    return true;
+}
+
+bool AddressBook::removeRecord(const ABRecordPtr& record)
+{
+    if (!record || record->book_ != this || d->byUid.value(record->uniqueId()) != record)
+        return false;
+    const QString uid = record->uniqueId();
+    for (const ABGroupPtr& group : groupsHoldingUniqueId(uid)) {
+        QStringList members = group->memberIdentifiers();
+        members.removeAll(uid);
+        group->setMemberIdentifiers(members);
+    }
+    d->records.removeOne(record);
+    d->byUid.remove(uid);
+    record->book_ = nullptr;
+    const auto file = d->files.find(d->fileOf.value(uid));
+    if (file != d->files.end()) {
+        file->second.pieces.removeIf([&record](const Impl::Piece& piece) { return piece.record == record; });
+        file->second.dirty = true;
+    }
+    d->fileOf.remove(uid);
+    if (d->meUid == uid) {
+        d->meUid.clear();
+        d->meDirty = true;
+    }
+    return true;
+}
+
+ABPersonPtr AddressBook::me() const { return d->meUid.isEmpty() ? nullptr : personForUniqueId(d->meUid); }
+
+bool AddressBook::setMe(const ABPersonPtr& person)
+{
+    if (person && (person->book_ != this || d->byUid.value(person->uniqueId()) != person))
+        return false;
+    const QString uid = person ? person->uniqueId() : QString();
+    if (uid != d->meUid) {
+        d->meUid = uid;
+        d->meDirty = true;
+    }
+    return true;
+}
+
+QList<ABRecordPtr> AddressBook::recordsMatchingSearchElement(const ABSearchElement& search) const
+{
+    QList<ABRecordPtr> found;
+    for (const ABRecordPtr& record : d->records) {
+        if (search.matchesRecord(*record))
+            found.append(record);
+    }
+    return found;
+}
+
+bool AddressBook::hasUnsavedChanges() const
+{
+    if (d->meDirty)
+        return true;
+    for (const auto& [name, file] : d->files) {
+        if (file.dirty)
+            return true;
+    }
+    for (const ABRecordPtr& record : d->records) {
+        if (record->changed_)
+            return true;
+    }
+    return false;
+}
+
+bool AddressBook::save()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    if (!SupportPaths::ensureFolder(d->folder)) {
+        d->report(QStringLiteral("Address Book: could not make the folder \"%1\"").arg(d->folder));
+        return false;
+    }
+    bool allWritten = true;
+
+    // Files read before: rewrite those with a changed record, remove those left empty.
+    for (auto it = d->files.begin(); it != d->files.end();) {
+        Impl::CardFile& file = it->second;
+        const bool needed = file.dirty || std::any_of(file.pieces.cbegin(), file.pieces.cend(), [](const Impl::Piece& piece) {
+            return piece.record && piece.record->changed_;
+        });
+        if (!needed) {
+            ++it;
+            continue;
+        }
+        QByteArray contents;
+        for (const Impl::Piece& piece : file.pieces)
+            contents += piece.record ? VCardText::serialize(ABVCard::cardFromRecord(*piece.record)) : withLineEnd(piece.raw);
+        if (file.pieces.isEmpty()) {
+            if (d->removeFile(it->first, file)) {
+                it = d->files.erase(it);
+                continue;
+            }
+            allWritten = false;
+        } else if (d->writeExisting(it->first, file, contents)) {
+            file.dirty = false;
+            for (const Impl::Piece& piece : file.pieces) {
+                if (piece.record)
+                    piece.record->changed_ = false;
+            }
+        } else {
+            allWritten = false;
+        }
+        ++it;
+    }
+
+    // Records that have no file yet.
+    for (const ABRecordPtr& record : d->records) {
+        if (record->changed_ && !d->fileOf.contains(record->uniqueId()) && !d->saveNewRecord(record))
+            allWritten = false;
+    }
+
+    if (d->meDirty) {
+        if (d->saveMe())
+            d->meDirty = false;
+        else
+            allWritten = false;
+    }
+    return allWritten;
+}
+
+} // namespace carvello::platform

@@ -1,0 +1,895 @@
+#include "utilities/StringToolkit.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace carvello::utilities {
+
+namespace {
+
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kTab = u'\t';
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kLF = u'\n';
+constexpr char16_t kNoBreakSpace = 0x00A0;
+
+QString emptyText()
+{
+    return QStringLiteral("");
+}
+
+// A present text never turns into the absent one by slicing or replacing.
+QString present(QString text)
+{
+    return text.isNull() ? emptyText() : text;
+}
+
+// The part of text that view covers (view must lie inside text); the text itself when whole.
+QString textOf(const QString& text, QStringView view)
+{
+    if (view.size() == text.size())
+        return text;
+    if (view.isEmpty())
+        return emptyText();
+    return text.sliced(view.constData() - text.constData(), view.size());
+}
+
+// Calls visit(codePoint, position, length) for each code point; a lone surrogate is its own one.
+template <typename Visit>
+void forEachCodePoint(QStringView text, Visit&& visit)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        char32_t codePoint = text[i].unicode();
+        qsizetype length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            length = 2;
+        }
+        visit(codePoint, i, length);
+        i += length;
+    }
+}
+
+bool isDecimalDigit(char32_t codePoint)
+{
+    return QChar::isDigit(codePoint);
+}
+
+bool isAlphanumeric(char32_t codePoint)
+{
+    return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
+}
+
+bool isPunctuation(char32_t codePoint)
+{
+    return QChar::isPunct(codePoint);
+}
+
+template <typename Predicate>
+QString keepCodePoints(const QString& text, Predicate&& keep)
+{
+    if (text.isNull())
+        return {};
+    QString result;
+    result.reserve(text.size());
+    forEachCodePoint(text, [&](char32_t codePoint, qsizetype position, qsizetype length) {
+        if (keep(codePoint))
+            result.append(QStringView(text).sliced(position, length));
+    });
+    return present(result);
+}
+
+// Maps some characters to a space, collapses runs of spaces and trims spaces at both ends, in one
+// pass: the same as replacing "  " by " " until none is left, then trimming.
+template <typename BecomesSpace>
+QString collapseSpaces(const QString& text, BecomesSpace&& becomesSpace)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (becomesSpace(c.unicode()))
+            c = QChar(kSpace);
+        if (c == kSpace && (result.isEmpty() || result.back() == kSpace))
+            continue; // a leading space or the second of a run
+        result.append(c);
+    }
+    if (!result.isEmpty() && result.back() == kSpace)
+        result.chop(1);
+    return present(result);
+}
+
+bool isEdgeWhitespace(QChar c)
+{
+    return c == kLF || c == kCR || c == kTab || c == kSpace;
+}
+
+QStringView cleanLeadingEdgeView(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && isEdgeWhitespace(text[start]))
+        ++start;
+    return text.sliced(start);
+}
+
+QStringView cleanTrailingEdgeView(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isEdgeWhitespace(text[end - 1]))
+        --end;
+    return text.first(end);
+}
+
+QStringView removeLeadingXsView(QStringView text, QStringView x)
+{
+    if (x.isEmpty())
+        return text;
+    while (text.size() >= x.size() && text.startsWith(x))
+        text = text.sliced(x.size());
+    return text;
+}
+
+QStringView removeTrailingXsView(QStringView text, QStringView x)
+{
+    if (x.isEmpty())
+        return text;
+    while (text.size() > x.size() && text.endsWith(x))
+        text.chop(x.size());
+    return text;
+}
+
+QStringView removeFrameCharsView(QStringView text)
+{
+    static constexpr char16_t frameChars[] = {u'#', u'*', u'-', u'=', u'|', u'\\', u'/'};
+    for (const char16_t& frame : frameChars) {
+        const QStringView x(&frame, 1);
+        text = removeTrailingXsView(removeLeadingXsView(text, x), x);
+    }
+    static constexpr char16_t plus = u'+';
+    if (!text.isEmpty() && text.back() == plus) {
+        const QStringView x(&plus, 1);
+        text = removeTrailingXsView(removeLeadingXsView(text, x), x);
+    }
+    return text;
+}
+
+Qt::CaseSensitivity caseSensitivity(bool ignoreCase)
+{
+    return ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+// --- Pattern path ---
+
+// A read-only ICU view of a text (ICU counts in 32 bits; callers check the length).
+icu::UnicodeString icuAlias(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
+}
+
+// The ICU time limit for a replace over a text of this length. The limit counts steps of about ten
+// thousand match operations over the whole replace; ordinary patterns need about one step per 2,500
+// characters or less, so this leaves a tenfold margin while a runaway backtrack still ends early.
+int32_t patternTimeLimit(qsizetype textLength)
+{
+    return static_cast<int32_t>(std::min<qsizetype>(50 + textLength / 250, INT32_MAX));
+}
+
+// The pattern replace, or nothing when the pattern does not compile, the match runs out of time,
+// or ICU rejects the replacement template.
+std::optional<QString> patternReplace(const QString& text, const QString& pattern, const QString& replacement)
+{
+    if (text.size() > INT32_MAX || pattern.size() > INT32_MAX || replacement.size() > INT32_MAX)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    const std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icuAlias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
+    if (U_FAILURE(status) || !compiled)
+        return std::nullopt;
+    const icu::UnicodeString input = icuAlias(text);
+    const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return std::nullopt;
+    matcher->setTimeLimit(patternTimeLimit(text.size()), status);
+    const icu::UnicodeString replacementTemplate = icuAlias(replacement);
+    icu::UnicodeString result;
+    while (matcher->find(status)) {
+        matcher->appendReplacement(result, replacementTemplate, status);
+        if (U_FAILURE(status))
+            return std::nullopt; // a rejected template would otherwise cut the result short
+    }
+    if (U_FAILURE(status))
+        return std::nullopt; // time-out or exhausted backtracking stack
+    matcher->appendTail(result);
+    return present(QString(reinterpret_cast<const QChar*>(result.getBuffer()), result.length()));
+}
+
+// --- Literal path ---
+
+// True when two occurrences of x can overlap, i.e. x (case-folded when searched so) has a proper
+// prefix that is also its suffix.
+bool hasSelfOverlap(const QString& x, Qt::CaseSensitivity cs)
+{
+    std::vector<char32_t> units;
+    units.reserve(x.size());
+    if (cs == Qt::CaseSensitive) {
+        for (QChar c : x)
+            units.push_back(c.unicode());
+    } else {
+        // Fold per code point, then compare per code unit like the search does.
+        forEachCodePoint(x, [&](char32_t codePoint, qsizetype, qsizetype) {
+            const char32_t folded = QChar::toCaseFolded(codePoint);
+            if (QChar::requiresSurrogates(folded)) {
+                units.push_back(QChar::highSurrogate(folded));
+                units.push_back(QChar::lowSurrogate(folded));
+            } else {
+                units.push_back(folded);
+            }
+        });
+    }
+    // Prefix function: its last value is the length of the longest proper border.
+    std::vector<size_t> border(units.size(), 0);
+    for (size_t i = 1; i < units.size(); ++i) {
+        size_t k = border[i - 1];
+        while (k > 0 && units[i] != units[k])
+            k = border[k - 1];
+        if (units[i] == units[k])
+            ++k;
+        border[i] = k;
+    }
+    return !units.empty() && border.back() > 0;
+}
+
+// How much rewriting the repetition may do before it stops, in characters handled.
+qsizetype repetitionBudget(qsizetype textLength)
+{
+    return 32 * (textLength + 1024);
+}
+
+bool lastUnitMayMatch(QChar c, QChar last, Qt::CaseSensitivity cs)
+{
+    if (cs == Qt::CaseSensitive)
+        return c == last;
+    if (c.isSurrogate() || last.isSurrogate())
+        return true; // folding depends on the whole pair
+    return c.toCaseFolded() == last.toCaseFolded();
+}
+
+// Replaces x by y until no occurrence is left, for an x whose occurrences cannot overlap. Then any
+// two occurrences can be replaced in either order with the same outcome, so every order of
+// replacing ends in the same text: this one replaces each occurrence as soon as the text read so
+// far ends with it and reads the inserted y again, which takes one pass instead of one per round.
+QString rewriteUntilNone(const QString& text, const QString& x, const QString& y, Qt::CaseSensitivity cs)
+{
+    struct Pending {
+        const QChar* next;
+        const QChar* end;
+    };
+    const qsizetype xLength = x.size();
+    const QChar xLast = x.back();
+    qsizetype budget = repetitionBudget(text.size());
+    QString done;
+    done.reserve(text.size());
+    std::vector<Pending> pending{{text.constData(), text.constData() + text.size()}};
+    while (!pending.empty()) {
+        if (pending.back().next == pending.back().end) {
+            pending.pop_back();
+            continue;
+        }
+        if (--budget < 0)
+            break;
+        const QChar c = *pending.back().next++;
+        done.append(c);
+        if (done.size() >= xLength && lastUnitMayMatch(c, xLast, cs)
+            && QStringView(done).last(xLength).compare(x, cs) == 0) {
+            done.chop(xLength);
+            if (!y.isEmpty())
+                pending.push_back({y.constData(), y.constData() + y.size()});
+        }
+    }
+    // Out of budget: what is not yet read follows as it stands.
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        done.append(QStringView(it->next, it->end));
+    return present(done);
+}
+
+// Whole-text replace rounds until a round finds nothing, for an x whose occurrences can overlap
+// (there the order of replacing matters, so the rounds are kept as they are).
+QString replaceInRoundsUntilNone(const QString& text, const QString& x, const QString& y, Qt::CaseSensitivity cs)
+{
+    qsizetype budget = repetitionBudget(text.size());
+    QString current = text;
+    while (current.indexOf(x, 0, cs) >= 0) {
+        budget -= current.size();
+        if (budget < 0)
+            break;
+        current.replace(x, y, cs);
+    }
+    return present(current);
+}
+
+QString literalReplaceAll(const QString& text, const QString& x, const QString& y, Qt::CaseSensitivity cs)
+{
+    if (text.indexOf(x, 0, cs) < 0)
+        return text;
+    QString once = text;
+    once.replace(x, y, cs);
+    // When y holds x as searched, each replacement would make a new occurrence: one pass only.
+    if (y.contains(x, cs) || once.indexOf(x, 0, cs) < 0)
+        return present(once);
+    return hasSelfOverlap(x, cs) ? replaceInRoundsUntilNone(once, x, y, cs) : rewriteUntilNone(once, x, y, cs);
+}
+
+// --- URLs ---
+
+bool isUnreservedAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+        || QStringView(u"-_.!~*'()").contains(QChar(c));
+}
+
+// Characters a URL may hold as they are: unreserved, reserved, and "#" before a fragment.
+bool isAllowedInUrl(char16_t c)
+{
+    return c < 0x80 && (isUnreservedAscii(c) || QStringView(u";/?:@&=+$,#").contains(QChar(c)));
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+void appendEscapedByte(QString& out, unsigned byte)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    out.append(QChar(u'%'));
+    out.append(QChar(digits[(byte >> 4) & 0xF]));
+    out.append(QChar(digits[byte & 0xF]));
+}
+
+void appendEscapedCodePoint(QString& out, char32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        appendEscapedByte(out, codePoint);
+    } else if (codePoint < 0x800) {
+        appendEscapedByte(out, 0xC0 | (codePoint >> 6));
+        appendEscapedByte(out, 0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        appendEscapedByte(out, 0xE0 | (codePoint >> 12));
+        appendEscapedByte(out, 0x80 | ((codePoint >> 6) & 0x3F));
+        appendEscapedByte(out, 0x80 | (codePoint & 0x3F));
+    } else {
+        appendEscapedByte(out, 0xF0 | (codePoint >> 18));
+        appendEscapedByte(out, 0x80 | ((codePoint >> 12) & 0x3F));
+        appendEscapedByte(out, 0x80 | ((codePoint >> 6) & 0x3F));
+        appendEscapedByte(out, 0x80 | (codePoint & 0x3F));
+    }
+}
+
+} // namespace
+
+// --- CharacterSet ---
+
+CharacterSet::CharacterSet(Predicate predicate)
+    : predicate_(predicate ? std::move(predicate) : Predicate([](char32_t) { return false; }))
+{
+}
+
+CharacterSet CharacterSet::decimalDigits()
+{
+    return CharacterSet(isDecimalDigit);
+}
+
+CharacterSet CharacterSet::alphanumerics()
+{
+    return CharacterSet(isAlphanumeric);
+}
+
+CharacterSet CharacterSet::punctuation()
+{
+    return CharacterSet(isPunctuation);
+}
+
+CharacterSet CharacterSet::fromMembers(const QString& members)
+{
+    std::vector<char32_t> codePoints;
+    forEachCodePoint(members, [&](char32_t codePoint, qsizetype, qsizetype) { codePoints.push_back(codePoint); });
+    std::sort(codePoints.begin(), codePoints.end());
+    codePoints.erase(std::unique(codePoints.begin(), codePoints.end()), codePoints.end());
+    return CharacterSet([codePoints = std::move(codePoints)](char32_t codePoint) {
+        return std::binary_search(codePoints.begin(), codePoints.end(), codePoint);
+    });
+}
+
+// --- Whitespace and edges ---
+
+QString clean(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return collapseSpaces(text, [](char16_t c) { return c == kNoBreakSpace || c == kTab; });
+}
+
+QString squeeze(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return collapseSpaces(text, [](char16_t c) { return c == kTab || c == kCR || c == kLF; });
+}
+
+QString cvClean(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case 0x201C: // left double quotation mark
+        case 0x201D: // right double quotation mark
+            result.append(QChar(u'"'));
+            break;
+        case 0x2028: // line separator
+        case 0x2022: // bullet
+            result.append(QChar(kCR));
+            break;
+        case 0x25AA: // black small square
+            break;
+        default:
+            result.append(c);
+        }
+    }
+    if (!result.isEmpty() && result.back() == u':')
+        return emptyText();
+    if (!result.isEmpty() && result.front() == u'.')
+        return clean(present(result.sliced(1)));
+    return present(result);
+}
+
+QString scrub(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    static constexpr char16_t comma = u',';
+    static constexpr char16_t fullStop = u'.';
+    QStringView view = cleanTrailingEdgeView(cleanLeadingEdgeView(text));
+    view = removeFrameCharsView(view);
+    view = removeTrailingXsView(removeLeadingXsView(view, QStringView(&comma, 1)), QStringView(&comma, 1));
+    view = removeTrailingXsView(removeLeadingXsView(view, QStringView(&fullStop, 1)), QStringView(&fullStop, 1));
+    view = cleanTrailingEdgeView(cleanLeadingEdgeView(view));
+    return textOf(text, view);
+}
+
+QString cleanLeadingEdge(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return textOf(text, cleanLeadingEdgeView(text));
+}
+
+QString cleanTrailingEdge(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return textOf(text, cleanTrailingEdgeView(text));
+}
+
+QString removeFrameChars(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return textOf(text, removeFrameCharsView(text));
+}
+
+QString removeLeadingXs(const QString& text, const QString& x)
+{
+    if (text.isNull())
+        return {};
+    return textOf(text, removeLeadingXsView(text, x));
+}
+
+QString removeTrailingXs(const QString& text, const QString& x)
+{
+    if (text.isNull())
+        return {};
+    return textOf(text, removeTrailingXsView(text, x));
+}
+
+// --- Character filtering and counting ---
+
+QString removeAllSpaces(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (c != kSpace)
+            result.append(c);
+    }
+    return present(result);
+}
+
+QString extractDigits(const QString& text)
+{
+    return keepCodePoints(text, isDecimalDigit);
+}
+
+QString extractAlphanumerics(const QString& text)
+{
+    return keepCodePoints(text, isAlphanumeric);
+}
+
+QString removePunctuation(const QString& text)
+{
+    return keepCodePoints(text, [](char32_t codePoint) { return !isPunctuation(codePoint); });
+}
+
+qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set)
+{
+    qsizetype count = 0;
+    forEachCodePoint(text, [&](char32_t codePoint, qsizetype, qsizetype length) {
+        if (set.contains(codePoint))
+            count += length;
+    });
+    return count;
+}
+
+qsizetype countOfDigitsInString(const QString& text)
+{
+    return countOfCharsFromCharSet(text, CharacterSet(isDecimalDigit));
+}
+
+qsizetype countOfWords(const QString& text)
+{
+    if (text.isNull())
+        return 0;
+    qsizetype count = 0;
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != kSpace)
+            continue;
+        const bool isDash = i - pieceStart == 1 && text[pieceStart] == u'-';
+        if (!isDash)
+            ++count;
+        pieceStart = i + 1;
+    }
+    return count;
+}
+
+qsizetype occurencesOfSubstringOptions(const QString& text, const QString& x, SearchOptions options)
+{
+    if (text.isNull() || x.isEmpty())
+        return 0;
+    const Qt::CaseSensitivity cs = options.testFlag(SearchOption::CaseInsensitive) ? Qt::CaseInsensitive
+                                                                                  : Qt::CaseSensitive;
+    qsizetype count = 0;
+    for (qsizetype position = text.indexOf(x, 0, cs); position >= 0;
+         position = text.indexOf(x, position + x.size(), cs))
+        ++count;
+    return count;
+}
+
+// --- Tests ---
+
+bool containsAnyCharacterFrom(const QString& text, const QString& other)
+{
+    if (text.isEmpty() || other.isEmpty())
+        return false;
+    const QString& shorter = other.size() < text.size() ? other : text;
+    const QString& longer = other.size() < text.size() ? text : other;
+    const CharacterSet members = CharacterSet::fromMembers(longer);
+    bool found = false;
+    forEachCodePoint(shorter, [&](char32_t codePoint, qsizetype, qsizetype) {
+        found = found || members.contains(codePoint);
+    });
+    return found;
+}
+
+bool containsAnyStringFrom(const QString& text, const QStringList& members)
+{
+    if (text.isNull())
+        return false;
+    return std::any_of(members.begin(), members.end(), [&](const QString& member) {
+        return !member.isEmpty() && text.contains(member, Qt::CaseSensitive);
+    });
+}
+
+bool endsWith(const QString& text, const QString& x)
+{
+    return !text.isNull() && !x.isEmpty() && text.endsWith(x, Qt::CaseSensitive);
+}
+
+namespace {
+
+// The leading integer of a text: white space skipped, an optional sign, decimal digits; limited to
+// the int range; 0 without digits.
+int leadingInteger(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > qint64(INT_MAX) + 1)
+            value = qint64(INT_MAX) + 1;
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    return static_cast<int>(std::min<qint64>(value, INT_MAX));
+}
+
+} // namespace
+
+quint32 versionValue(const QString& text)
+{
+    if (text.isNull())
+        return 0;
+    const QList<QStringView> parts = QStringView(text).split(u'.');
+    if (parts.size() != 3)
+        return 0;
+    const auto part = [&](int index) { return static_cast<quint32>(leadingInteger(parts[index])); };
+    return part(0) * 100u + part(1) * 10u + part(2);
+}
+
+// --- Search and replace ---
+
+QString replaceFirstXWithYIgnoreCase(const QString& text, const QString& x, const QString& y, bool ignoreCase)
+{
+    if (text.isNull() || x.isEmpty())
+        return text;
+    const qsizetype position = text.indexOf(x, 0, caseSensitivity(ignoreCase));
+    if (position < 0)
+        return text;
+    QString result = text;
+    result.replace(position, x.size(), y);
+    return present(result);
+}
+
+QString replaceAllXWithYIgnoreCase(const QString& text, const QString& x, const QString& y, bool ignoreCase)
+{
+    if (text.isNull() || x.isEmpty())
+        return text;
+    if (!x.contains(u'*') && !x.contains(u'(')) {
+        if (std::optional<QString> replaced = patternReplace(text, x, y))
+            return *replaced;
+    }
+    return literalReplaceAll(text, x, y, caseSensitivity(ignoreCase));
+}
+
+QString replaceAllLiteral(const QString& text, const QString& x, const QString& y, bool ignoreCase)
+{
+    if (text.isNull() || x.isEmpty())
+        return text;
+    QString result = text;
+    result.replace(x, y, caseSensitivity(ignoreCase));
+    return present(result);
+}
+
+// --- Brackets, quotes, lines ---
+
+namespace {
+
+QString partnerOf(const QString& bracket)
+{
+    if (bracket == u"<")
+        return QStringLiteral(">");
+    if (bracket == u"(")
+        return QStringLiteral(")");
+    if (bracket == u"{")
+        return QStringLiteral("}");
+    if (bracket == u"[")
+        return QStringLiteral("]");
+    return bracket;
+}
+
+std::optional<BracketSplit> splitAtBrackets(const QString& text, QChar open, QChar close)
+{
+    const qsizetype o = text.indexOf(open);
+    const qsizetype c = text.indexOf(close);
+    if (o < 0 || c < 0 || c <= o)
+        return std::nullopt;
+    if (c - o <= 4 || text.size() - c <= 4)
+        return std::nullopt; // fewer than four characters inside or behind
+    const QString outer = text.first(o) + QChar(kSpace) + text.sliced(c + 1);
+    const QString inner = text.sliced(o + 1, c - o - 1);
+    return BracketSplit{clean(outer), clean(inner)};
+}
+
+// The text strictly between the first two occurrences of quote, or nothing.
+std::optional<QString> betweenFirstTwo(const QString& text, QChar quote)
+{
+    const qsizetype first = text.indexOf(quote);
+    if (first < 0)
+        return std::nullopt;
+    const qsizetype second = text.indexOf(quote, first + 1);
+    if (second < 0)
+        return std::nullopt;
+    return text.sliced(first + 1, second - first - 1);
+}
+
+} // namespace
+
+QString removeBracket(const QString& text, const QString& b)
+{
+    if (text.isEmpty() || b.isEmpty())
+        return text;
+    const QString partner = partnerOf(b);
+    const bool opens = text.startsWith(b);
+    const bool closes = text.endsWith(partner);
+    if (opens && closes) {
+        if (text.size() <= b.size() + partner.size())
+            return emptyText();
+        return text.sliced(b.size(), text.size() - b.size() - partner.size());
+    }
+    if (opens)
+        return present(text.sliced(b.size()));
+    if (closes)
+        return present(text.first(text.size() - partner.size()));
+    return text;
+}
+
+QString removeUnbalancedBrackets(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    static constexpr char16_t brackets[] = {u'(', u'{', u'[', u'<', u')', u'}', u']', u'>'};
+    static constexpr char16_t partners[] = {u')', u'}', u']', u'>', u'(', u'{', u'[', u'<'};
+    constexpr int kinds = 8;
+    qsizetype counts[kinds] = {};
+    for (QChar c : text) {
+        for (int k = 0; k < kinds; ++k) {
+            if (c == brackets[k])
+                ++counts[k];
+        }
+    }
+    const auto countOf = [&](char16_t bracket) {
+        return counts[std::find(std::begin(brackets), std::end(brackets), bracket) - std::begin(brackets)];
+    };
+    bool drop[kinds] = {};
+    bool dropsAny = false;
+    for (int k = 0; k < kinds; ++k) {
+        drop[k] = counts[k] == 1 && countOf(partners[k]) == 0;
+        dropsAny = dropsAny || drop[k];
+    }
+    if (!dropsAny)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        const auto* kind = std::find(std::begin(brackets), std::end(brackets), c.unicode());
+        if (kind == std::end(brackets) || !drop[kind - std::begin(brackets)])
+            result.append(c);
+    }
+    return present(result);
+}
+
+std::optional<BracketSplit> debracketize(const QString& text)
+{
+    if (text.isNull())
+        return std::nullopt;
+    if (std::optional<BracketSplit> split = splitAtBrackets(text, u'(', u')'))
+        return split;
+    return splitAtBrackets(text, u'{', u'}');
+}
+
+QString extractQuoted(const QString& text)
+{
+    if (text.isNull() || text.size() < 2)
+        return text;
+    const qsizetype left = text.indexOf(QChar(0x201C));
+    const qsizetype right = text.indexOf(QChar(0x201D));
+    if (left >= 0 && right > left)
+        return clean(text.sliced(left + 1, right - left - 1));
+    if (std::optional<QString> part = betweenFirstTwo(text, u'"'))
+        return clean(present(*part));
+    if (std::optional<QString> part = betweenFirstTwo(text, u'\''))
+        return clean(present(*part));
+    return emptyText();
+}
+
+QString removeLineContaining(const QString& text, const QString& x)
+{
+    if (text.isNull() || x.isEmpty())
+        return text;
+    const qsizetype position = text.indexOf(x);
+    if (position < 0)
+        return text;
+    if (!text.contains(kCR) && !text.contains(kLF))
+        return emptyText();
+    const qsizetype afterStart = position + x.size();
+    qsizetype lineBreak = text.indexOf(kCR, afterStart);
+    if (lineBreak < 0)
+        lineBreak = text.indexOf(kLF, afterStart);
+    if (lineBreak < 0)
+        return present(text.first(position));
+    QString result = text.first(position);
+    result.append(QStringView(text).sliced(lineBreak + 1));
+    return present(result);
+}
+
+// --- URLs and copies ---
+
+QString urlSafe(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    QString result;
+    result.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = text[i];
+        if (c == u'%') {
+            const int high = i + 2 < size ? hexValue(text[i + 1]) : -1;
+            const int low = i + 2 < size ? hexValue(text[i + 2]) : -1;
+            if (high >= 0 && low >= 0) {
+                // Decoding and escaping again: only an unreserved character comes back as itself;
+                // everything else (reserved characters included) stays an escape.
+                const unsigned byte = unsigned(high * 16 + low);
+                if (byte < 0x80 && isUnreservedAscii(char16_t(byte)))
+                    result.append(QChar(char16_t(byte)));
+                else
+                    appendEscapedByte(result, byte);
+                i += 3;
+            } else {
+                appendEscapedByte(result, '%'); // a "%" that starts no escape
+                ++i;
+            }
+            continue;
+        }
+        if (isAllowedInUrl(c.unicode())) {
+            result.append(c);
+            ++i;
+            continue;
+        }
+        char32_t codePoint = c.unicode();
+        qsizetype length = 1;
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(c, text[i + 1]);
+            length = 2;
+        } else if (c.isSurrogate()) {
+            codePoint = QChar::ReplacementCharacter; // a lone surrogate has no UTF-8 form
+        }
+        appendEscapedCodePoint(result, codePoint);
+        i += length;
+    }
+    return present(result);
+}
+
+QVariant deepCopy(const QVariant& value)
+{
+    return value;
+}
+
+QVariantMap deepCopy(const QVariantMap& value)
+{
+    return value;
+}
+
+QVariantList deepCopy(const QVariantList& value)
+{
+    return value;
+}
+
+} // namespace carvello::utilities
