@@ -1,27 +1,13 @@
 #include "utilities/FileMetadata.h"
 
+#include "platform/FileComments.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
-#include <sys/xattr.h>
-
 namespace carvello::utilities {
-
-QString extendedAttribute(const QString& path, const char* name)
-{
-    const QByteArray file = QFile::encodeName(path);
-    const ssize_t size = ::getxattr(file.constData(), name, nullptr, 0);
-    if (size < 0)
-        return {};
-    QByteArray value(size, '\0');
-    const ssize_t read = ::getxattr(file.constData(), name, value.data(), static_cast<size_t>(value.size()));
-    if (read < 0)
-        return {};
-    value.truncate(read);
-    return QString::fromUtf8(value);
-}
 
 std::optional<QVariantMap> fileMetadata(const QString& path)
 {
@@ -41,10 +27,8 @@ std::optional<QVariantMap> fileMetadata(const QString& path)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     attributes.insert(QStringLiteral("kMDItemContentType"), type.name());
     attributes.insert(QStringLiteral("kMDItemKind"), type.comment());
-    if (const QString comment = extendedAttribute(path, "user.xdg.comment"); !comment.isNull())
+    if (const QString comment = platform::FileComments::comment(path); !comment.isNull())
         attributes.insert(QStringLiteral("kMDItemFinderComment"), comment);
-    if (const QString origin = extendedAttribute(path, "user.xdg.origin.url"); !origin.isNull())
-        attributes.insert(QStringLiteral("kMDItemWhereFroms"), QVariantList {origin});
     return attributes;
 }
 

@@ -1,10 +1,13 @@
 #include "utilities/VoruDori.h"
 
 #include "platform/Bundle.h"
+#include "platform/DesktopApplications.h"
+#include "platform/FileComments.h"
+#include "platform/LocaleNames.h"
+#include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 #include "utilities/DecimalRounding.h"
-#include "utilities/DesktopEntries.h"
-#include "utilities/FileMetadata.h"
 #include "utilities/FontFamilies.h"
 #include "utilities/Log.h"
 #include "utilities/MailUrl.h"
@@ -17,9 +20,6 @@
 #include <QSet>
 #include <QTimeZone>
 #include <QXmlStreamReader>
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <array>
 #include <charconv>
@@ -62,7 +62,8 @@ QStringList xdgDataFolders()
 {
     QStringList folders;
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    folders << (dataHome.isEmpty() ? QDir(QDir::homePath()).filePath(QStringLiteral(".local/share")) : dataHome);
+    folders << (dataHome.isEmpty() ? QDir(platform::SupportPaths::homeFolder()).filePath(QStringLiteral(".local/share"))
+                                   : dataHome);
     const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
     folders << (dataDirs.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : dataDirs)
                    .split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -182,9 +183,9 @@ void VoruDori::sendMailToCcBccSubjectBody(const QString& to, const QString& cc, 
     parts.body = body.isEmpty() ? fallbackText : body;
     parts.to = to.isEmpty() ? defaults().stringForKey(QStringLiteral("mailDefaultRecipient")) : to;
 
-    const auto handler = DesktopEntries::defaultHandlerForScheme(QStringLiteral("mailto"));
+    const auto handler = platform::DesktopApplications::defaultApplicationForScheme(QStringLiteral("mailto"));
     const bool webMail = !handler
-        || (handler->path + QLatin1Char(' ') + handler->exec()).contains(QStringLiteral("google"), Qt::CaseInsensitive);
+        || (handler->filePath + QLatin1Char(' ') + handler->exec).contains(QStringLiteral("google"), Qt::CaseInsensitive);
 
     if (!emailListPasses(parts.to)) {
         Log::note(kClass, op, QStringLiteral("invalid data to send message"));
@@ -264,8 +265,7 @@ double VoruDori::maxMonitorWidth(const QList<ScreenGeometry>& screens) { return 
 
 QString VoruDori::pathToApplication(const QString& bundleIdentifier)
 {
-    const auto entry = DesktopEntries::findById(bundleIdentifier);
-    return entry ? entry->path : QString();
+    return platform::Workspace::sharedWorkspace().absolutePathForAppBundleWithIdentifier(bundleIdentifier);
 }
 
 QString VoruDori::iconForApplication(const QString& bundleIdentifier)
@@ -273,21 +273,24 @@ QString VoruDori::iconForApplication(const QString& bundleIdentifier)
     const QString path = pathToApplication(bundleIdentifier);
     if (path.isNull())
         return {};
-    const auto entry = DesktopEntries::read(path);
-    const QString icon = entry ? entry->icon() : QString();
+    const auto entry = platform::DesktopApplications::readDesktopFile(path);
+    const QString icon = entry ? entry->icon : QString();
     return icon.isEmpty() ? QStringLiteral("application-x-executable") : icon;
 }
 
 QString VoruDori::versionOfApplication(const QString& applicationName)
 {
-    const auto entry = DesktopEntries::findByName(applicationName);
-    return entry ? versionOfApplicationAtPath(entry->path) : QStringLiteral("");
+    const auto entry = platform::DesktopApplications::entryForName(applicationName);
+    return entry ? versionOfApplicationAtPath(entry->filePath) : QStringLiteral("");
 }
 
 QString VoruDori::versionOfApplicationAtPath(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QStringLiteral("");
+    // The desktop file's own version key first, then the AppStream metadata of the application.
+    if (const auto entry = platform::DesktopApplications::readDesktopFile(path); entry && !entry->version.isEmpty())
+        return entry->version;
     QString component = QFileInfo(path).fileName();
     if (component.endsWith(QStringLiteral(".desktop")))
         component.chop(QStringLiteral(".desktop").size());
@@ -416,10 +419,9 @@ QString VoruDori::defaultCountry()
     const QVariant stored = defaults().objectForKey(QStringLiteral("defaultCountry"));
     if (stored.isValid())
         return stored.toString();
-    const icu::Locale& locale = icu::Locale::getDefault();
-    icu::UnicodeString name;
-    locale.getDisplayCountry(locale, name);
-    return QString(reinterpret_cast<const QChar*>(name.getBuffer()), name.length());
+    using namespace platform::LocaleNames;
+    const QString name = displayNameForCountryCode(currentCountryCode(), currentLocaleID());
+    return name.isNull() ? QStringLiteral("") : name;
 }
 
 void VoruDori::broadcastMessage(const QString& text)
@@ -430,8 +432,7 @@ void VoruDori::broadcastMessage(const QString& text)
 
 QString VoruDori::finderCommentsForFilePath(const QString& path)
 {
-    const auto metadata = fileMetadata(path);
-    const QString comment = metadata ? metadata->value(QStringLiteral("kMDItemFinderComment")).toString() : QString();
+    const QString comment = platform::FileComments::comment(path);
     return comment.isNull() ? QStringLiteral("") : comment;
 }
 

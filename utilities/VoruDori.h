@@ -108,7 +108,8 @@ public:
     static QString iconForApplication(const QString& bundleIdentifier);
     // versionOfApplicationAtPath of the application with that name; "" when not found.
     static QString versionOfApplication(const QString& applicationName);
-    // The newest release version in the AppStream metadata of the application's desktop file; "".
+    // The version key of the application's desktop file, else the newest release in its AppStream
+    // metadata; "" when neither says.
     static QString versionOfApplicationAtPath(const QString& path);
     // Always logs "Binding icon = %@ of type = %@ to file = %@", then sets the application's image
     // resource as the file's custom icon in the desktop's file metadata.
@@ -136,7 +137,8 @@ public:
     static QString defaultCountry();
     // Logs the text (appLogLevel above 0) and stores it under the setting statusMessage.
     static void broadcastMessage(const QString& text);
-    // The file's comment (extended attribute user.xdg.comment); "" when absent or there is no file.
+    // The file's comment (extended attribute user.xdg.comment); "" for an absent path, a missing
+    // file or one without comment.
     static QString finderCommentsForFilePath(const QString& path);
     // The zodiac sign of a day; null unless 1 <= month <= 12 and 1 <= day <= 31.
     static QString astrologicalSignFromMonthDay(int month, int day);

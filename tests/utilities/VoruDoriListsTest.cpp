@@ -2,7 +2,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
 #include "utilities/DecimalRounding.h"
-#include "utilities/DesktopEntries.h"
+#include "platform/DesktopApplications.h"
 #include "utilities/FontFamilies.h"
 #include "utilities/VoruDori.h"
 
@@ -104,6 +104,7 @@ TEST_F(DesktopTest, ApplicationsByIdentifierAndName)
                           "[Desktop Entry]\nType=Application\nName=Notes\nName[de]=Notizen\nIcon=org.example.Notes\n"
                           "Exec=notes %F\n\n[Desktop Action New]\nName=New Note\nIcon=other\n"));
     ASSERT_TRUE(writeFile(systemApps(), "kde4/plain.desktop", "[Desktop Entry]\nName=Plain\nExec=plain\n"));
+    ASSERT_TRUE(writeFile(systemApps(), "versioned.desktop", "[Desktop Entry]\nName=Versioned\nX-Versioned-Version=2.5\n"));
     ASSERT_TRUE(writeFile(systemApps(), "gone.desktop", "[Desktop Entry]\nName=Gone\nExec=gone\n"));
     ASSERT_TRUE(writeFile(userApps(), "gone.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n"));
     ASSERT_TRUE(writeFile(home.filePath("system-share/metainfo"), "org.example.Notes.metainfo.xml",
@@ -113,7 +114,7 @@ TEST_F(DesktopTest, ApplicationsByIdentifierAndName)
 
     EXPECT_EQ(VoruDori::pathToApplication("org.example.Notes"), systemApps() + "/org.example.Notes.desktop");
     EXPECT_EQ(VoruDori::iconForApplication("org.example.Notes"), "org.example.Notes");
-    EXPECT_EQ(VoruDori::iconForApplication("kde4-plain.desktop"), "application-x-executable");
+    EXPECT_EQ(VoruDori::iconForApplication("kde4-plain"), "application-x-executable");
     EXPECT_TRUE(VoruDori::iconForApplication("org.example.Missing").isNull());
     EXPECT_TRUE(VoruDori::pathToApplication("gone").isNull()); // hidden by the user's own entry
     EXPECT_TRUE(VoruDori::pathToApplication("../../etc/passwd").isNull());
@@ -121,6 +122,7 @@ TEST_F(DesktopTest, ApplicationsByIdentifierAndName)
 
     EXPECT_EQ(VoruDori::versionOfApplication("notes"), "3.2.1");
     EXPECT_EQ(VoruDori::versionOfApplication("Plain"), "");
+    EXPECT_EQ(VoruDori::versionOfApplication("Versioned"), "2.5");
     EXPECT_EQ(VoruDori::versionOfApplication("Nothing Like It"), "");
 }
 
@@ -128,13 +130,13 @@ TEST_F(DesktopTest, SchemeHandlerFromMimeappsThenFromTheEntries)
 {
     ASSERT_TRUE(writeFile(systemApps(), "a.desktop", "[Desktop Entry]\nName=A\nMimeType=x-scheme-handler/mailto;\n"));
     ASSERT_TRUE(writeFile(systemApps(), "b.desktop", "[Desktop Entry]\nName=B\nMimeType=text/plain;\n"));
-    EXPECT_EQ(u::DesktopEntries::defaultHandlerForScheme("mailto")->id, "a.desktop");
+    EXPECT_EQ(carvello::platform::DesktopApplications::defaultApplicationForScheme("mailto")->id, "a.desktop");
 
     ASSERT_TRUE(writeFile(home.filePath(".config"), "mimeapps.list",
                           "[Added Associations]\nx-scheme-handler/mailto=a.desktop;\n"
                           "[Default Applications]\nx-scheme-handler/mailto=missing.desktop;b.desktop;\n"));
-    EXPECT_EQ(u::DesktopEntries::defaultHandlerForScheme("mailto")->id, "b.desktop");
-    EXPECT_FALSE(u::DesktopEntries::defaultHandlerForScheme("sms").has_value());
+    EXPECT_EQ(carvello::platform::DesktopApplications::defaultApplicationForScheme("mailto")->id, "b.desktop");
+    EXPECT_FALSE(carvello::platform::DesktopApplications::defaultApplicationForScheme("sms").has_value());
 }
 
 TEST(VoruDori, AlertSoundsFromSoundThemeFolders)
