@@ -1,83 +1,47 @@
 #include "model/ComputerFacts.h"
 
-#include <QFile>
 #include <QSysInfo>
-#include <QThread>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace carvello::model {
 
-namespace {
-
-bool isX86(const QString& architecture)
-{
-    return architecture == QLatin1String("x86_64") || architecture == QLatin1String("i386");
-}
-
-const passwd* currentAccount()
-{
-    return ::getpwuid(::getuid());
-}
-
-} // namespace
-
 bool SystemComputerFacts::is64Bit() const
 {
-    return QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
+    return info_.is64Bit();
 }
 
 QString SystemComputerFacts::CPUType() const
 {
-    const QString architecture = QSysInfo::currentCpuArchitecture();
-    if (isX86(architecture))
-        return QStringLiteral("Intel");
-    if (architecture.startsWith(QLatin1String("power")))
-        return QStringLiteral("PowerPC");
-    return QStringLiteral("Unknown");
+    return info_.CPUType();
 }
 
 QString SystemComputerFacts::CPUSubType() const
 {
-    if (isX86(QSysInfo::currentCpuArchitecture()))
-        return is64Bit() ? QStringLiteral("Intel Core 2") : QStringLiteral("Intel Core");
-    return QStringLiteral("Other");
+    return info_.CPUSubType();
 }
 
 QString SystemComputerFacts::macModel() const
 {
-    QFile file(QStringLiteral("/sys/class/dmi/id/product_name"));
-    const QString name = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("Unknown") : name;
+    return info_.macModel();
 }
 
 qlonglong SystemComputerFacts::countProcessors() const
 {
-    return QThread::idealThreadCount();
+    return info_.countProcessors();
 }
 
 qlonglong SystemComputerFacts::processorClockSpeedInMHz() const
 {
-    return 0;
+    return info_.processorClockSpeedInMHz();
 }
 
 QString SystemComputerFacts::shortUserName() const
 {
-    if (const passwd* account = currentAccount(); account && account->pw_name)
-        return QString::fromUtf8(account->pw_name);
-    const QString user = qEnvironmentVariable("USER");
-    return user.isNull() ? QStringLiteral("") : user;
+    return info_.shortUserName();
 }
 
 QString SystemComputerFacts::fullUserName() const
 {
-    if (const passwd* account = currentAccount(); account && account->pw_gecos) {
-        const QString full = QString::fromUtf8(account->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
-        if (!full.isEmpty())
-            return full;
-    }
-    return shortUserName();
+    return info_.fullUserName();
 }
 
 QString SystemComputerFacts::operatingSystemVersionString() const

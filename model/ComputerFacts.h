@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/ComputerInfo.h"
+
 #include <QString>
 
 namespace carvello::model {
@@ -13,7 +15,7 @@ public:
     virtual bool is64Bit() const = 0;
     // "Intel" for any x86, "PowerPC", else "Unknown".
     virtual QString CPUType() const = 0;
-    // x86: "Intel Core 2" on a 64-bit processor, else "Intel Core"; otherwise "Other" or the model.
+    // x86: "Intel Core 2" on a 64-bit processor, else "Intel Core"; PowerPC "G3" to "G5"; else "Other".
     virtual QString CPUSubType() const = 0;
     // The hardware model's name; "Unknown" when it cannot be read.
     virtual QString macModel() const = 0;
@@ -28,8 +30,8 @@ public:
     virtual QString operatingSystemVersionString() const = 0;
 };
 
-// The facts of the running machine, from Qt's system information, the account database and the
-// firmware's product name.
+// The facts of the running machine: the system facts of ComputerInfo, and Qt's product name of
+// the operating system.
 class SystemComputerFacts final : public ComputerFacts {
 public:
     bool is64Bit() const override;
@@ -41,6 +43,9 @@ public:
     QString shortUserName() const override;
     QString fullUserName() const override;
     QString operatingSystemVersionString() const override;
+
+private:
+    utilities::ComputerInfo info_;
 };
 
 } // namespace carvello::model

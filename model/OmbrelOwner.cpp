@@ -9,6 +9,7 @@
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
+#include "utilities/VoruDori.h"
 
 namespace carvello::model {
 
@@ -155,12 +156,9 @@ OmbrelOwner* OmbrelOwner::sharedOwnerInContext(ManagedObjectContext* context, co
             logAlways(QStringLiteral("Shared Owner Record - Loaded"));
         return owner;
     }
-    const QString message = QStringLiteral("This application has encountered fatal error: 1103.");
-    const QString smallMessage = QStringLiteral("Please contact customer support.");
-    if (sources.showAlert)
-        sources.showAlert(message, smallMessage, QStringLiteral("OK"), QString(), QString(), true);
-    else
-        logAlways(format("Alert: %@; Small: %@; Terminate: %i", message, smallMessage, 1));
+    utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(
+        QStringLiteral("This application has encountered fatal error: 1103."),
+        QStringLiteral("Please contact customer support."), QStringLiteral("OK"), QString(), QString(), true);
     return nullptr;
 }
 

@@ -9,8 +9,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include <functional>
-
 namespace carvello::platform {
 class AddressBook;
 }
@@ -22,19 +20,13 @@ class ManagedObjectContext;
 class MeCardReader;
 class Region;
 
-// A modal alert: message, small message, buttons 1 to 3 (absent: none) and whether the
-// application quits after it; answers the code of the button chosen.
-using AlertFunction = std::function<int(const QString& message, const QString& smallMessage, const QString& button1,
-                                        const QString& button2, const QString& button3, bool shouldTerminate)>;
-
-// What a new owner record is filled from, and how a fatal condition at start-up is shown.
+// What a new owner record is filled from.
 struct OwnerSources {
     explicit OwnerSources(const MeCardReader& reader) : cardReader(&reader) {}
 
     const MeCardReader* cardReader;               // reads of the "me" card
     const ComputerFacts* computer = nullptr;      // null: the running machine
     platform::AddressBook* addressBook = nullptr; // null: the shared address book
-    AlertFunction showAlert;                      // empty: the alert is only logged
 };
 
 // The user's own record (entity "OmbrelOwner"), one per store: a snapshot, taken at the very first
@@ -104,7 +96,7 @@ public:
 
     // The owner record: the stored one, or a new one filled by populateOwner when the store has
     // none (it reaches the file with the context's next save). Null when the store holds more than
-    // one, after the fatal alert 1103 (termination requested), or for a null context.
+    // one, after the fatal alert 1103 with termination requested (VoruDori), or for a null context.
     static OmbrelOwner* sharedOwnerInContext(ManagedObjectContext* context, const OwnerSources& sources);
     // The single owner record; null (logged) when there is none or more than one.
     static OmbrelOwner* loadOwnerInContext(ManagedObjectContext* context);

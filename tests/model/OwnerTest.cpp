@@ -6,6 +6,8 @@
 #include "platform/AddressBook.h"
 #include "platform/LocaleNames.h"
 #include "stores/addressbook/CarvelloAddressBook.h"
+#include "utilities/ComputerInfo.h"
+#include "utilities/VoruDori.h"
 
 #include <unicode/locid.h>
 
@@ -35,6 +37,19 @@ struct FakeComputer final : model::ComputerFacts {
     QString operatingSystemVersionString() const override { return "Debian GNU/Linux 12 (bookworm)"; }
 };
 
+// Records the alerts shown and the quits asked for.
+struct RecordingAlerts final : utilities::AlertPresenter, utilities::ApplicationTerminator {
+    int runModal(const utilities::AlertRequest& request) override
+    {
+        shown.append(request);
+        return utilities::kAlertFirstButtonReturn;
+    }
+    void terminate() override { ++terminations; }
+
+    QList<utilities::AlertRequest> shown;
+    int terminations = 0;
+};
+
 ABMultiValue multi(const std::vector<std::pair<QVariant, QString>>& entries, int primaryIndex = -1)
 {
     ABMultiValue value;
@@ -56,10 +71,14 @@ protected:
         icu::Locale::setDefault(icu::Locale("de_DE"), status);
         defaults().setStringForKey(bookFolder(), AddressBook::kFolderSettingKey);
         AddressBook::setSharedAddressBook(nullptr);
+        utilities::VoruDori::setAlertPresenter(&alerts_);
+        utilities::VoruDori::setApplicationTerminator(&alerts_);
     }
 
     void TearDown() override
     {
+        utilities::VoruDori::setAlertPresenter(nullptr);
+        utilities::VoruDori::setApplicationTerminator(nullptr);
         AddressBook::setSharedAddressBook(nullptr);
         CarvelloAddressBook::setPhoneFormatter({});
         UErrorCode status = U_ZERO_ERROR;
@@ -95,11 +114,6 @@ protected:
     {
         OwnerSources made(CarvelloAddressBook::meCardReader());
         made.computer = &computer_;
-        made.showAlert = [this](const QString& message, const QString& smallMessage, const QString& button1,
-                                const QString& button2, const QString& button3, bool shouldTerminate) {
-            alerts_ << QStringList{message, smallMessage, button1, button2, button3, shouldTerminate ? "quit" : ""};
-            return 1000;
-        };
         return made;
     }
 
@@ -121,7 +135,7 @@ protected:
     }
 
     FakeComputer computer_;
-    QList<QStringList> alerts_;
+    RecordingAlerts alerts_;
     icu::Locale previousLocale_;
 };
 
@@ -201,7 +215,7 @@ TEST_F(OwnerTest, FirstStartFillsTheRecordFromTheMeCardAndTheNextStartLoadsItUnc
     EXPECT_EQ(loaded->primaryKey(), key);
     EXPECT_EQ(storedValues(loaded), createdValues);
     EXPECT_EQ(OmbrelOwner::allInContext(context()).size(), 1);
-    EXPECT_TRUE(alerts_.isEmpty());
+    EXPECT_TRUE(alerts_.shown.isEmpty());
 }
 
 TEST_F(OwnerTest, CreationAndLoadingAreTracedAtLogLevelTwo)
@@ -247,6 +261,18 @@ TEST_F(OwnerTest, ProcessorTypeJoinsItsThreePartsWithBlanks)
         computer_.cpuSubType = c.subType;
         EXPECT_EQ(populatedOwner()->computerProcessorType(), c.expected) << c.expected.toStdString();
     }
+}
+
+TEST_F(OwnerTest, WithoutComputerFactsTheRunningMachineIsDescribed)
+{
+    OwnerSources running(CarvelloAddressBook::meCardReader());
+    OmbrelOwner* owner = OmbrelOwner::populateOwner(context()->insertNewObject<OmbrelOwner>(), running);
+    const utilities::ComputerInfo info;
+    EXPECT_EQ(owner->computerProcessorType(), QString(info.is64Bit() ? "64bit " : "") + " " + info.CPUType() + " "
+                                                  + info.CPUSubType());
+    EXPECT_EQ(owner->nameShort(), info.shortUserName());
+    EXPECT_EQ(owner->computerNumberOfProcessors(), qlonglong(info.countProcessors()));
+    EXPECT_FALSE(owner->computerOriginalOS().isEmpty());
 }
 
 TEST_F(OwnerTest, WithoutAMeCardTheTextsAreEmptyAndTheCountryComesFromTheLocale)
@@ -310,9 +336,12 @@ TEST_F(OwnerTest, TwoOwnerRecordsAreFatal)
     const std::string log = capturedLog([&] { owner = sharedOwner(); });
     EXPECT_EQ(owner, nullptr);
     EXPECT_NE(log.find("ERROR - Multiple Owner records found"), std::string::npos) << log;
-    ASSERT_EQ(alerts_.size(), 1);
-    EXPECT_EQ(alerts_.first(), QStringList({"This application has encountered fatal error: 1103.",
-                                            "Please contact customer support.", "OK", "", "", "quit"}));
+    ASSERT_EQ(alerts_.shown.size(), 1);
+    EXPECT_EQ(alerts_.shown.first().message, "This application has encountered fatal error: 1103.");
+    EXPECT_TRUE(alerts_.shown.first().informativeText.startsWith("Please contact customer support."));
+    EXPECT_EQ(alerts_.shown.first().buttons, QStringList{"OK"});
+    EXPECT_TRUE(alerts_.shown.first().critical);
+    EXPECT_EQ(alerts_.terminations, 1);
     EXPECT_EQ(OmbrelOwner::allInContext(context()).size(), 2); // nothing is added or removed
 }
 
