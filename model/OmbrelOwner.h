@@ -106,6 +106,8 @@ public:
     // Every owner record of the context (unsaved ones included); empty on failure.
     static QList<OmbrelOwner*> allInContext(ManagedObjectContext* context);
 
+    // Stored attributes. A getter answers the null text, 0, false, an invalid date or a null byte
+    // array for an absent value; value(key) tells an absent number from 0.
     // The account's short (login) name.
     QString nameShort() const { return text(NameShortSlot); }
     void setNameShort(const QString& value) { setText(NameShortSlot, value); }
