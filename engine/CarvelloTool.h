@@ -54,8 +54,9 @@ public:
     model::ManagedObjectContext* managedObjectContext() const { return moc; }
 
     // Hint-list setters: each reloads its list from the store for curLanguage. The argument is only
-    // compared with the list held: the very same list (same contents) loads nothing; any other
-    // (callers pass an empty one) reloads. Lists seeded from English when the table says so.
+    // compared with the list held: the engine's own list object (as its getter hands it out) loads
+    // nothing; any other (callers pass an empty one) reloads, its contents unused. Lists are seeded
+    // from English as noted (never for English itself); without a context they become empty.
     void setOrgHints(const QStringList& list);      // "company" words, case-insensitive ascending; seeded when none
     void setJobHints(const QStringList& list);      // "job" words, case-insensitive ascending; seeded when none
     void setStreetHints(const QList<model::Support*>& list); // "street" rows as fetched; seeded when none
@@ -196,6 +197,13 @@ public:
     bool mightBeNameOfType(const QString& row, const QString& type);
 
 private:
+    // True when a missing list may be copied from English into curLanguage.
+    bool canSeedFromEnglish() const;
+    // The word list of a tag type ("org", "job", "label"); null for any other type.
+    const QStringList* tagList(const QString& type) const;
+    // One label form's removal from m (whole text, then the first pattern that removes anything);
+    // true when something was removed.
+    static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
     // Loads a lexicon type's words for curLanguage, sorted case-insensitively ascending.
     QStringList sortedWordsOfType(const QString& type, bool seedWhenEmpty) const;
 
