@@ -81,9 +81,8 @@ bool startsWithTerm(const QString& lower, const QString& term)
 // The country as the locale names it: the default country when the line gave none (if the user
 // asks for it), a United States spelling as "US", a code as its display name; a country with a
 // digit joins the postal code.
-void settleCountry(QString& country, QString& postal)
+void settleCountry(QString& country, QString& postal, platform::UserDefaults& defaults)
 {
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     const QString localeID = platform::LocaleNames::currentLocaleID();
     if (country.isEmpty()) {
         if (defaults.boolForKey(QStringLiteral("useDefaultCountry"))) {
@@ -528,9 +527,13 @@ int addressTypeForISOCode(const QString& isoCode)
 
 QVariantMap parseCSZ(const QString& line)
 {
+    return parseCSZ(line, platform::UserDefaults::standardUserDefaults());
+}
+
+QVariantMap parseCSZ(const QString& line, platform::UserDefaults& defaults)
+{
     if (line.isNull())
         return {};
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     const QString s = utilities::squeeze(line);
     SlotReading r;
     r.street = s;
@@ -566,7 +569,7 @@ QVariantMap parseCSZ(const QString& line)
     state = leadingRun(state, false);
     country = leadingRun(country, false);
     settleState(state, postal);
-    settleCountry(country, postal);
+    settleCountry(country, postal, defaults);
 
     const AddressKeys keys = AddressKeys::current();
     return {{keys.street, r.street},
@@ -576,7 +579,8 @@ QVariantMap parseCSZ(const QString& line)
             {keys.country, country}};
 }
 
-PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool spacePostalCode)
+PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool spacePostalCode,
+                                 platform::UserDefaults& defaults)
 {
     const QString empty = QStringLiteral("");
     PostalParts p{empty, empty, empty, empty};
@@ -609,7 +613,7 @@ PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool sp
     p.country = leadingRun(p.country, true);
     settleState(p.state, p.postal);
     p.postal = p.postal.toUpper();
-    settleCountry(p.country, p.postal);
+    settleCountry(p.country, p.postal, defaults);
     return p;
 }
 

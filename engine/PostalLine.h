@@ -4,6 +4,10 @@
 #include <QVariantMap>
 
 // Reading one postal line ("Springfield, IL 62701", "10115 Berlin") into its parts.
+namespace carvello::platform {
+class UserDefaults;
+}
+
 namespace carvello::engine {
 
 // The keys of an address dictionary: the address book's labels of street, city, state and country
@@ -35,12 +39,15 @@ int addressTypeForISOCode(const QString& isoCode);
 // address type; the settings label1 to label3 say which part of the line is the city, the state
 // and the postal code; minPostalLength, useDefaultCountry and defaultCountry are read as well.
 // A line that cannot be read stays whole in the street. An absent line gives an empty dictionary.
+// The first form reads the standard settings, the second the given ones.
 QVariantMap parseCSZ(const QString& line);
+QVariantMap parseCSZ(const QString& line, platform::UserDefaults& defaults);
 
 // The postal line read by address type (0, 1, 2, 3; other values as the rules for "other" say).
 // spacePostalCode: the postal codes of the country in force contain a blank. Reads the settings
 // useDefaultCountry and defaultCountry when the line names no country. An absent or empty line
 // gives "" parts (or the default country).
-PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool spacePostalCode);
+PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool spacePostalCode,
+                                 platform::UserDefaults& defaults);
 
 } // namespace carvello::engine

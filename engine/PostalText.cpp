@@ -42,12 +42,11 @@ bool containsTermAtWordEnd(const QString& phrase, const QString& term)
     return false;
 }
 
-qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from)
+qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from, Qt::CaseSensitivity cs)
 {
     if (phrase.isEmpty() || term.isEmpty() || from < 0)
         return -1;
-    for (qsizetype at = phrase.indexOf(term, from, Qt::CaseInsensitive); at >= 0;
-         at = phrase.indexOf(term, at + 1, Qt::CaseInsensitive)) {
+    for (qsizetype at = phrase.indexOf(term, from, cs); at >= 0; at = phrase.indexOf(term, at + 1, cs)) {
         const bool startsWord = !isWordCharacterAt(phrase, at - 1) || !isWordCharacterAt(term, 0);
         const bool endsWord = !isWordCharacterAt(phrase, at + term.size()) || !isWordCharacterAt(term, term.size() - 1);
         if (startsWord && endsWord)

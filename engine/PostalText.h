@@ -29,9 +29,10 @@ bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensit
 // (" usa" is found in "Boston USA" and "USA, Inc", not in "Ohio usability lab"). Case-insensitive.
 bool containsTermAtWordEnd(const QString& phrase, const QString& term);
 
-// Position of the first case-insensitive occurrence of the term that is neither preceded nor
-// followed by a letter or digit; -1 when there is none or the term is empty.
-qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from = 0);
+// Position of the first occurrence of the term (case-insensitive unless asked) that is neither
+// preceded nor followed by a letter or digit; -1 when there is none or the term is empty.
+qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from = 0,
+                           Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 // The text with every case-insensitive occurrence of the term that is not followed by a letter or
 // digit replaced by the replacement, both literal, in one pass.
