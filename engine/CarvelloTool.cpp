@@ -1,0 +1,239 @@
+#include "engine/CarvelloTool.h"
+
+#include "model/Country.h"
+#include "model/Gender.h"
+#include "model/ManagedObjectContext.h"
+#include "model/Support.h"
+#include "platform/ABGlobals.h"
+#include "platform/LocaleNames.h"
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
+
+namespace carvello::engine {
+
+using model::Gender;
+using model::Support;
+
+namespace {
+
+const QString english = QStringLiteral("en");
+
+void sortCaseInsensitive(QStringList& words)
+{
+    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+}
+
+QStringList wordsOf(const QList<Support*>& rows)
+{
+    QStringList words;
+    words.reserve(rows.size());
+    for (const Support* row : rows)
+        words.append(row->stringVal());
+    return words;
+}
+
+QStringList wordsOf(const QList<Gender*>& rows)
+{
+    QStringList words;
+    words.reserve(rows.size());
+    for (const Gender* row : rows)
+        words.append(row->stringVal());
+    return words;
+}
+
+QString lowerLocalizedLabel(const QString& property)
+{
+    return platform::ABLocalizedPropertyOrLabel(property).toLower();
+}
+
+} // namespace
+
+CarvelloTool::CarvelloTool() : CarvelloTool(platform::UserDefaults::standardUserDefaults()) {}
+
+CarvelloTool::CarvelloTool(platform::UserDefaults& defaults) : defaults_(defaults)
+{
+    // Fixed lists, so that the address type is known before a context arrives.
+    zeroCountries_ = {QStringLiteral("us"), QStringLiteral("ca"), QStringLiteral("au"), QStringLiteral("ie")};
+    spanishCountries_ = {QStringLiteral("ar"), QStringLiteral("br"), QStringLiteral("es"), QStringLiteral("it"),
+                         QStringLiteral("pt")};
+}
+
+CarvelloTool::~CarvelloTool() = default;
+
+void CarvelloTool::setManagedObjectContext(model::ManagedObjectContext* context)
+{
+    if (context == moc)
+        return;
+    moc = context;
+    setCurCountry(model::Country::lookupByISOInContext(platform::LocaleNames::currentCountryCode(), moc));
+    curLanguage_ = platform::LocaleNames::currentLanguageCode();
+
+    userPhoneLabels_ = {QStringLiteral("homePhone"), QStringLiteral("homeFaxPhone"), QStringLiteral("mobilePhone"),
+                        QStringLiteral("workPhone"), QStringLiteral("workFaxPhone")};
+    zeroCountries_ = {QStringLiteral("us"), QStringLiteral("ca"), QStringLiteral("au"), QStringLiteral("ie")};
+    spanishCountries_ = {QStringLiteral("ar"), QStringLiteral("br"), QStringLiteral("es"), QStringLiteral("it"),
+                         QStringLiteral("pt")};
+
+    setOrgHints({});
+    setJobHints({});
+    setLabels({});
+    setNonPhoneLabels({});
+    setSlashLabels({});
+    setTriggers({});
+    setPhoneLabels({});
+    setStreetHints({});
+    setPrefixes({});
+    setSuffixes({});
+
+    setStreetLabel(lowerLocalizedLabel(platform::kABAddressStreetKey));
+    setCityLabel(lowerLocalizedLabel(platform::kABAddressCityKey));
+    setStateLabel(lowerLocalizedLabel(platform::kABAddressStateKey));
+    setPostalLabel(QStringLiteral("postal"));
+    countryLabel_ = lowerLocalizedLabel(platform::kABAddressCountryKey);
+
+    QVariantList freshAddrs;
+    freshAddrs.reserve(3);
+    setAddrs(freshAddrs);
+}
+
+bool CarvelloTool::canSeedFromEnglish() const
+{
+    // Copying English into English would only duplicate its rows.
+    return moc && !curLanguage_.isEmpty() && curLanguage_ != english;
+}
+
+QStringList CarvelloTool::sortedWordsOfType(const QString& type, bool seedWhenEmpty) const
+{
+    QList<Support*> rows = Support::allForTypeForLanguageInContext(type, curLanguage_, moc);
+    if (rows.isEmpty() && seedWhenEmpty && canSeedFromEnglish()) {
+        Support::initializeTypeForLangaugeInContext(type, curLanguage_, moc);
+        rows = Support::allForTypeForLanguageInContext(type, curLanguage_, moc);
+    }
+    QStringList words = wordsOf(rows);
+    sortCaseInsensitive(words);
+    return words;
+}
+
+void CarvelloTool::setOrgHints(const QStringList& list)
+{
+    if (&list == &orgHints_)
+        return;
+    orgHints_ = sortedWordsOfType(QStringLiteral("company"), true);
+}
+
+void CarvelloTool::setJobHints(const QStringList& list)
+{
+    if (&list == &jobHints_)
+        return;
+    jobHints_ = sortedWordsOfType(QStringLiteral("job"), true);
+}
+
+void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
+{
+    if (&list == &streetHints_)
+        return;
+    const QString street = QStringLiteral("street");
+    QList<Support*> rows = Support::allForTypeForLanguageInContext(street, curLanguage_, moc);
+    if (rows.isEmpty() && canSeedFromEnglish()) {
+        Support::initializeTypeForLangaugeInContext(street, curLanguage_, moc);
+        rows = Support::allForTypeForLanguageInContext(street, curLanguage_, moc);
+    }
+    streetHints_ = rows;
+}
+
+void CarvelloTool::setTriggers(const QStringList& list)
+{
+    if (&list == &triggers_)
+        return;
+    triggers_ = sortedWordsOfType(QStringLiteral("trigger"), false);
+}
+
+void CarvelloTool::setPhoneLabels(const QStringList& list)
+{
+    if (&list == &phoneLabels_)
+        return;
+    phoneLabels_ = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
+}
+
+void CarvelloTool::setNonPhoneLabels(const QStringList& list)
+{
+    if (&list == &nonPhoneLabels_)
+        return;
+    nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
+}
+
+void CarvelloTool::setSlashLabels(const QStringList& list)
+{
+    if (&list == &slashLabels_)
+        return;
+    slashLabels_ = Support::allNonPhoneLabelsWithSlashInLanguageInContext(curLanguage_, moc);
+}
+
+void CarvelloTool::setLabels(const QStringList& list)
+{
+    if (&list == &labels_)
+        return;
+    QStringList nonPhone = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    if (nonPhone.isEmpty() && canSeedFromEnglish()) {
+        for (const char* type : {"name", "address", "email", "url"})
+            Support::initializeTypeForLangaugeInContext(QString::fromLatin1(type), curLanguage_, moc);
+        nonPhone = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    }
+    QStringList phone = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    if (phone.isEmpty() && canSeedFromEnglish()) {
+        Support::initializeTypeForLangaugeInContext(QStringLiteral("phone"), curLanguage_, moc);
+        phone = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    }
+    QStringList combined = nonPhone + phone;
+    // Longest first, so a walk in order meets "work phone" before "phone".
+    std::stable_sort(combined.begin(), combined.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    labels_ = combined;
+    lowLabels_.clear();
+    lowLabels_.reserve(labels_.size());
+    for (const QString& label : labels_)
+        lowLabels_.append(label.toLower());
+}
+
+void CarvelloTool::setPrefixes(const QStringList& list)
+{
+    if (&list == &prefixes_)
+        return;
+    QList<Gender*> rows = Gender::allPrefixesForLanguageInContext(curLanguage_, moc);
+    if (rows.size() < 2 && canSeedFromEnglish()) {
+        Gender::initializePrefixesForLangaugeInContext(curLanguage_, moc);
+        rows = Gender::allPrefixesForLanguageInContext(curLanguage_, moc);
+    }
+    prefixes_ = wordsOf(rows);
+    sortCaseInsensitive(prefixes_);
+}
+
+void CarvelloTool::setSuffixes(const QStringList& list)
+{
+    if (&list == &suffixes_)
+        return;
+    QList<Gender*> rows = Gender::allSuffixesForLanguageInContext(curLanguage_, moc);
+    if (rows.size() < 2 && canSeedFromEnglish()) {
+        Gender::initializeSuffixesForLangaugeInContext(curLanguage_, moc);
+        rows = Gender::allSuffixesForLanguageInContext(curLanguage_, moc);
+    }
+    suffixes_ = wordsOf(rows);
+    sortCaseInsensitive(suffixes_);
+}
+
+int CarvelloTool::addressTypeForISO(const QString& isoCode) const
+{
+    const QString code = isoCode.toLower();
+    if (zeroCountries_.contains(code))
+        return 0;
+    if (spanishCountries_.contains(code))
+        return 2;
+    if (code == QLatin1String("uk") || code == QLatin1String("gb"))
+        return 3;
+    return 1;
+}
+
+} // namespace carvello::engine

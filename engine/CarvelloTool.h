@@ -1,0 +1,240 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <limits>
+
+namespace carvello::platform {
+class UserDefaults;
+}
+
+namespace carvello::model {
+class Country;
+class ManagedObjectContext;
+class Support;
+} // namespace carvello::model
+
+namespace carvello::engine {
+
+// The position a search answers when it finds nothing (the largest position value).
+inline constexpr qsizetype notFound = std::numeric_limits<qsizetype>::max();
+
+// The extraction engine: the vocabulary every analysis consults (hint words, labels, name
+// prefixes and suffixes of the user's language, the address-part labels) and the two countries of
+// an analysis; analyzeString turns one text into an extraction result (keys in ExtractionResult.h).
+//
+// Made empty; setManagedObjectContext loads everything. Settings are read from the given user
+// defaults at every call that needs them. Store objects (countries, street words) belong to the
+// context; the engine only points at them. Main thread only, one analysis at a time.
+//
+// The analysis steps below are public so that each can be tested on its own; the analysis is the
+// only caller that needs them. Every operation here passes an absent (null) text as the answer
+// for nothing found.
+class CarvelloTool {
+public:
+    // Reads its settings from the standard user defaults.
+    CarvelloTool();
+    // Reads its settings from the given user defaults, which must outlive the engine.
+    explicit CarvelloTool(platform::UserDefaults& defaults);
+    ~CarvelloTool();
+
+    CarvelloTool(const CarvelloTool&) = delete;
+    CarvelloTool& operator=(const CarvelloTool&) = delete;
+
+    // --- Life and vocabulary (CarvelloTool.cpp) ------------------------------------------------
+
+    // Keeps the context and loads the vocabulary: curCountry from the locale's country code,
+    // curLanguage from its language code, the fixed lists, the ten hint lists, the address-part
+    // labels and an empty addrs. Nothing when the context is the one held.
+    void setManagedObjectContext(model::ManagedObjectContext* context);
+    model::ManagedObjectContext* managedObjectContext() const { return moc; }
+
+    // Hint-list setters: each reloads its list from the store for curLanguage. The argument is only
+    // compared with the list held: the engine's own list object (as its getter hands it out) loads
+    // nothing; any other (callers pass an empty one) reloads, its contents unused. Lists are seeded
+    // from English as noted (never for English itself); without a context they become empty.
+    void setOrgHints(const QStringList& list);      // "company" words, case-insensitive ascending; seeded when none
+    void setJobHints(const QStringList& list);      // "job" words, case-insensitive ascending; seeded when none
+    void setStreetHints(const QList<model::Support*>& list); // "street" rows as fetched; seeded when none
+    void setTriggers(const QStringList& list);      // "trigger" words, case-insensitive ascending; never seeded
+    void setPhoneLabels(const QStringList& list);   // phone labels as fetched; never seeded
+    void setNonPhoneLabels(const QStringList& list); // non-phone labels as fetched; never seeded
+    void setSlashLabels(const QStringList& list);   // non-phone labels holding "/"; never seeded
+    void setLabels(const QStringList& list);        // all labels longest first, and lowLabels
+    void setPrefixes(const QStringList& list);      // titles, case-insensitive ascending; seeded below 2 rows
+    void setSuffixes(const QStringList& list);      // suffixes, case-insensitive ascending; seeded below 2 rows
+
+    // Plain setters and getters.
+    void setStreetLabel(const QString& label) { streetLabel_ = label; }
+    void setCityLabel(const QString& label) { cityLabel_ = label; }
+    void setStateLabel(const QString& label) { stateLabel_ = label; }
+    void setPostalLabel(const QString& label) { postalLabel_ = label; }
+    void setAddrs(const QVariantList& list) { addrs_ = list; }
+    void setCurCountry(model::Country* country) { curCountry_ = country; }
+    void setXCountry(model::Country* country) { xCountry_ = country; }
+
+    model::Country* xCountry() const { return xCountry_; }
+    model::Country* curCountry() const { return curCountry_; }
+    const QStringList& orgHints() const { return orgHints_; }
+    const QStringList& jobHints() const { return jobHints_; }
+    const QList<model::Support*>& streetHints() const { return streetHints_; }
+    const QStringList& labels() const { return labels_; }
+    const QStringList& lowLabels() const { return lowLabels_; }
+    const QVariantList& addrs() const { return addrs_; }
+    QVariantList& addrs() { return addrs_; }
+    const QString& streetLabel() const { return streetLabel_; }
+    const QString& cityLabel() const { return cityLabel_; }
+    const QString& stateLabel() const { return stateLabel_; }
+    const QString& postalLabel() const { return postalLabel_; }
+    const QString& countryLabel() const { return countryLabel_; }
+    const QStringList& slashLabels() const { return slashLabels_; }
+    const QStringList& nonPhoneLabels() const { return nonPhoneLabels_; }
+    const QStringList& phoneLabels() const { return phoneLabels_; }
+    const QStringList& triggers() const { return triggers_; }
+    const QStringList& prefixes() const { return prefixes_; }
+    const QStringList& suffixes() const { return suffixes_; }
+    const QStringList& userPhoneLabels() const { return userPhoneLabels_; }
+    const QStringList& zeroCountries() const { return zeroCountries_; }
+    const QStringList& spanishCountries() const { return spanishCountries_; }
+    const QString& curLanguage() const { return curLanguage_; }
+    bool extractionDebugging() const { return extractionDebugging_; }
+    void setExtractionDebugging(bool on) { extractionDebugging_ = on; }
+
+    // The settings the engine reads.
+    platform::UserDefaults& userDefaults() const { return defaults_; }
+
+    // Address type of an ISO code, any case: 0 us/ca/au/ie, 2 ar/br/es/it/pt, 3 gb/uk, 1 any other
+    // (also "" and null).
+    int addressTypeForISO(const QString& isoCode) const;
+
+    // --- Analysis (CarvelloToolAnalysis.cpp) ---------------------------------------------------
+
+    // The extraction result of one text (keys in ExtractionResult.h); empty for a text of blanks.
+    QVariantMap analyzeString(const QString& text);
+
+    // --- Labels and hint words (CarvelloToolLabels.cpp) ----------------------------------------
+
+    // True when the phrase holds a word of the type's list ("org", "job", "label") at a word
+    // boundary (" ,.:;s", case ignored; the first occurrence of each word decides). False for any
+    // other type and for an absent phrase.
+    bool phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const;
+    // The first word of the type's list (as stored) that stands in the phrase as a word between
+    // spaces or at its ends; "" when none, for another type or an absent phrase.
+    QString firstMatchingTagOfTypeInPhrase(const QString& type, const QString& phrase) const;
+    // The phrase without field labels (phone labels too when the flag is set); "" when at most one
+    // character is left. Null for a null phrase.
+    QString removeLabelsFromPhraseIncludePhoneLabels(const QString& phrase, bool includePhoneLabels) const;
+    // True when the text carries content: not empty, not "contact", not a bare label (any fragment
+    // of "mobile#$#" counts as content). False for a null text.
+    bool stringIsNotToken(const QString& text) const;
+    // Position of the leftmost label that follows a space at position 2 or later, unless it only
+    // ends a longer label that begins the text; notFound when none (and for a null text).
+    qsizetype lowLabelLocInString(const QString& text) const;
+    // The value that follows (or, at the phrase's end, precedes) the first label found; the phrase
+    // itself when it holds no label. Null for a null phrase.
+    QString labeledValueFromPhrase(const QString& phrase) const;
+
+    // --- Phones (CarvelloToolPhones.cpp) -------------------------------------------------------
+
+    // True when the field's text is a plausible phone number for the country.
+    bool phraseContainsPhoneNumberForCountry(const QString& phrase, model::Country* country) const;
+    // The phone key for an unlabelled number in the user's order, given the result's keys in use.
+    QString nextAvailablePhoneLabelUsingKeys(const QStringList& keysInUse) const;
+    // Position of the last phone label in the text; -1 when none.
+    qsizetype maxPosPhoneLabel(const QString& text) const;
+    // The phrase without its phone labels and marks.
+    QString removePhoneLabelsFromPhrase(const QString& phrase) const;
+
+    // --- Postal addresses (CarvelloToolPostal.cpp) ---------------------------------------------
+
+    // Street, city, state, postal and country (address-label keys) read from one to three rows.
+    QVariantMap extractAddressOfType(const QStringList& rows, int addressType);
+    // {"isCountry", "countryName", "addressType"} of a phrase (null allowed).
+    QVariantMap countryFormat(const QString& phrase);
+    // True when the phrase holds a street word, or with the flag a street abbreviation.
+    bool containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const;
+    // The country named in the phrase; null when none.
+    model::Country* containsCountry(const QString& phrase);
+    // {"street", "city", "state", "postal", "country", "notes"} as found from the start index on.
+    QVariantMap cityLabelBeginIndex(const QStringList& fields, qsizetype beginIndex);
+    // City, state, postal and country (address-label keys) of one postal line by address type.
+    QVariantMap parseCSZFromPhraseOfType(const QString& phrase, int addressType);
+    // Street, city, state, postal and country of a phrase holding a street and a postal line.
+    QVariantMap parseSCSZFromPhraseOfType(const QString& phrase, int addressType);
+    // End position of the furthest street word or abbreviation; 0 when none.
+    qsizetype streetEndInPhrase(const QString& phrase) const;
+    // The street as one line, or as two lines joined by a carriage return.
+    QString streetBuster(const QString& street) const;
+
+    // --- Row clean-up (CarvelloToolCleanup.cpp) ------------------------------------------------
+
+    // The clean rows of one text's raw rows; empty for an empty list.
+    QStringList cleanupArray(const QStringList& rows);
+
+    // --- Row splitting and de-duplication (CarvelloToolRows.cpp) -------------------------------
+
+    // The rows of a one-line text when no plain separator applies; possibly empty.
+    QStringList bustThisLine(const QString& line);
+    // One phrase split at the first separator it holds (commas too when asked); possibly empty.
+    QStringList phraseBusterUseComma(const QString& phrase, bool useComma);
+    // The rows of a one-line text cut at its field labels.
+    QStringList bustByLabels(const QString& line);
+    // Vacuum mode: the rows holding an e-mail, web address or phone; the address blocks of the
+    // others go to addrs (refilled).
+    QStringList reduceArrayUsingCountry(const QStringList& rows, model::Country* country);
+    // The rows without repeats and short label-only rows.
+    QStringList removeDuplicates(const QStringList& rows);
+
+    // --- Names (CarvelloToolNames.cpp) ---------------------------------------------------------
+
+    // {"prefix", "first", "nick", "last", "suffix", "org"} of a name line, each possibly "".
+    QVariantMap parseName(const QString& line);
+    // True when the row may be a first or last name (type "first" or "last").
+    bool mightBeNameOfType(const QString& row, const QString& type);
+
+private:
+    // True when a missing list may be copied from English into curLanguage.
+    bool canSeedFromEnglish() const;
+    // The word list of a tag type ("org", "job", "label"); null for any other type.
+    const QStringList* tagList(const QString& type) const;
+    // One label form's removal from m (whole text, then the first pattern that removes anything);
+    // true when something was removed.
+    static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
+    // Loads a lexicon type's words for curLanguage, sorted case-insensitively ascending.
+    QStringList sortedWordsOfType(const QString& type, bool seedWhenEmpty) const;
+
+    platform::UserDefaults& defaults_;
+
+    // Fields in the engine's declaration order.
+    bool extractionDebugging_ = false;
+    model::ManagedObjectContext* moc = nullptr;
+    QVariantList addrs_;                 // address dictionaries gathered in vacuum mode
+    QStringList userPhoneLabels_;        // the five phone keys the phone-label settings index
+    QStringList orgHints_;
+    QStringList jobHints_;
+    QList<model::Support*> streetHints_; // stringVal the word, code its abbreviation
+    QStringList prefixes_;
+    QStringList suffixes_;
+    QStringList labels_;                 // every field label, longest first
+    QStringList lowLabels_;              // labels_ lower-cased, same order
+    QStringList triggers_;
+    QStringList phoneLabels_;
+    QStringList nonPhoneLabels_;
+    QStringList slashLabels_;
+    QStringList zeroCountries_;          // address type 0
+    QStringList spanishCountries_;       // address type 2
+    QString streetLabel_;
+    QString cityLabel_;
+    QString stateLabel_;
+    QString postalLabel_;
+    QString countryLabel_;
+    QString curLanguage_;
+    model::Country* curCountry_ = nullptr;
+    model::Country* xCountry_ = nullptr;
+};
+
+} // namespace carvello::engine
