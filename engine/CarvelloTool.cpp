@@ -5,6 +5,7 @@
 #include "model/ManagedObjectContext.h"
 #include "model/Support.h"
 #include "platform/ABGlobals.h"
+#include "platform/AddressLabels.h"
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
 
@@ -46,7 +47,7 @@ QStringList wordsOf(const QList<Gender*>& rows)
 
 QString lowerLocalizedLabel(const QString& property)
 {
-    return platform::ABLocalizedPropertyOrLabel(property).toLower();
+    return platform::addressLabelForKey(property).toLower();
 }
 
 } // namespace

@@ -1,0 +1,367 @@
+// Postal addresses: street words, street lines, countries named in a text, and address rows read
+// into street, city, state, postal code and country.
+#include "engine/CarvelloTool.h"
+
+#include "engine/PostalLine.h"
+#include "engine/PostalText.h"
+#include "model/Country.h"
+#include "model/Support.h"
+#include "platform/LocaleNames.h"
+#include "platform/UserDefaults.h"
+#include "utilities/CaseMapping.h"
+#include "utilities/Format.h"
+#include "utilities/StringToolkit.h"
+
+namespace carvello::engine {
+
+using model::Country;
+using utilities::clean;
+
+namespace {
+
+const QString kEmpty = QStringLiteral("");
+const QString kLineBreak = QStringLiteral("\r");
+
+QString present(const QString& text)
+{
+    return text.isNull() ? kEmpty : text;
+}
+
+QString pair(const QString& a, const QString& b)
+{
+    return a + QLatin1Char(' ') + b;
+}
+
+// The country's code standing as a word of the phrase, exact case: [blank I blank], the whole
+// phrase, or [blank I] at its end. Codes that are also United States state codes never count.
+bool phraseHoldsCode(const QString& phrase, const QString& code)
+{
+    if (code.isEmpty() || stateAndCountryCodeList().contains(code))
+        return false;
+    const QString blank = QStringLiteral(" ");
+    return phrase.contains(blank + code + blank) || phrase == code || phrase.endsWith(blank + code);
+}
+
+// Length of the part of the United Kingdom that the phrase names instead of the country, 0 when
+// none; "Wales" of New South Wales is Australian.
+qsizetype partOfUnitedKingdomLength(const QString& phrase)
+{
+    qsizetype best = 0;
+    for (const QString& part : {QStringLiteral("Scotland"), QStringLiteral("Wales"), QStringLiteral("Northern Ireland")}) {
+        for (qsizetype at = indexOfWholeWord(phrase, part); at >= 0; at = indexOfWholeWord(phrase, part, at + 1)) {
+            if (part.startsWith(QLatin1Char('W')) && phrase.left(at).endsWith(QStringLiteral("South "), Qt::CaseInsensitive))
+                continue;
+            best = std::max(best, part.size());
+            break;
+        }
+    }
+    return best;
+}
+
+// How much of the phrase names the country (0: not at all); a longer name beats a shorter one it
+// contains ("Papua New Guinea" over "Guinea", "Northern Ireland" over "Ireland").
+qsizetype countryMatchLength(const QString& phrase, const Country* country)
+{
+    qsizetype best = 0;
+    const QString localeName = country->localeName();
+    if (matchesWordForms(phrase, localeName, Qt::CaseInsensitive))
+        best = std::max(best, localeName.size());
+    const QString name = country->name();
+    if (matchesWordForms(phrase, name, Qt::CaseInsensitive))
+        best = std::max(best, name.size());
+    const QString code = country->isoCode();
+    if (phraseHoldsCode(phrase, code))
+        best = std::max(best, code.size());
+    if (code == QLatin1String("GB"))
+        best = std::max(best, partOfUnitedKingdomLength(phrase));
+    return best;
+}
+
+bool phraseNamesUnitedStates(const QString& phrase)
+{
+    static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),
+                                             QStringLiteral("country:us"), QStringLiteral("country: us")};
+    return containsTermAtWordEnd(phrase, usa) || wholePhrases.contains(phrase.toLower())
+        || containsTermAtWordEnd(phrase, usaDot);
+}
+
+// Fields of a tab-separated row, read by cityLabelBeginIndex.
+class FieldReading {
+public:
+    bool has(const QString& key) const { return parts_.contains(key); }
+    void set(const QString& key, const QString& value) { parts_.insert(key, value); }
+    QString get(const QString& key) const { return parts_.value(key).toString(); }
+
+    // A postal line: state and postal code, or the whole field as the postal code.
+    void readPostalLine(const QString& field)
+    {
+        const QStringList pieces = field.split(QLatin1Char(' '));
+        if (pieces.size() == 2) {
+            if (hasDigit(pieces[0])) {
+                set(postal, field);
+            } else {
+                set(state, pieces[0]);
+                set(postal, pieces[1]);
+            }
+        } else if (pieces.size() == 3) {
+            set(state, pair(pieces[0], pieces[1]));
+            set(postal, pieces[2]);
+        } else {
+            set(postal, field);
+        }
+    }
+
+    void addNote(const QString& field)
+    {
+        set(notes, has(notes) ? utilities::format("%@\r\r%@", get(notes), field) : field);
+    }
+
+    QVariantMap parts() const { return parts_; }
+
+    static inline const QString street = QStringLiteral("street");
+    static inline const QString city = QStringLiteral("city");
+    static inline const QString state = QStringLiteral("state");
+    static inline const QString postal = QStringLiteral("postal");
+    static inline const QString country = QStringLiteral("country");
+    static inline const QString notes = QStringLiteral("notes");
+
+private:
+    QVariantMap parts_;
+};
+
+// A field that holds a digit, does not begin with one and is no box number.
+bool isPostalLineField(const QString& field)
+{
+    return hasDigit(field) && !(field.size() > 0 && justDigits.contains(field.at(0)))
+        && !field.toLower().contains(QStringLiteral("box"));
+}
+
+} // namespace
+
+bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const
+{
+    if (phrase.isEmpty())
+        return false;
+    const QString p = utilities::removePunctuation(phrase).toLower();
+    for (const model::Support* hint : streetHints_) {
+        if (matchesWordForms(p, utilities::removePunctuation(hint->stringVal()), Qt::CaseInsensitive))
+            return true;
+        if (includeAbbreviations
+            && matchesWordForms(p, utilities::removePunctuation(hint->code()), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
+{
+    qsizetype end = 0;
+    if (phrase.isEmpty())
+        return end;
+    for (const model::Support* hint : streetHints_) {
+        // Whole words only: "Pl" must not end inside "Maplewood".
+        for (const QString& word : {hint->stringVal(), hint->code()}) {
+            const qsizetype at = indexOfWholeWord(phrase, word);
+            if (at >= 0)
+                end = std::max(end, at + word.size());
+        }
+    }
+    return end;
+}
+
+QString CarvelloTool::streetBuster(const QString& street) const
+{
+    return engine::streetBuster(street);
+}
+
+model::Country* CarvelloTool::containsCountry(const QString& phrase)
+{
+    if (phrase.isEmpty())
+        return nullptr;
+    Country* found = nullptr;
+    qsizetype foundLength = 0;
+    for (Country* country : Country::allInContext(moc)) {
+        if (country->name() == QLatin1String("Jersey"))
+            continue;
+        const qsizetype length = countryMatchLength(phrase, country);
+        if (length > foundLength) {
+            found = country;
+            foundLength = length;
+        }
+    }
+    if (found)
+        return found;
+    if (phraseNamesUnitedStates(phrase))
+        return Country::lookupInContext(usName, moc);
+    return nullptr;
+}
+
+QVariantMap CarvelloTool::countryFormat(const QString& phrase)
+{
+    qlonglong isCountry = 0;
+    QString countryName = kEmpty;
+    QString code = platform::LocaleNames::currentCountryCode().toLower();
+    if (!phrase.isNull()) {
+        QString t = replaceTermAtWordEnd(phrase, usaDot, usName);
+        t = replaceTermAtWordEnd(t, usa, usName);
+        t = replaceTermAtWordEnd(t, ofAmerica, kEmpty);
+        const QString capitalized = utilities::capitalizedString(t);
+        const qsizetype words = utilities::countOfWords(t);
+        if (t.contains(usName)) {
+            code = QStringLiteral("us");
+            countryName = usName;
+            isCountry = capitalized == usName ? 1 : 2;
+        } else if (words >= 2 && words <= 5
+                   && utilities::countOfDigitsInString(t.section(QLatin1Char(' '), -1)) > 4) {
+            code = QStringLiteral("us");
+        } else {
+            Country* country = Country::lookupInContext(t, moc);
+            if (!country) {
+                qsizetype foundLength = 0;
+                for (Country* candidate : Country::allInContext(moc)) {
+                    const QString name = candidate->name();
+                    if (name.size() > foundLength && indexOfWholeWord(capitalized, name, 0, Qt::CaseSensitive) >= 0) {
+                        country = candidate;
+                        foundLength = name.size();
+                    }
+                }
+            }
+            if (country) {
+                countryName = present(country->localeName());
+                code = country->isoCode().toLower();
+                isCountry = capitalized == countryName ? 1 : 2;
+            }
+        }
+    }
+    return {{QStringLiteral("isCountry"), isCountry},
+            {QStringLiteral("countryName"), countryName},
+            {QStringLiteral("addressType"), qlonglong(addressTypeForISO(code))}};
+}
+
+QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int addressType)
+{
+    const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
+    const PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
+    return {{cityLabel_, parts.city},
+            {stateLabel_, parts.state},
+            {postalLabel_, parts.postal},
+            {countryLabel_, parts.country}};
+}
+
+QVariantMap CarvelloTool::parseSCSZFromPhraseOfType(const QString& phrase, int addressType)
+{
+    const QString text = present(phrase);
+    const qsizetype end = streetEndInPhrase(text);
+    QString street = kEmpty;
+    QString postalLine = text;
+    if (end > 0) {
+        // The character right after the street word stays with the street (its comma or blank).
+        const qsizetype streetLength = std::min(end + 1, text.size());
+        street = text.left(streetLength);
+        postalLine = text.mid(streetLength);
+    }
+    QVariantMap address = parseCSZFromPhraseOfType(postalLine, addressType);
+    address.insert(streetLabel_, street);
+    return address;
+}
+
+QVariantMap CarvelloTool::extractAddressOfType(const QStringList& rows, int addressType)
+{
+    QString street = kEmpty;
+    QString postalLine = kEmpty;
+    const qsizetype count = rows.size();
+    if (count == 0) {
+        return {{streetLabel_, kEmpty},
+                {cityLabel_, kEmpty},
+                {stateLabel_, kEmpty},
+                {postalLabel_, kEmpty},
+                {countryLabel_, kEmpty}};
+    }
+    const QString r0 = present(rows.value(0));
+    const QString r1 = present(rows.value(1));
+    const QString r2 = present(rows.value(2));
+    if (count == 1) {
+        if (containsStreetHintIncludeAbbreviations(r0, true) || hasDigit(r0))
+            street = clean(streetBuster(r0));
+        else
+            postalLine = r0;
+    } else if (count == 2) {
+        const QString first = clean(r0);
+        if (hasDigit(first)) {
+            street = streetBuster(first);
+            postalLine = r1;
+        } else {
+            postalLine = pair(first, clean(r1));
+        }
+    } else if (count == 3) {
+        const QString second = clean(r1);
+        if (containsStreetHintIncludeAbbreviations(second, true) || hasDigit(second)) {
+            street = clean(r0) + kLineBreak + second;
+            postalLine = r2;
+        } else {
+            street = streetBuster(clean(r0));
+            postalLine = pair(r1, r2);
+        }
+    }
+    QVariantMap address = parseCSZFromPhraseOfType(postalLine, addressType);
+    address.insert(streetLabel_, present(street));
+    return address;
+}
+
+QVariantMap CarvelloTool::cityLabelBeginIndex(const QStringList& fields, qsizetype beginIndex)
+{
+    using F = FieldReading;
+    FieldReading r;
+    if (beginIndex < 0 || beginIndex >= fields.size())
+        return r.parts();
+    auto field = [&fields](qsizetype index) { return present(clean(fields.at(index))); };
+    const auto exists = [&fields](qsizetype index) { return index < fields.size(); };
+
+    const QString first = field(beginIndex);
+    if (isPostalLineField(first))
+        r.readPostalLine(first);
+    else if (hasDigit(first))
+        r.set(F::street, first);
+    else
+        r.set(F::city, first);
+
+    if (exists(beginIndex + 1)) {
+        const QString second = field(beginIndex + 1);
+        const bool thirdPresent = exists(beginIndex + 2);
+        if (isPostalLineField(second)) {
+            if (r.has(F::street)) {
+                if (defaults_.integerForKey(QStringLiteral("tabDataUse2StreetFields")) == 2 && thirdPresent)
+                    r.set(F::street, r.get(F::street) + kLineBreak + second);
+                else
+                    r.readPostalLine(second);
+            } else {
+                r.set(thirdPresent ? F::street : F::postal, second);
+            }
+        } else if (hasDigit(second)) {
+            r.set(r.has(F::street) ? F::postal : F::street, second);
+        } else if (!r.has(F::city)) {
+            r.set(F::city, second);
+        } else if (!r.has(F::state)) {
+            r.set(F::state, second);
+        } else {
+            r.set(r.has(F::postal) ? F::country : F::postal, second);
+        }
+    }
+
+    for (qsizetype index = beginIndex + 2; index <= beginIndex + 5 && exists(index); ++index) {
+        const QString value = field(index);
+        bool placed = false;
+        for (const QString& key : {F::city, F::state, F::postal, F::country}) {
+            if (!r.has(key)) {
+                r.set(key, value);
+                placed = true;
+                break;
+            }
+        }
+        if (!placed)
+            r.addNote(value);
+    }
+    return r.parts();
+}
+
+} // namespace carvello::engine

@@ -1,0 +1,113 @@
+#include "engine/PostalText.h"
+
+#include "utilities/StringToolkit.h"
+
+namespace carvello::engine {
+
+namespace {
+
+bool isWordCharacterAt(const QString& text, qsizetype index)
+{
+    if (index < 0 || index >= text.size())
+        return false;
+    return text.at(index).isLetterOrNumber() || text.at(index).isSurrogate() || text.at(index).isMark();
+}
+
+} // namespace
+
+const QStringList& stateAndCountryCodeList()
+{
+    static const QStringList codes = stateAndCountryCodes.split(QLatin1Char(','));
+    return codes;
+}
+
+bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensitivity cs)
+{
+    if (phrase.isEmpty() || word.isEmpty())
+        return false;
+    const QString blank = QStringLiteral(" ");
+    return phrase.contains(blank + word + blank, cs) || phrase.compare(word, cs) == 0
+        || phrase.startsWith(word + blank, cs) || phrase.endsWith(blank + word, cs);
+}
+
+bool containsTermAtWordEnd(const QString& phrase, const QString& term)
+{
+    if (phrase.isEmpty() || term.isEmpty())
+        return false;
+    for (qsizetype at = phrase.indexOf(term, 0, Qt::CaseInsensitive); at >= 0;
+         at = phrase.indexOf(term, at + 1, Qt::CaseInsensitive)) {
+        if (!isWordCharacterAt(phrase, at + term.size()))
+            return true;
+    }
+    return false;
+}
+
+qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from, Qt::CaseSensitivity cs)
+{
+    if (phrase.isEmpty() || term.isEmpty() || from < 0)
+        return -1;
+    for (qsizetype at = phrase.indexOf(term, from, cs); at >= 0; at = phrase.indexOf(term, at + 1, cs)) {
+        const bool startsWord = !isWordCharacterAt(phrase, at - 1) || !isWordCharacterAt(term, 0);
+        const bool endsWord = !isWordCharacterAt(phrase, at + term.size()) || !isWordCharacterAt(term, term.size() - 1);
+        if (startsWord && endsWord)
+            return at;
+    }
+    return -1;
+}
+
+QString replaceTermAtWordEnd(const QString& text, const QString& term, const QString& replacement)
+{
+    if (text.isEmpty() || term.isEmpty())
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(term, 0, Qt::CaseInsensitive); at >= 0;) {
+        if (isWordCharacterAt(text, at + term.size())) {
+            at = text.indexOf(term, at + 1, Qt::CaseInsensitive);
+            continue;
+        }
+        result += QStringView(text).mid(copied, at - copied);
+        result += replacement;
+        copied = at + term.size();
+        at = text.indexOf(term, copied, Qt::CaseInsensitive);
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
+bool hasDigit(const QString& piece)
+{
+    return utilities::countOfDigitsInString(piece) > 0;
+}
+
+QString streetBuster(const QString& street)
+{
+    using utilities::clean;
+    if (street.isNull() || street.contains(QLatin1Char('\r')))
+        return street;
+    const QString lineBreak = QStringLiteral("\r");
+    const qsizetype comma = street.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        const QString before = clean(street.left(comma));
+        const QString after = clean(street.mid(comma + 1));
+        if (before.isEmpty() || after.isEmpty())
+            return before.isEmpty() ? after : before;
+        return before + lineBreak + after;
+    }
+    // The suite line begins at the word "suite", or at the abbreviation "ste" after a blank.
+    qsizetype split = indexOfWholeWord(street, QStringLiteral("suite"));
+    if (split < 0) {
+        const qsizetype ste = indexOfWholeWord(street, QStringLiteral(" ste"));
+        split = ste < 0 ? -1 : ste + 1;
+    }
+    if (split > 0) {
+        const QString before = clean(street.left(split));
+        if (!before.isEmpty())
+            return before + lineBreak + clean(street.mid(split));
+    }
+    return street;
+}
+
+} // namespace carvello::engine
