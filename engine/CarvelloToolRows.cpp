@@ -1,5 +1,6 @@
 #include "engine/CarvelloTool.h"
 
+#include "engine/PhoneRecognition.h"
 #include "engine/TokenRecognisers.h"
 #include "model/Country.h"
 #include "platform/UserDefaults.h"
@@ -11,10 +12,6 @@
 namespace carvello::engine {
 
 namespace u = carvello::utilities;
-
-// TEMPORARY until the phone operations land.
-bool containsPhoneNumberForCountry(const QString& text, model::Country* country);
-QString asPhoneNumberForCountry(const QString& text, model::Country* country);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/NameCase.h"
 
 #include "platform/UserDefaults.h"
+#include "utilities/CaseMapping.h"
 
 #include <array>
 
@@ -41,7 +42,7 @@ QString changed(qlonglong nameCase, const QString& text)
     case 1:
         return text.toUpper();
     case 2:
-        return capitalizedString(text);
+        return utilities::capitalizedString(text);
     case 3:
         return text.toLower();
     }
@@ -49,31 +50,6 @@ QString changed(qlonglong nameCase, const QString& text)
 }
 
 } // namespace
-
-QString capitalizedString(const QString& text)
-{
-    if (text.isNull())
-        return {};
-    QString result;
-    result.reserve(text.size());
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    while (i < size) {
-        if (text[i].isSpace()) {
-            result.append(text[i++]);
-            continue;
-        }
-        qsizetype end = i;
-        while (end < size && !text[end].isSpace())
-            ++end;
-        // First code point in title case (a surrogate pair stays whole), the rest lower case.
-        const qsizetype firstLength = text[i].isHighSurrogate() && i + 1 < end && text[i + 1].isLowSurrogate() ? 2 : 1;
-        result.append(text.sliced(i, firstLength).toUpper());
-        result.append(text.sliced(i + firstLength, end - i - firstLength).toLower());
-        i = end;
-    }
-    return result;
-}
 
 QString desiredCase(const QString& text, qlonglong nameCase, qlonglong nameCaseRule)
 {
