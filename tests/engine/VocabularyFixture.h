@@ -1,0 +1,59 @@
+#pragma once
+
+#include "EngineFixture.h"
+
+#include <ostream>
+
+// Readable texts and row lists in failure messages.
+static inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+static inline void PrintTo(const QStringList& rows, std::ostream* os)
+{
+    *os << '[';
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        *os << (i ? ", " : "") << '"' << rows[i].toStdString() << '"';
+    *os << ']';
+}
+
+namespace carvello::testing {
+
+// An engine over a small English lexicon: a few titles, suffixes, hint words, street words and
+// labels, enough for the name, row and clean-up operations.
+class VocabularyFixture : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        addCountry("US", "United States");
+        for (const char* word : {"Dr.", "Mr.", "Mrs."})
+            addGender("title", word);
+        for (const char* word : {"Jr.", "PhD", "II", "III", "MD"})
+            addGender("suffix", word);
+        for (const char* word : {"inc", "corp", "church"})
+            addWord("company", word);
+        for (const char* word : {"manager", "director"})
+            addWord("job", word);
+        addWord("street", "street", "en", "st");
+        addWord("street", "avenue", "en", "ave");
+        addWord("street", "road", "en", "rd");
+        addWord("name", "first name");
+        addWord("name", "last name");
+        addWord("name", "contact");
+        addWord("email", "email");
+        addWord("url", "web");
+        addWord("address", "tel/fax");
+        for (const char* word : {"phone", "fax", "mobile"})
+            addWord("phone", word);
+        us = model::Country::lookupByISOInContext("US", context());
+        tool = makeEngine();
+    }
+
+    ScopedLocale locale{"en_US"};
+    model::Country* us = nullptr;
+    std::unique_ptr<engine::CarvelloTool> tool;
+};
+
+} // namespace carvello::testing
