@@ -48,6 +48,19 @@ protected:
         for (const char* word : {"phone", "fax", "mobile"})
             addWord("phone", word);
         us = model::Country::lookupByISOInContext("US", context());
+        // The numbering and postal rules of the reference data.
+        us->setCountryCode("1");
+        us->setInternationalAccessCode("011");
+        us->setMinAreaCode(3);
+        us->setMaxAreaCode(3);
+        us->setMinPhoneNumber(7);
+        us->setMaxPhoneNumber(7);
+        us->setMinStateCode(2);
+        us->setMaxStateCode(2);
+        us->setOnlyUpperStateCode(true);
+        us->setMinPostalCode(5);
+        us->setMaxPostalCode(10);
+        us->setDashPostalCode(true);
         tool = makeEngine();
     }
 
