@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "model/StoreFixture.h"
 
 #include "engine/CarvelloTool.h"
