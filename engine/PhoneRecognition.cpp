@@ -1,5 +1,7 @@
 #include "engine/PhoneRecognition.h"
 
+#include "engine/LabelText.h"
+
 #include "model/Country.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
@@ -22,6 +24,7 @@ namespace {
 
 const QString kPhoneCharacters = u"0123456789() -+.xX/"_s;
 const QString kRunCharacters = u"0123456789() -+./"_s;
+const QString kFieldRunCharacters = u"0123456789() -+."_s;
 const QString kDiallingCharacters = u"0123456789+"_s;
 
 // The North-American number, as the settings have always stored it. ICU rejects its "(?\d" groups;
@@ -79,14 +82,14 @@ private:
     }
 };
 
-platform::UserDefaults& defaults()
+const platform::UserDefaults& standardDefaults()
 {
     return platform::UserDefaults::standardUserDefaults();
 }
 
-QString defaultAreaCode()
+QString defaultAreaCode(const platform::UserDefaults& settings)
 {
-    const QString code = defaults().stringForKey(u"defaultAreaCode"_s);
+    const QString code = settings.stringForKey(u"defaultAreaCode"_s);
     return code.isNull() ? u""_s : code;
 }
 
@@ -259,32 +262,11 @@ QString rawNumber(QString chars)
     return utilities::removeTrailingXs(chars, u"-"_s);
 }
 
-// The word right before the first occurrence of the anchor, else the words before it.
-QString wordsBeforeAnchor(const QString& text, const QString& anchor)
+// The split's "pre" (or "post"), else the word next to the anchor.
+QString firstNonEmpty(const QVariantMap& split, const QString& key)
 {
-    const qsizetype at = anchor.isEmpty() ? -1 : text.indexOf(anchor);
-    if (at < 0)
-        return text;
-    const QString before = text.left(at);
-    const qsizetype space = before.lastIndexOf(u' ');
-    if (space < 0)
-        return before;
-    const QString pre = before.left(space);
-    return pre.isEmpty() ? before.mid(space + 1) : pre;
-}
-
-// The words after the word that follows the anchor, else that word.
-QString wordsAfterAnchor(const QString& text, const QString& anchor)
-{
-    const qsizetype at = anchor.isEmpty() ? -1 : text.indexOf(anchor);
-    if (at < 0)
-        return text;
-    const QString after = text.mid(at + anchor.size());
-    const qsizetype space = after.indexOf(u' ');
-    if (space < 0)
-        return after;
-    const QString post = after.mid(space + 1);
-    return post.isEmpty() ? after.left(space) : post;
+    const QString part = split.value(key).toString();
+    return part.isEmpty() ? split.value(AnchorKey::value).toString() : part;
 }
 
 bool containsAny(const QString& text, std::initializer_list<const char16_t*> parts)
@@ -460,11 +442,38 @@ bool containsPhoneNumberForCountry(const QString& text, const model::Country* co
     return digitsAreContiguous(text, digits, kRunCharacters);
 }
 
+bool fieldContainsPhoneNumberForCountry(const QString& text, const model::Country* country,
+                                        const QStringList& phoneLabels)
+{
+    if (text.isEmpty())
+        return false;
+    const CountryRules rules(country);
+    const QString digits = utilities::extractDigits(withoutExtension(text, false));
+    const qsizetype digitCount = digits.size();
+    if (digitCount == 0 || digitCount < rules.minDigits(6))
+        return false;
+    if (digitCount > rules.countryCodeLength() + rules.maxAreaCode + rules.maxDigits())
+        return false;
+    if (digitCount == 9 && rules.isUS())
+        return false;
+
+    static const QStringList kMarks{u"(w)"_s, u"(wk)"_s, u"(h)"_s, u"(hm)"_s, u"(c)"_s};
+    // Empty labels never occur; containsAnyStringFrom skips them.
+    if (utilities::containsAnyStringFrom(text, phoneLabels) || utilities::containsAnyStringFrom(text, kMarks))
+        return true;
+    return digitsAreContiguous(text, digits, kFieldRunCharacters);
+}
+
 PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country)
+{
+    return extractPhoneNumberForCountry(text, country, standardDefaults());
+}
+
+PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country,
+                                             const platform::UserDefaults& settings)
 {
     const CountryRules rules(country);
     const qlonglong minPhone = rules.minDigits(7);
-    platform::UserDefaults& settings = defaults();
     const QString unmarkedFax =
         utilities::format(u"%@FaxPhone"_s, settings.boolForKey(u"unlabelledDataUseHome"_s) ? u"home"_s : u"work"_s);
 
@@ -493,11 +502,11 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
 
     if (!severalWords) {
-        pre = wordsBeforeAnchor(source, raw.left(2));
-        post = wordsAfterAnchor(source.mid(prepared.size()), prepared.right(2));
+        pre = firstNonEmpty(textBeforeAnchor(source, raw.left(2)), AnchorKey::pre);
+        post = firstNonEmpty(textAfterAnchor(source.mid(prepared.size()), prepared.right(2)), AnchorKey::post);
         number = candidateDigits;
         // The default area code completes a number that is too short to hold one, never an empty one.
-        const QString areaCode = defaultAreaCode();
+        const QString areaCode = defaultAreaCode(settings);
         if (!areaCode.isEmpty() && !candidateDigits.isEmpty()
             && candidateDigits.size() < minPhone + rules.minAreaCode) {
             number = areaCode + u' ' + candidateDigits;
@@ -532,6 +541,12 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
 }
 
 QString asPhoneNumberForCountry(const QString& text, const model::Country* country)
+{
+    return asPhoneNumberForCountry(text, country, standardDefaults());
+}
+
+QString asPhoneNumberForCountry(const QString& text, const model::Country* country,
+                                const platform::UserDefaults& settings)
 {
     if (text.isNull())
         return {};
@@ -593,7 +608,7 @@ QString asPhoneNumberForCountry(const QString& text, const model::Country* count
         }
     }
 
-    const QString areaCode = defaultAreaCode();
+    const QString areaCode = defaultAreaCode(settings);
     const qlonglong minPhone = rules.minPhoneNumber == 0 ? 7 : rules.minPhoneNumber;
     if (!areaCode.isEmpty() && keypad.size() < rules.minAreaCode + minPhone)
         return utilities::format(u"%@%@"_s, areaCode, keypad);
