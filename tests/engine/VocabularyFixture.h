@@ -2,21 +2,7 @@
 
 #include "EngineFixture.h"
 
-#include <ostream>
-
-// Readable texts and row lists in failure messages.
-static inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-static inline void PrintTo(const QStringList& rows, std::ostream* os)
-{
-    *os << '[';
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        *os << (i ? ", " : "") << '"' << rows[i].toStdString() << '"';
-    *os << ']';
-}
+#include "QtPrinters.h"
 
 namespace carvello::testing {
 
