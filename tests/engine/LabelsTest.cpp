@@ -71,6 +71,7 @@ TEST_F(Labels, FirstMatchingTagNeedsSpacesOrTheEnds)
         {"Manager, Sales", ""},   // a comma follows the word
         {"Managers", ""},
         {"Office Management", ""},
+        {"Top Managers Manager", ""}, // only the first " manager" may end the phrase
         {"Manager Director", "director"}, // list order decides, not position
         {"", ""},
     };
