@@ -28,6 +28,27 @@ QString withoutLeading(const QString& text, QStringView word)
     return text.startsWith(word, Qt::CaseInsensitive) ? text.sliced(word.size()) : text;
 }
 
+// True when the phrase holds " W ", equals W, begins with "W ", or when its first " W" ends it
+// (case ignored). One pass over W's occurrences answers all four.
+bool standsAsWord(const QString& phrase, const QString& word)
+{
+    const qsizetype n = phrase.size();
+    const qsizetype length = word.size();
+    if (length == 0)
+        return false;
+    qsizetype firstAfterSpace = -1;
+    for (qsizetype at = phrase.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = phrase.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const bool spaceBefore = at > 0 && phrase.at(at - 1) == u' ';
+        const bool spaceAfter = at + length < n && phrase.at(at + length) == u' ';
+        if ((spaceBefore && spaceAfter) || (at == 0 && (spaceAfter || length == n)))
+            return true;
+        if (spaceBefore && firstAfterSpace < 0)
+            firstAfterSpace = at;
+    }
+    return firstAfterSpace >= 0 && firstAfterSpace + length == n;
+}
+
 } // namespace
 
 const QStringList* CarvelloTool::tagList(const QString& type) const
@@ -76,16 +97,8 @@ QString CarvelloTool::firstMatchingTagOfTypeInPhrase(const QString& type, const 
     const QStringList* words = tagList(type);
     if (!words || phrase.isEmpty())
         return QStringLiteral("");
-    const QString space = QStringLiteral(" ");
     for (const QString& word : *words) {
-        if (word.isEmpty())
-            continue;
-        if (phrase.contains(space + word + space, Qt::CaseInsensitive)
-            || phrase.compare(word, Qt::CaseInsensitive) == 0
-            || phrase.startsWith(word + space, Qt::CaseInsensitive))
-            return word;
-        const qsizetype at = phrase.indexOf(space + word, 0, Qt::CaseInsensitive);
-        if (at >= 0 && at + word.size() + 1 == phrase.size())
+        if (standsAsWord(phrase, word))
             return word;
     }
     return QStringLiteral("");

@@ -1,0 +1,442 @@
+#include "engine/TokenRecognisers.h"
+
+#include "engine/LabelText.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
+
+#include <array>
+
+namespace carvello::engine {
+
+using utilities::clean;
+using utilities::replaceAllLiteral;
+
+namespace {
+
+const QString empty = QStringLiteral("");
+
+QString nonNull(const QString& text)
+{
+    return text.isNull() ? empty : text;
+}
+
+QString removed(const QString& text, const QString& what, bool ignoreCase = true)
+{
+    return replaceAllLiteral(text, what, empty, ignoreCase);
+}
+
+// "(at)" and "(dot)" written for "@" and "."; the spaced forms first so their blanks go too.
+QString withAtDotWords(const QString& text, bool spacedForms)
+{
+    QString t = text;
+    if (spacedForms) {
+        t = replaceAllLiteral(t, QStringLiteral(" (at) "), QStringLiteral("@"), true);
+        t = replaceAllLiteral(t, QStringLiteral(" (dot) "), QStringLiteral("."), true);
+    }
+    t = replaceAllLiteral(t, QStringLiteral("(at)"), QStringLiteral("@"), true);
+    return replaceAllLiteral(t, QStringLiteral("(dot)"), QStringLiteral("."), true);
+}
+
+// The address between "<" and ">", after "<", or before ">", as the brackets stand.
+QString insideAngleBrackets(const QString& address)
+{
+    const qsizetype open = address.indexOf(u'<');
+    if (open >= 0) {
+        const qsizetype close = address.indexOf(u'>', open + 1);
+        return close >= 0 ? address.sliced(open + 1, close - open - 1) : address.sliced(open + 1);
+    }
+    const qsizetype close = address.indexOf(u'>');
+    return close >= 0 ? address.first(close) : address;
+}
+
+bool isAngleTag(const QString& text)
+{
+    return text.size() >= 2 && text.startsWith(u'<') && text.endsWith(u'>');
+}
+
+// The first label of the list found in the text (compared in lower case) is removed from it.
+bool takeLabel(QString& text, std::initializer_list<const char16_t*> labels)
+{
+    for (const char16_t* label : labels) {
+        const QString word = QString::fromUtf16(label);
+        if (text.contains(word, Qt::CaseInsensitive)) {
+            text = clean(removed(text, word));
+            return true;
+        }
+    }
+    return false;
+}
+
+QString emailTypeFromLabels(QString& pre, QString& post)
+{
+    const auto home = {u"home", u"h:", u"(h)"};
+    const auto work = {u"work", u"w:", u"(w)"};
+    if (takeLabel(pre, home) || takeLabel(post, home))
+        return QStringLiteral("homeEmail");
+    if (takeLabel(pre, work) || takeLabel(post, work))
+        return QStringLiteral("workEmail");
+    if (takeLabel(pre, {u"email"}))
+        return QStringLiteral("email");
+    const QString lowPre = pre.toLower();
+    if (lowPre == u"e" || lowPre == u"e:") {
+        pre = empty;
+        return QStringLiteral("email");
+    }
+    takeLabel(post, {u"email"});
+    return QStringLiteral("email");
+}
+
+struct IMWord {
+    IMService code;
+    QString word;
+};
+
+// In code order; QQ and Skype have no word of their own, so their places hold texts that
+// contact text does not contain.
+const std::array<IMWord, 8>& imWords()
+{
+    static const std::array<IMWord, 8> words = {{
+        {IMServiceAIM, QStringLiteral("aim")},
+        {IMServiceGoogleTalk, QStringLiteral("googletalk")},
+        {IMServiceICQ, QStringLiteral("icq")},
+        {IMServiceJabber, QStringLiteral("jabber")},
+        {IMServiceMSN, QStringLiteral("msn")},
+        {IMServiceQQ, QStringLiteral("$%&^**")},
+        {IMServiceSkype, QStringLiteral("(^*^**%")},
+        {IMServiceYahoo, QStringLiteral("yahoo")},
+    }};
+    return words;
+}
+
+const QString imDelimiters = QStringLiteral(" :-)(");
+
+QVariantMap urlAnswer(const QString& url, const QString& pre, const QString& post)
+{
+    return {{TokenKey::url, clean(utilities::removeBracket(url, QStringLiteral("<")))},
+            {TokenKey::pre, nonNull(pre)},
+            {TokenKey::post, nonNull(post)}};
+}
+
+qlonglong maxWordsSetting(const platform::UserDefaults& defaults)
+{
+    return defaults.integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
+}
+
+} // namespace
+
+// --- E-mail ---------------------------------------------------------------------------------------
+
+bool containsEmailAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.contains(u"mailto:"))
+        return true;
+    QString s = text;
+    const qsizetype open = s.indexOf(u'<');
+    if (open >= 0) {
+        const qsizetype close = s.indexOf(u'>', open + 1);
+        if (close >= 0)
+            s = s.sliced(open + 1, close - open - 1);
+    }
+    s = withAtDotWords(s, false);
+    if (utilities::occurencesOfSubstringOptions(s, QStringLiteral("@"), utilities::SearchOption::CaseInsensitive) != 1)
+        return false;
+    const QString domain = s.sliced(s.indexOf(u'@') + 1);
+    if (domain.size() < 4)
+        return false;
+    const qsizetype dot = domain.indexOf(u'.');
+    return dot >= 0 && domain.size() - dot - 1 >= 2 && domain.count(u'.') <= 3;
+}
+
+QVariantMap extractEmailAddress(const QString& text)
+{
+    QString address = empty;
+    QString pre = empty;
+    QString post = empty;
+    if (containsEmailAddress(text)) {
+        if (!text.contains(u"mailto")) {
+            const QString t = withAtDotWords(text, true);
+            const QVariantMap before = textBeforeAnchor(t, QStringLiteral("@"));
+            const QVariantMap after = textAfterAnchor(t, QStringLiteral("@"));
+            address = insideAngleBrackets(before.value(AnchorKey::value).toString() + QStringLiteral("@")
+                                          + after.value(AnchorKey::value).toString());
+            pre = before.value(AnchorKey::pre).toString();
+            post = after.value(AnchorKey::post).toString();
+        } else {
+            const QString t = withAtDotWords(text, true);
+            address = withAtDotWords(carvello(text), true);
+            const qsizetype at = address.isEmpty() ? -1 : t.indexOf(address);
+            if (at < 0) {
+                // The link names no address that stands in the text: keep the text as "pre".
+                pre = clean(removed(t, QStringLiteral("<"), false));
+            } else {
+                pre = at == 0 ? empty : clean(removed(t.first(at - 1), QStringLiteral("<"), false));
+                post = clean(removed(t.sliced(at + address.size()), QStringLiteral(">"), false));
+            }
+        }
+    }
+
+    const QString type = emailTypeFromLabels(pre, post);
+
+    // Markup around the address is no text of the contact.
+    if (pre.contains(u"<mail") || isAngleTag(pre) || post.contains(u"<mail") || isAngleTag(post)) {
+        pre = empty;
+        post = empty;
+    }
+
+    address = clean(utilities::removeLeadingXs(clean(removed(clean(address), QStringLiteral("mailto"), false)),
+                                               QStringLiteral(":")));
+    pre = clean(removed(clean(removed(pre, QStringLiteral("mailto"), false)), address, false));
+    post = clean(removed(post, address, false));
+    if (pre == u":")
+        pre = empty;
+    if (post == u":")
+        post = empty;
+
+    return {{TokenKey::email, nonNull(utilities::removeBracket(address, QStringLiteral("(")))},
+            {TokenKey::pre, nonNull(pre)},
+            {TokenKey::post, nonNull(post)},
+            {TokenKey::type, type}};
+}
+
+QString carvello(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    qsizetype a = text.indexOf(u'<');
+    if (a < 0)
+        a = text.indexOf(u"mailto");
+    const qsizetype b = text.indexOf(u'>');
+    if (a < 0 || b < 0 || (a >= b && a != 0))
+        return text;
+    const QString part = a == 0 ? text.first(b) : text.sliced(a + 1, b - a - 1);
+    const QString lowPart = part.toLower();
+    if (lowPart.contains(u"mailto")) {
+        const QString link = part.contains(u'"') ? utilities::extractQuoted(part) : part;
+        const qsizetype scheme = link.indexOf(u"mailto:", 0, Qt::CaseInsensitive);
+        return scheme >= 0 ? link.sliced(scheme + 7) : link;
+    }
+    if (lowPart.contains(u"href"))
+        return nonNull(utilities::extractQuoted(part));
+    return empty;
+}
+
+bool isListOfEmailAddresses(const QString& text)
+{
+    const QStringList parts = nonNull(text).split(u',');
+    if (parts.isEmpty()) {
+        utilities::Log::logAlways(QStringLiteral("unexpected condtion in email address"));
+        return false;
+    }
+    if (parts.size() == 1)
+        return containsEmailAddress(text);
+    for (const QString& part : parts) {
+        if (!containsEmailAddress(part))
+            return false;
+    }
+    return true;
+}
+
+// --- Web addresses ----------------------------------------------------------------------------------
+
+bool containsURL(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.contains(u"://") || text.contains(u"www."))
+        return true;
+    if (text.contains(u'@'))
+        return false;
+    for (const char16_t* domain : {u".com", u".org", u".net", u".gov", u".edu"}) {
+        if (text.contains(QStringView(domain)))
+            return true;
+    }
+    if (text.contains(u"twitter:", Qt::CaseInsensitive))
+        return text.size() > 9;
+    if (text.contains(u"facebook:", Qt::CaseInsensitive))
+        return text.size() > 10;
+    return false;
+}
+
+std::optional<QVariantMap> extractURL(const QString& text)
+{
+    return extractURL(text, platform::UserDefaults::standardUserDefaults());
+}
+
+std::optional<QVariantMap> extractURL(const QString& text, const platform::UserDefaults& defaults)
+{
+    if (!containsURL(text))
+        return std::nullopt;
+    if (!text.contains(u' '))
+        return urlAnswer(text, empty, empty);
+
+    QString facebookHost = defaults.stringForKey(facebookWebHostKey);
+    if (facebookHost.isEmpty())
+        facebookHost = defaultFacebookWebHost;
+    if (text.contains(facebookHost)) {
+        // Only a profile link of the form a&b&...a2=ID&d names the profile.
+        const std::optional<QString> word = firstWordContaining(text, facebookHost);
+        if (!word)
+            return std::nullopt;
+        const QStringList parts = word->split(u'&');
+        if (parts.size() != 4 || !(parts.at(2).contains(u"a2=") || parts.at(2).contains(u"z2=")))
+            return std::nullopt;
+        return urlAnswer(parts.at(2).mid(3), textBeforeAnchor(text, *word).value(AnchorKey::pre).toString(),
+                         textAfterAnchor(text, *word).value(AnchorKey::post).toString());
+    }
+
+    const QString anchor = text.contains(u"://") ? QStringLiteral("://") : QStringLiteral("www.");
+    if (text.contains(anchor)) {
+        const QVariantMap before = textBeforeAnchor(text, anchor);
+        const QVariantMap after = textAfterAnchor(text, anchor);
+        return urlAnswer(before.value(AnchorKey::value).toString() + anchor + after.value(AnchorKey::value).toString(),
+                         before.value(AnchorKey::pre).toString(), after.value(AnchorKey::post).toString());
+    }
+
+    for (const char16_t* domain : {u".com", u".org", u".net", u".gov", u".edu"}) {
+        const QString fragment = QString::fromUtf16(domain);
+        if (!text.contains(fragment))
+            continue;
+        const QString word = firstWordContaining(text, fragment).value_or(empty);
+        return urlAnswer(word, textBeforeAnchor(text, word).value(AnchorKey::pre).toString(),
+                         textAfterAnchor(text, word).value(AnchorKey::post).toString());
+    }
+
+    if (text.contains(u"twitter:", Qt::CaseInsensitive))
+        return urlAnswer(clean(removed(text, QStringLiteral("twitter:"))), QStringLiteral("Twitter::"), empty);
+    if (text.contains(u"facebook:", Qt::CaseInsensitive))
+        return urlAnswer(clean(removed(text, QStringLiteral("facebook:"))), QStringLiteral("Facebook::"), empty);
+
+    utilities::Log::logAlways(QStringLiteral("unexpected parsing error in extractURL"));
+    return urlAnswer(empty, empty, empty);
+}
+
+std::optional<QString> firstWordContaining(const QString& text, const QString& fragment)
+{
+    if (fragment.isNull() || fragment.contains(u' '))
+        return std::nullopt;
+    if (fragment.isEmpty() || fragment.size() > text.size())
+        return empty;
+    const qsizetype at = text.indexOf(fragment);
+    if (at < 0)
+        return empty;
+    const qsizetype firstSpace = text.indexOf(u' ');
+    if (firstSpace < 0)
+        return text;
+    if (at < firstSpace)
+        return text.first(firstSpace);
+    const qsizetype start = text.lastIndexOf(u' ', at);
+    qsizetype end = text.indexOf(u' ', at + fragment.size());
+    if (end < 0)
+        end = text.size();
+    return text.sliced(start, end - start);
+}
+
+// --- Instant messaging ------------------------------------------------------------------------------
+
+bool containsIM(const QString& text)
+{
+    if (text.isEmpty() || text.contains(u"@yahoo") || text.contains(u"@msn"))
+        return false;
+    for (const IMWord& service : imWords()) {
+        if (text.contains(service.word, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> extractTokenUsingDelims(const QString& text, const QString& token, const QString& delims)
+{
+    if (token.isEmpty() || text.isEmpty())
+        return std::nullopt;
+    // A case-insensitive search keeps positions those of the text itself.
+    const qsizetype at = text.indexOf(token, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    qsizetype start = at;
+    while (start > 0 && delims.contains(text.at(start - 1)))
+        --start;
+    qsizetype end = at + token.size();
+    while (end < text.size() && delims.contains(text.at(end)))
+        ++end;
+    return text.sliced(start, end - start);
+}
+
+QVariantMap extractIM(const QString& text)
+{
+    const QString c = clean(nonNull(text));
+    QString token;
+    IMService code = IMServiceNone;
+    for (const IMWord& service : imWords()) {
+        const std::optional<QString> found = extractTokenUsingDelims(c, service.word, imDelimiters);
+        if (found && !found->isEmpty()) {
+            token = *found;
+            code = service.code;
+            break;
+        }
+    }
+    if (code == IMServiceNone)
+        return {{TokenKey::handle, empty}, {TokenKey::protocol, qlonglong(-1)}, {TokenKey::pre, empty},
+                {TokenKey::post, empty}};
+
+    const qsizetype at = c.indexOf(token);
+    const QString before = c.first(at);
+    const QString after = c.sliced(at + token.size());
+    QString handle;
+    if (before.isEmpty())
+        handle = after;
+    else if (before.endsWith(u'@'))
+        handle = before.chopped(1);
+    else
+        handle = after.isEmpty() ? before : after; // also when an address stands before the word
+    if (handle.contains(u' '))
+        handle = clean(handle.section(u' ', 0, 0));
+
+    QString pre = utilities::replaceFirstXWithYIgnoreCase(c, token, empty, true);
+    pre = clean(utilities::replaceFirstXWithYIgnoreCase(pre, handle, empty, true));
+    return {{TokenKey::handle, nonNull(handle)}, {TokenKey::protocol, qlonglong(code)}, {TokenKey::pre, nonNull(pre)},
+            {TokenKey::post, empty}};
+}
+
+// --- Slogans --------------------------------------------------------------------------------------
+
+bool containsSlogan(const QString& text)
+{
+    return containsSlogan(text, platform::UserDefaults::standardUserDefaults());
+}
+
+bool containsSlogan(const QString& text, const platform::UserDefaults& defaults)
+{
+    if (text.isEmpty())
+        return false;
+    if (utilities::countOfWords(text) > maxWordsSetting(defaults) || utilities::countOfDigitsInString(text) > 15)
+        return true;
+    QString t = text;
+    t.replace(QChar(0x201C), u'"').replace(QChar(0x201D), u'"');
+    return t.count(u'"') % 2 == 0 && t.startsWith(u'"') && t.endsWith(u'"');
+}
+
+QVariantMap extractSlogan(const QString& text)
+{
+    return extractSlogan(text, platform::UserDefaults::standardUserDefaults());
+}
+
+QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults)
+{
+    QString slogan = empty;
+    if (text.isEmpty())
+        slogan = empty;
+    else if (text.startsWith(u"note", Qt::CaseInsensitive))
+        slogan = text;
+    else if (utilities::countOfWords(text) > maxWordsSetting(defaults))
+        slogan = empty;
+    else if (utilities::countOfDigitsInString(text) > 15)
+        slogan = text;
+    else
+        slogan = nonNull(utilities::extractQuoted(text));
+    return {{TokenKey::slogan, slogan}};
+}
+
+} // namespace carvello::engine
