@@ -49,7 +49,7 @@ struct CountryRules {
         maxAreaCode = country->maxAreaCode();
         minPhoneNumber = country->minPhoneNumber();
         maxPhoneNumber = country->maxPhoneNumber();
-        countryCode = leadingInteger(country->countryCode());
+        countryCode = utilities::leadingInteger(country->countryCode());
         isoCode = country->isoCode();
     }
 
@@ -68,18 +68,6 @@ struct CountryRules {
         return countryCode > 0 ? QString::number(countryCode).size() : 0;
     }
 
-private:
-    // The text's leading integer, as the store's integer reading of a text gives it.
-    static int leadingInteger(const QString& text)
-    {
-        qsizetype i = 0;
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        qint64 value = 0;
-        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-            value = std::min<qint64>(value * 10 + (text[i].unicode() - u'0'), INT_MAX);
-        return static_cast<int>(value);
-    }
 };
 
 const platform::UserDefaults& standardDefaults()
