@@ -96,6 +96,8 @@ TEST_F(PhoneRecognition, PlausibilityTestAcrossCountries)
         {"US", u"fax 555-123-4567 x123456"_s, false},
         // A digit written against the "x" still belongs to the number.
         {"US", u"555-123-4567x12"_s, true},
+        // What follows a double space is left out too, and the digit before it stays.
+        {"US", u"555-123-4567  Suite 12345"_s, true},
         // A word after the digits is fine, a letter between them is not.
         {"US", u"555-123-4567 office"_s, true},
         {"US", u"555-12a3-4567"_s, false},
