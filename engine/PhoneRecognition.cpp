@@ -11,7 +11,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -27,7 +27,7 @@ const QString kRunCharacters = u"0123456789() -+./"_s;
 const QString kFieldRunCharacters = u"0123456789() -+."_s;
 const QString kDiallingCharacters = u"0123456789+"_s;
 
-// The North-American number, as the settings have always stored it. ICU rejects its "(?\d" groups;
+// The North-American number pattern as it has always been written. ICU rejects its "(?\d" groups;
 // a pattern that does not compile matches nothing, so the general rules decide.
 const QString kNorthAmericanPattern =
     uR"(^((\+\d{1,3}(-| )?(?\d\)?(-| )?\d{1,3})|((?\d{2,3}\)?))(-| )?(\d{3,4})(-| )?(\d{4})(\s*(x|ext)\d{1,5}){0,1}$)"_s;
@@ -49,7 +49,7 @@ struct CountryRules {
         maxAreaCode = country->maxAreaCode();
         minPhoneNumber = country->minPhoneNumber();
         maxPhoneNumber = country->maxPhoneNumber();
-        countryCode = leadingInteger(country->countryCode());
+        countryCode = utilities::leadingInteger(country->countryCode());
         isoCode = country->isoCode();
     }
 
@@ -66,19 +66,6 @@ struct CountryRules {
     qlonglong countryCodeLength() const
     {
         return countryCode > 0 ? QString::number(countryCode).size() : 0;
-    }
-
-private:
-    // The text's leading integer, as the store's integer reading of a text gives it.
-    static int leadingInteger(const QString& text)
-    {
-        qsizetype i = 0;
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        qint64 value = 0;
-        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-            value = std::min<qint64>(value * 10 + (text[i].unicode() - u'0'), INT_MAX);
-        return static_cast<int>(value);
     }
 };
 
@@ -263,7 +250,7 @@ QString rawNumber(QString chars)
 }
 
 // The split's "pre" (or "post"), else the word next to the anchor.
-QString firstNonEmpty(const QVariantMap& split, const QString& key)
+QString partOrAdjacentWord(const QVariantMap& split, const QString& key)
 {
     const QString part = split.value(key).toString();
     return part.isEmpty() ? split.value(AnchorKey::value).toString() : part;
@@ -297,7 +284,7 @@ struct LabelContext {
     QString unmarkedFax;
 };
 
-// A short mark before the number ("t:", "m", "h."), which the mark then replaces.
+// A short mark before the number ("t:", "m", "h.") gives the type and is used up.
 std::optional<QString> typeOfShortMarkBefore(LabelContext& labels)
 {
     const QString& mark = labels.preLower;
@@ -317,6 +304,7 @@ std::optional<QString> typeOfShortMarkBefore(LabelContext& labels)
     return type;
 }
 
+// The same for a short mark after the number.
 std::optional<QString> typeOfShortMarkAfter(LabelContext& labels)
 {
     const QString& mark = labels.postLower;
@@ -502,8 +490,8 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
 
     if (!severalWords) {
-        pre = firstNonEmpty(textBeforeAnchor(source, raw.left(2)), AnchorKey::pre);
-        post = firstNonEmpty(textAfterAnchor(source.mid(prepared.size()), prepared.right(2)), AnchorKey::post);
+        pre = partOrAdjacentWord(textBeforeAnchor(source, raw.left(2)), AnchorKey::pre);
+        post = partOrAdjacentWord(textAfterAnchor(source.mid(prepared.size()), prepared.right(2)), AnchorKey::post);
         number = candidateDigits;
         // The default area code completes a number that is too short to hold one, never an empty one.
         const QString areaCode = defaultAreaCode(settings);

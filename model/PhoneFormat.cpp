@@ -84,10 +84,14 @@ QString PhoneFormat::formatPhoneNumberInContext(const QString& number, ManagedOb
         return {};
     if (number.isEmpty())
         return u""_s;
+    if (!context)
+        return number;
     const QString keypad =
         engine::asPhoneNumberForCountry(number, Country::lookupByISOInContext(u"US"_s, context));
     const detail::TemplateFetch fetch = detail::fetchFromTemplate(
         context, u"numDigits"_s, {{u"numDigits"_s, static_cast<qlonglong>(keypad.size())}});
+    if (fetch.templateMissing)
+        utilities::Log::logAlways(utilities::format(u"Exception: %@ "_s, fetch.result.error.message));
     if (!fetch.result.ok || fetch.result.objects.isEmpty()) {
         // The number is a contact value: it goes to the log only with diagnostics on.
         const QVariant error = fetch.result.ok || fetch.templateMissing ? QVariant() : fetch.result.error.description();

@@ -1,22 +1,11 @@
-#include "model/StoreFixture.h"
+#include "EngineFixture.h"
 
-#include "engine/CarvelloTool.h"
 #include "engine/PhoneRecognition.h"
-#include "model/Country.h"
-#include "model/Support.h"
-#include "platform/LocaleNames.h"
 #include "utilities/Format.h"
 
 #include <QHash>
 
-#include <ostream>
-
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << (text.isNull() ? std::string("(null)") : '"' + text.toStdString() + '"');
-}
 
 namespace carvello::testing {
 namespace {
@@ -40,16 +29,13 @@ const CountryRow kCountries[] = {
     {"AU", "Australia", "61", 2, 4, 6, 8},      {"QZ", "Nowhere", "", 3, 3, 0, 7},
 };
 
-class PhoneRecognition : public StoreFixture {
+class PhoneRecognition : public EngineFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        EngineFixture::SetUp();
         for (const CountryRow& row : kCountries) {
-            Country* country = context()->insertNewObject<Country>();
-            country->setIsoCode(QString::fromUtf8(row.iso));
-            country->setName(QString::fromUtf8(row.name));
-            country->setLocaleName(QString::fromUtf8(row.name));
+            Country* country = addCountry(QString::fromUtf8(row.iso), QString::fromUtf8(row.name));
             country->setCountryCode(QString::fromUtf8(row.countryCode));
             country->setMinAreaCode(row.minAreaCode);
             country->setMaxAreaCode(row.maxAreaCode);
@@ -110,6 +96,8 @@ TEST_F(PhoneRecognition, PlausibilityTestAcrossCountries)
         {"US", u"fax 555-123-4567 x123456"_s, false},
         // A digit written against the "x" still belongs to the number.
         {"US", u"555-123-4567x12"_s, true},
+        // What follows a double space is left out too, and the digit before it stays.
+        {"US", u"555-123-4567  Suite 12345"_s, true},
         // A word after the digits is fine, a letter between them is not.
         {"US", u"555-123-4567 office"_s, true},
         {"US", u"555-12a3-4567"_s, false},
@@ -322,16 +310,9 @@ protected:
     void SetUp() override
     {
         PhoneRecognition::SetUp();
-        const QString language = platform::LocaleNames::currentLanguageCode();
-        for (const char* word : {"Tel", "Phone", "Fax", "Mobile", "Work Phone", "T."}) {
-            model::Support* row = context()->insertNewObject<model::Support>();
-            row->setType(u"phone"_s);
-            row->setStringVal(QString::fromUtf8(word));
-            row->setLanguageCode(language);
-            row->setSource(u"dataBootstrap"_s);
-        }
-        engine_ = std::make_unique<engine::CarvelloTool>(defaults());
-        engine_->setManagedObjectContext(context());
+        for (const QString& word : words({"Tel", "Phone", "Fax", "Mobile", "Work Phone", "T."}))
+            addWord(u"phone"_s, word);
+        engine_ = makeEngine();
     }
 
     void setOrder(std::initializer_list<int> order)
@@ -341,6 +322,7 @@ protected:
             defaults().setIntegerForKey(index, utilities::format(u"phoneLabel%i"_s, k++));
     }
 
+    ScopedLocale locale_{"en_US"};
     std::unique_ptr<engine::CarvelloTool> engine_;
 };
 
