@@ -150,24 +150,36 @@ public:
     QString removePhoneLabelsFromPhrase(const QString& phrase) const;
 
     // --- Postal addresses (CarvelloToolPostal.cpp) ---------------------------------------------
+    // Address dictionaries are keyed by streetLabel, cityLabel, stateLabel, postalLabel and
+    // countryLabel, every part a text ("" when not found). Settings read: useDefaultCountry and
+    // defaultCountry (a postal line without country), tabDataUse2StreetFields (cityLabelBeginIndex).
 
-    // Street, city, state, postal and country (address-label keys) read from one to three rows.
+    // Street, city, state, postal and country read from one to three rows (the first rows the
+    // street, the rest the postal line); no rows give "" parts, four or more an empty postal line.
     QVariantMap extractAddressOfType(const QStringList& rows, int addressType);
-    // {"isCountry", "countryName", "addressType"} of a phrase (null allowed).
+    // {"isCountry" 0/1/2, "countryName", "addressType"} of a phrase; null gives 0, "" and the
+    // locale country's type. " usa", " u.s.a" and " of america" count only at a word end.
     QVariantMap countryFormat(const QString& phrase);
-    // True when the phrase holds a street word, or with the flag a street abbreviation.
+    // True when the phrase holds a street word, or with the flag a street abbreviation, as a whole
+    // word (punctuation ignored, case ignored); false for a null or empty phrase.
     bool containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const;
-    // The country named in the phrase; null when none.
+    // The country named in the phrase by name, name in the user's language or code (not a code that
+    // is also a United States state code; the longest name wins), or by a United States spelling;
+    // null when none and for a null or empty phrase.
     model::Country* containsCountry(const QString& phrase);
-    // {"street", "city", "state", "postal", "country", "notes"} as found from the start index on.
+    // {"street", "city", "state", "postal", "country", "notes"}, the parts found, from the fields at
+    // the start index on (up to six fields); empty when the index lies outside the list.
     QVariantMap cityLabelBeginIndex(const QStringList& fields, qsizetype beginIndex);
-    // City, state, postal and country (address-label keys) of one postal line by address type.
+    // City, state, postal and country of one postal line by address type; the postal codes of
+    // xCountry may hold a blank. A null or empty line gives "" parts (or the default country).
     QVariantMap parseCSZFromPhraseOfType(const QString& phrase, int addressType);
-    // Street, city, state, postal and country of a phrase holding a street and a postal line.
+    // Street (up to one character after the furthest street word) and the postal line after it;
+    // the whole phrase is read as a postal line when it holds no street word.
     QVariantMap parseSCSZFromPhraseOfType(const QString& phrase, int addressType);
-    // End position of the furthest street word or abbreviation; 0 when none.
+    // End position of the furthest street word or abbreviation standing as a whole word (the
+    // first occurrence of each); 0 when none and for a null phrase.
     qsizetype streetEndInPhrase(const QString& phrase) const;
-    // The street as one line, or as two lines joined by a carriage return.
+    // The street as one line, or as two lines joined by a carriage return (engine::streetBuster).
     QString streetBuster(const QString& street) const;
 
     // --- Row clean-up (CarvelloToolCleanup.cpp) ------------------------------------------------

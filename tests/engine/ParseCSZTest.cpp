@@ -177,7 +177,7 @@ TEST_F(ParseCSZ, AnswersUnderTheEngineAddressLabels)
         locale_.set(localeID);
         defaults().registerDefaults(platform::addressSlotLabelDefaults());
         engine::CarvelloTool tool(defaults());
-        tool.setManagedObjectContext(context());
+        capturedLog([&] { tool.setManagedObjectContext(context()); }); // no countries in this store
         const QVariantMap answer = parseCSZ(QStringLiteral("Springfield, IL 62701"));
         EXPECT_EQ(answer.value(tool.cityLabel()).toString(), QStringLiteral("Springfield")) << localeID;
         EXPECT_EQ(answer.value(tool.stateLabel()).toString(), QStringLiteral("IL")) << localeID;
