@@ -642,6 +642,11 @@ int leadingInteger(QStringView text)
 
 } // namespace
 
+int intValue(const QString& text)
+{
+    return text.isNull() ? 0 : leadingInteger(text);
+}
+
 quint32 versionValue(const QString& text)
 {
     if (text.isNull())

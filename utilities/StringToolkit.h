@@ -133,6 +133,10 @@ bool endsWith(const QString& text, const QString& x);
 // parts ("2.1.3" gives 213, "1.10.0" gives 200, "2.1" gives 0).
 quint32 versionValue(const QString& text);
 
+// The leading integer of a text as intValue reads it: leading white space and one sign allowed,
+// then decimal digits, limited to the int range; 0 for a text without them and for a null text.
+int intValue(const QString& text);
+
 // --- Search and replace -----------------------------------------------------------------------
 //
 // Which replace to use:
