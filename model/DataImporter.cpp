@@ -59,15 +59,20 @@ std::optional<TextLines> linesOfResource(const QString& name)
     return linesOfFile(platform::Bundle::pathForResource(name, QStringLiteral("txt"), QStringLiteral("TextFiles")));
 }
 
-// Calls `row` with the fields of every non-empty line that has at least `needed` fields; shorter
-// lines are logged and skipped.
-void forEachRow(const TextLines& file, qsizetype needed, const std::function<void(const QStringList&)>& row)
+using FieldTest = std::function<bool(const QStringList&)>;
+
+// Calls `row` with the fields of every non-empty line that is not a header and has at least
+// `needed` fields; shorter lines are logged and skipped.
+void forEachRow(const TextLines& file, qsizetype needed, const std::function<void(const QStringList&)>& row,
+                const FieldTest& isHeader = {})
 {
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const QString& line = file.lines.at(i);
         if (line.isEmpty())
             continue;
         const QStringList fields = Text::splitFields(line);
+        if (isHeader && isHeader(fields))
+            continue;
         if (fields.size() < needed) {
             Text::logSkippedLine(file.fileName, i + 1, fields.size(), needed);
             continue;
@@ -286,9 +291,8 @@ void DataImporter::importSubRegionDataInContext(ManagedObjectContext* context)
     const std::optional<TextLines> file = linesOfResource(QStringLiteral("Regions"));
     if (!file || !context)
         return;
+    const auto header = [](const QStringList& f) { return f.at(0).toUpper() == QStringLiteral("GEOREGION"); };
     forEachRow(*file, kRegionColumns, [&](const QStringList& f) {
-        if (f.at(0).toUpper() == QStringLiteral("GEOREGION"))
-            return;
         Region* region = context->insertNewObject<Region>();
         if (!region)
             return;
@@ -296,7 +300,7 @@ void DataImporter::importSubRegionDataInContext(ManagedObjectContext* context)
         region->setGeoRegion(f.at(0));
         region->setName(f.at(1));
         region->setType(0);
-    });
+    }, header);
 }
 
 void DataImporter::importCountryDataInContext(ManagedObjectContext* context)
@@ -308,9 +312,9 @@ void DataImporter::importCountryDataInContext(ManagedObjectContext* context)
     const QString localeID = platform::LocaleNames::currentLocaleID();
     // Many countries share a region; one lookup per region name is enough.
     QHash<QString, Region*> regions;
+    // Only the exact "ISO" is the header: a lower-case first column is a country line.
+    const auto header = [](const QStringList& f) { return f.at(0) == QStringLiteral("ISO"); };
     forEachRow(*file, kCountryColumns, [&](const QStringList& f) {
-        if (f.at(0) == QStringLiteral("ISO"))
-            return;
         Country* country = context->insertNewObject<Country>();
         if (!country)
             return;
@@ -351,7 +355,7 @@ void DataImporter::importCountryDataInContext(ManagedObjectContext* context)
         const QString localeName = platform::LocaleNames::displayNameForCountryCode(f.at(0).toLower(), localeID);
         country->setLocaleName(localeName.isEmpty() ? f.at(1) : localeName);
         importStateDataForCountryInContext(country, context);
-    });
+    }, header);
 }
 
 void DataImporter::importStateDataForCountryInContext(Country* country, ManagedObjectContext* context)
@@ -364,9 +368,8 @@ void DataImporter::importStateDataForCountryInContext(Country* country, ManagedO
         return;
     }
     country->setIsActive(true);
+    const auto header = [](const QStringList& f) { return f.at(0).toUpper() == QStringLiteral("STATE"); };
     forEachRow(*file, 1, [&](const QStringList& f) {
-        if (f.at(0).toUpper() == QStringLiteral("STATE"))
-            return;
         State* state = context->insertNewObject<State>();
         if (!state)
             return;
@@ -375,7 +378,7 @@ void DataImporter::importStateDataForCountryInContext(Country* country, ManagedO
         state->setCode(Text::field(f, 1));
         state->setLanguageCode(QStringLiteral("en"));
         state->setCountry(country);
-    });
+    }, header);
     logAlways(format("State count for %@ = %i", country->name(),
                      qlonglong(State::allStatesByCountryInContext(country, context).size())));
 }
