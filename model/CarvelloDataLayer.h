@@ -80,7 +80,8 @@ public:
     using Zipper = std::function<bool(const QString& source, const QString& archive)>;
     // Shows an alert with the single button "OK" (the controller's postRequestAlert).
     using RequestAlert = std::function<void(const QString& message, const QString& smallText, bool doDie)>;
-    // What archives the processed lexicon files; without one no file is archived or removed.
+    // What archives the processed lexicon files (the file tool's zip unless replaced); with an
+    // empty one no file is archived or removed.
     void setZipper(Zipper zipper) { zipper_ = std::move(zipper); }
     // What shows the alerts; without one the alert is written to the log.
     void setRequestAlertHandler(RequestAlert alert) { requestAlert_ = std::move(alert); }

@@ -24,7 +24,7 @@ namespace carvello::model {
 
 namespace Text = ReferenceTextFile;
 using utilities::format;
-using utilities::intValue;
+using utilities::leadingInteger;
 using utilities::Log::logAlways;
 
 namespace {
@@ -99,7 +99,7 @@ QString currentLanguage()
 
 bool flag(const QString& text)
 {
-    return intValue(text) != 0;
+    return leadingInteger(text) != 0;
 }
 
 // --- Lexicon rows of the shipped files ---
@@ -112,10 +112,10 @@ void insertSupportRow(const QStringList& f, ManagedObjectContext* context)
         return;
     row->setSource(kBootstrap);
     row->setType(f.at(0));
-    row->setSubType(intValue(f.at(1)));
+    row->setSubType(leadingInteger(f.at(1)));
     row->setCode(f.at(2));
     row->setStringVal(f.at(3));
-    row->setIntVal(intValue(f.at(4)));
+    row->setIntVal(leadingInteger(f.at(4)));
     row->setLanguageCode(f.at(5));
 }
 
@@ -323,17 +323,17 @@ void DataImporter::importCountryDataInContext(ManagedObjectContext* context)
         country->setName(f.at(1));
         country->setCountryCode(f.at(2));
         country->setInternationalAccessCode(f.at(3));
-        country->setMinAreaCode(intValue(f.at(4)));
-        country->setMaxAreaCode(intValue(f.at(5)));
-        country->setMinPhoneNumber(intValue(f.at(6)));
-        country->setMaxPhoneNumber(intValue(f.at(7)));
-        country->setMinStateCode(intValue(f.at(8)));
-        country->setMaxStateCode(intValue(f.at(9)));
+        country->setMinAreaCode(leadingInteger(f.at(4)));
+        country->setMaxAreaCode(leadingInteger(f.at(5)));
+        country->setMinPhoneNumber(leadingInteger(f.at(6)));
+        country->setMaxPhoneNumber(leadingInteger(f.at(7)));
+        country->setMinStateCode(leadingInteger(f.at(8)));
+        country->setMaxStateCode(leadingInteger(f.at(9)));
         country->setSpaceStateCode(flag(f.at(10)));
         country->setDashStateCode(flag(f.at(11)));
         country->setOnlyUpperStateCode(flag(f.at(12)));
-        country->setMinPostalCode(intValue(f.at(13)));
-        country->setMaxPostalCode(intValue(f.at(14)));
+        country->setMinPostalCode(leadingInteger(f.at(13)));
+        country->setMaxPostalCode(leadingInteger(f.at(14)));
         country->setSpacePostalCode(flag(f.at(15)));
         country->setDashPostalCode(flag(f.at(16)));
         country->setAlphaPostalCode(flag(f.at(17)));
@@ -342,14 +342,14 @@ void DataImporter::importCountryDataInContext(ManagedObjectContext* context)
         if (region == regions.constEnd())
             region = regions.insert(f.at(19), Region::lookupInContext(f.at(19), context));
         country->setRegion(region.value());
-        country->setUNCode(intValue(f.at(20)));
+        country->setUNCode(leadingInteger(f.at(20)));
         country->setUNName(f.at(21));
-        country->setPopulation(intValue(f.at(22)));
-        country->setSurfaceArea(intValue(f.at(23)));
-        country->setGdp(intValue(f.at(24)));
-        country->setPopulationDensity(intValue(f.at(25)));
-        country->setGdpDensity(intValue(f.at(26)));
-        country->setGdpPerCapita(intValue(f.at(27)));
+        country->setPopulation(leadingInteger(f.at(22)));
+        country->setSurfaceArea(leadingInteger(f.at(23)));
+        country->setGdp(leadingInteger(f.at(24)));
+        country->setPopulationDensity(leadingInteger(f.at(25)));
+        country->setGdpDensity(leadingInteger(f.at(26)));
+        country->setGdpPerCapita(leadingInteger(f.at(27)));
         country->setAllowNewStates(true);
         logAlways(format("COUNTRY = %@", country->name()));
         const QString localeName = platform::LocaleNames::displayNameForCountryCode(f.at(0).toLower(), localeID);

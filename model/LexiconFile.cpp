@@ -175,8 +175,8 @@ void LexiconImporter::storeSupportRow(const QStringList& f, bool fourFieldCode)
         extra.insert(QStringLiteral("code"), f.at(3));
     } else if (f.size() == 6) {
         extra.insert(QStringLiteral("code"), f.at(3));
-        extra.insert(QStringLiteral("intVal"), qlonglong(utilities::intValue(f.at(4))));
-        extra.insert(QStringLiteral("subType"), qlonglong(utilities::intValue(f.at(5))));
+        extra.insert(QStringLiteral("intVal"), qlonglong(utilities::leadingInteger(f.at(4))));
+        extra.insert(QStringLiteral("subType"), qlonglong(utilities::leadingInteger(f.at(5))));
     }
     insertSupport(kind, language, word, extra);
 }
@@ -187,7 +187,7 @@ void LexiconImporter::convertLabel(const QStringList& f)
         return;
     const QString& language = f.at(1);
     const QString& word = f.at(2);
-    if (utilities::intValue(f.at(3)) == 1) {
+    if (utilities::leadingInteger(f.at(3)) == 1) {
         if (!Support::lookupInLanguageOfTypeInContext(word, language, QStringLiteral("phone"), context_))
             insertSupport(QStringLiteral("phone"), language, word, {});
         return;

@@ -4,6 +4,7 @@
 #include "model/TemplateFetch.h"
 #include "utilities/KeyPath.h"
 #include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
 
 namespace carvello::model {
 
@@ -17,21 +18,6 @@ const QString kValue = QStringLiteral("value");
 const QString kLanguage = QStringLiteral("language");
 const QString kCode = QStringLiteral("code");
 const QString kCodes = QStringLiteral("codes");
-
-// The leading integer of a text, as intValue reads it ("12ab" gives 12, "ab" 0).
-qlonglong leadingInteger(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < trimmed.size() && (trimmed[i] == QLatin1Char('-') || trimmed[i] == QLatin1Char('+')))
-        negative = trimmed[i++] == QLatin1Char('-');
-    qlonglong value = 0;
-    while (i < trimmed.size() && trimmed[i] >= QLatin1Char('0') && trimmed[i] <= QLatin1Char('9') && value < 1000000000)
-        value = value * 10 + (trimmed[i++].unicode() - '0');
-    return negative ? -value : value;
-}
-
 // One row of a word lookup. `kind` is null for the lookup over every kind.
 Support* lookupRow(const QString& operation, const QString& templateName, const QString& word, const QString& language,
                    const QString& kind, bool typed, ManagedObjectContext* context)
@@ -313,7 +299,7 @@ void Support::addValueForTypeInLanguageInContext(const QString& word, const QStr
         storedWord = word.toLower();
     } else if (kind.startsWith(QLatin1Char('X'))) {
         storedKind = QStringLiteral("trigger");
-        mode = leadingInteger(kind.mid(1));
+        mode = utilities::leadingInteger(kind.mid(1));
         if (mode == 5)
             mode = 13;
         else if (mode == 6)

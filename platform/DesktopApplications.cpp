@@ -76,7 +76,118 @@ QString dataHome()
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
+QString configHome()
+{
+    const QString set = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!set.isEmpty())
+        return set;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// Every entry that is not hidden, each desktop-file id once, the earlier folder winning.
+QList<DesktopEntry> allEntries()
+{
+    QList<DesktopEntry> entries;
+    QStringList seen;
+    for (const QString& folderPath : applicationFolders()) {
+        const QDir folder(folderPath);
+        QStringList paths;
+        QDirIterator it(folderPath, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        for (const QString& path : paths) {
+            const QString id = desktopFileId(folder, path);
+            if (seen.contains(id))
+                continue;
+            seen << id;
+            std::optional<DesktopEntry> entry = readDesktopFile(path);
+            if (!entry || entry->hidden)
+                continue;
+            entry->id = id;
+            entries << *entry;
+        }
+    }
+    return entries;
+}
+
+// The mimeapps.list files in the order the XDG rules read them.
+QStringList mimeappsFiles()
+{
+    QStringList desktops;
+    for (const QString& name : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        desktops << name.toLower();
+    QStringList folders{configHome()};
+    QString configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (configDirs.isEmpty())
+        configDirs = QStringLiteral("/etc/xdg");
+    folders << configDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders << applicationFolders();
+    QStringList files;
+    for (const QString& folder : folders) {
+        for (const QString& desktop : desktops)
+            files << QDir(folder).filePath(desktop + QStringLiteral("-mimeapps.list"));
+        files << QDir(folder).filePath(QStringLiteral("mimeapps.list"));
+    }
+    return files;
+}
+
+// The desktop-file ids one group of a mimeapps.list file lists for a type.
+QStringList listedIds(const QString& path, const QString& group, const QString& mimeType)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString current;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (current == group && equals > 0 && line.left(equals).trimmed() == mimeType)
+            return line.mid(equals + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
 } // namespace
+
+std::optional<DesktopEntry> entryForName(const QString& name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (const DesktopEntry& entry : allEntries()) {
+        QString bareId = entry.id;
+        bareId.chop(QStringLiteral(".desktop").size());
+        if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0 || bareId.compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntry> defaultApplicationForScheme(const QString& scheme)
+{
+    if (scheme.trimmed().isEmpty())
+        return std::nullopt;
+    const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme.trimmed().toLower();
+    for (const QString& file : mimeappsFiles()) {
+        for (QString id : listedIds(file, QStringLiteral("Default Applications"), mimeType)) {
+            id = id.trimmed();
+            if (id.endsWith(QLatin1String(".desktop")))
+                id.chop(8);
+            if (std::optional<DesktopEntry> entry = entryForIdentifier(id))
+                return entry;
+        }
+    }
+    for (const DesktopEntry& entry : allEntries()) {
+        if (entry.mimeTypes.contains(mimeType))
+            return entry;
+    }
+    return std::nullopt;
+}
 
 QStringList applicationFolders()
 {
@@ -143,6 +254,8 @@ std::optional<DesktopEntry> readDesktopFile(const QString& path)
             entry.icon = value;
         else if (key == QLatin1String("Exec"))
             entry.exec = value;
+        else if (key == QLatin1String("MimeType"))
+            entry.mimeTypes = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         else if (key == QLatin1String("Hidden"))
             entry.hidden = value == QLatin1String("true");
         else if (entry.version.isEmpty() && isVersionKey(key))

@@ -16,6 +16,7 @@ struct DesktopEntry {
     QString version;       // the first X-...-Version key (the application's own version); "" when none
     QString exec;          // Exec as written (after the file's escapes)
     QStringList arguments; // Exec split into program and arguments, field codes removed
+    QStringList mimeTypes; // MimeType, split at ";"
     bool hidden = false;   // Hidden=true: the entry counts as removed
 
     // The program Exec names ("" when Exec is empty).
@@ -34,6 +35,17 @@ QStringList applicationFolders();
 // the others. Never a partial match: "com.foo" does not find "com.foobar.desktop". Empty for an
 // absent or empty identifier, when there is no such file, or when it is hidden.
 std::optional<DesktopEntry> entryForIdentifier(const QString& identifier);
+
+// The first entry, in folder order (each desktop-file id once), whose Name or whose id without
+// ".desktop" equals the name, letter case aside; hidden entries do not count. Empty for an absent
+// or empty name or when none matches.
+std::optional<DesktopEntry> entryForName(const QString& name);
+
+// The application that opens "scheme:" addresses: the first installed entry that the
+// [Default Applications] groups of the mimeapps.list files name for "x-scheme-handler/<scheme>"
+// (read in the XDG order: config home, config dirs, then the application folders; desktop-specific
+// files first), else the first entry whose MimeType lists that type. Empty when there is none.
+std::optional<DesktopEntry> defaultApplicationForScheme(const QString& scheme);
 
 // Reads the [Desktop Entry] group of a desktop file; empty when it cannot be read or has no group.
 std::optional<DesktopEntry> readDesktopFile(const QString& path);

@@ -11,6 +11,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgl-dev libxkbcommon-dev libxcb1-dev libxcb-xkb-dev libx11-dev \
   libicu-dev libsqlite3-dev libplist-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  zip unzip iso-codes libphonenumber-dev \
+  zip unzip libglib2.0-bin iso-codes libphonenumber-dev \
   khard python3-vobject xvfb dbus-daemon \
   >/dev/null

@@ -615,10 +615,6 @@ bool endsWith(const QString& text, const QString& x)
     return !text.isNull() && !x.isEmpty() && text.endsWith(x, Qt::CaseSensitive);
 }
 
-namespace {
-
-// The leading integer of a text: white space skipped, an optional sign, decimal digits; limited to
-// the int range; 0 without digits.
 int leadingInteger(QStringView text)
 {
     qsizetype i = 0;
@@ -638,13 +634,6 @@ int leadingInteger(QStringView text)
     if (negative)
         return static_cast<int>(-value);
     return static_cast<int>(std::min<qint64>(value, INT_MAX));
-}
-
-} // namespace
-
-int intValue(const QString& text)
-{
-    return text.isNull() ? 0 : leadingInteger(text);
 }
 
 quint32 versionValue(const QString& text)

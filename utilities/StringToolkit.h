@@ -128,14 +128,14 @@ bool containsAnyStringFrom(const QString& text, const QStringList& members);
 // True when x is not empty and the text ends with it (case-sensitive).
 bool endsWith(const QString& text, const QString& x);
 
+// The leading integer of a text: white space skipped, an optional sign, ASCII digits; limited to
+// the int range; 0 without digits (also for an absent text).
+int leadingInteger(QStringView text);
+
 // "a.b.c" as a*100 + b*10 + c (modulo 2^32), each part read by its leading integer (leading
 // white space and a sign allowed, a part without digits reads 0); 0 unless there are exactly three
 // parts ("2.1.3" gives 213, "1.10.0" gives 200, "2.1" gives 0).
 quint32 versionValue(const QString& text);
-
-// The leading integer of a text as intValue reads it: leading white space and one sign allowed,
-// then decimal digits, limited to the int range; 0 for a text without them and for a null text.
-int intValue(const QString& text);
 
 // --- Search and replace -----------------------------------------------------------------------
 //

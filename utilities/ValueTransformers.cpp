@@ -1,6 +1,7 @@
 #include "utilities/ValueTransformers.h"
 
 #include "utilities/KeyPath.h"
+#include "utilities/StringToolkit.h"
 
 #include <QStringList>
 
@@ -51,27 +52,6 @@ qsizetype skipSpaces(const QString& text, qsizetype i)
         ++i;
     return i;
 }
-
-// A text's leading integer; saturates on overflow as intValue does.
-int32_t leadingInteger(const QString& text)
-{
-    qsizetype i = skipSpaces(text, 0);
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
-                                   : int64_t(std::numeric_limits<int32_t>::max());
-    int64_t n = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        n = n * 10 + (text[i].unicode() - u'0');
-        if (n >= limit) {
-            n = limit;
-            break;
-        }
-    }
-    return static_cast<int32_t>(negative ? -n : n);
-}
-
 int32_t intValue(const QVariant& value)
 {
     if (isAbsent(value))

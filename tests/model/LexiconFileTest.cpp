@@ -63,8 +63,9 @@ protected:
         icu::Locale::setDefault(previousLocale_, status);
     }
 
-    // A data layer brought up as the start-up does, with a zip stand-in and an alert recorder.
-    void start()
+    // A data layer brought up as the start-up does, with an alert recorder and, unless the file
+    // tool is wanted, a zip stand-in.
+    void start(bool fileTool = false)
     {
         layer_ = std::make_unique<CarvelloDataLayer>(defaults_, false);
         layer_->validateFileAndFolderEnvironment();
@@ -72,13 +73,15 @@ protected:
         layer_->setPersistentStoreCoordinator();
         layer_->setManagedObjectContext();
         layer_->setupDefaultSQLLiteStore();
-        layer_->setZipper([this](const QString& source, const QString& archive) {
-            zipped_.append({QFileInfo(source).fileName(), archive});
-            if (failingZips_.contains(QFileInfo(source).fileName()))
-                return false;
-            QFile file(archive);
-            return file.open(QIODevice::WriteOnly) && file.write("PK") == 2;
-        });
+        if (!fileTool) {
+            layer_->setZipper([this](const QString& source, const QString& archive) {
+                zipped_.append({QFileInfo(source).fileName(), archive});
+                if (failingZips_.contains(QFileInfo(source).fileName()))
+                    return false;
+                QFile file(archive);
+                return file.open(QIODevice::WriteOnly) && file.write("PK") == 2;
+            });
+        }
         layer_->setRequestAlertHandler([this](const QString& message, const QString& smallText, bool doDie) {
             alerts_.append(message + " | " + smallText + (doDie ? " | die" : ""));
         });
@@ -251,6 +254,20 @@ TEST_F(LexiconFiles, UserFilesAreReadArchivedAndRemoved)
 
     // Nothing was saved: the words reach the store with the next save.
     EXPECT_TRUE(context()->hasChanges());
+}
+
+TEST_F(LexiconFiles, TheFileToolZipsProcessedFilesIntoTheArchiveFolder)
+{
+    layer_.reset();
+    start(true);
+    const QString path = placeInSupportFolder("words.txt", "job\ten\tCurator\r");
+
+    layer_->importCustomDataUsingInternal(false);
+    EXPECT_NE(Support::lookupInLanguageOfTypeInContext("Curator", "en", "job", context()), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QStringList archives = QDir(Paths::supportFolder() + "/archive").entryList({"words_*.zip"}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_TRUE(readAll(Paths::supportFolder() + "/archive/" + archives.first()).startsWith("PK"));
 }
 
 TEST_F(LexiconFiles, OldLabelRowsAreConvertedOrReported)
