@@ -53,6 +53,13 @@ QVariant CarvelloManagedObject::normalized(int slot, const QVariant& value) cons
         return when.isValid() ? QVariant(QDateTime::fromMSecsSinceEpoch(when.toMSecsSinceEpoch(), Qt::UTC))
                               : QVariant();
     }
+    case AttributeType::Decimal: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    case AttributeType::Binary:
+        return value.canConvert<QByteArray>() ? QVariant(value.toByteArray()) : QVariant();
     }
     return {};
 }
@@ -100,7 +107,7 @@ QVariant CarvelloManagedObject::value(const QString& key) const
 {
     const int slot = entity_->slotOf(key);
     if (slot < 0)
-        return {};
+        return transientValueForKey(key);
     if (entity_->slot(slot).isRelationship) {
         CarvelloManagedObject* destination = toOne(slot);
         return destination ? variantOf(destination) : QVariant();
@@ -112,7 +119,7 @@ bool CarvelloManagedObject::setValue(const QString& key, const QVariant& value)
 {
     const int slot = entity_->slotOf(key);
     if (slot < 0)
-        return false;
+        return setTransientValueForKey(key, value);
     if (entity_->slot(slot).isRelationship) {
         if (!value.isValid())
             return setToOne(slot, nullptr);

@@ -37,8 +37,9 @@ public:
 
     // Key-value access by the model's names. value() answers an attribute's value (invalid when
     // absent or when the entity has no such key), for a to-one key the object as a
-    // CarvelloManagedObject* variant. setValue() converts to the attribute's type and answers false
-    // for a key the entity lacks; an invalid value or a null text makes the attribute absent.
+    // CarvelloManagedObject* variant, for a derived key of the class its computed value. setValue()
+    // converts to the attribute's type and answers false for a key the entity lacks (a derived key
+    // goes to the class's setter); an invalid value or a null text makes the attribute absent.
     QVariant value(const QString& key) const;
     bool setValue(const QString& key, const QVariant& value);
 
@@ -69,6 +70,20 @@ protected:
     virtual void awakeFromInsert() {}
     // Called at save for an object changed since the last save (not for a new one); false stops the save.
     virtual bool validateForUpdate() { return true; }
+
+    // Derived (never stored) keys of a class: the computed value, invalid for a key it does not
+    // derive; the setter answers false for such a key.
+    virtual QVariant transientValueForKey(const QString& key) const
+    {
+        Q_UNUSED(key);
+        return {};
+    }
+    virtual bool setTransientValueForKey(const QString& key, const QVariant& value)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(value);
+        return false;
+    }
 
     // Slot access for the accessors of the entity classes.
     QString text(int slot) const;

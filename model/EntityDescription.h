@@ -12,8 +12,8 @@ namespace carvello::model {
 class CarvelloManagedObject;
 
 // Value kinds of stored attributes and the Qt types they travel as: QString, qlonglong, bool,
-// QDateTime (UTC, millisecond precision).
-enum class AttributeType { Text, Integer, Boolean, Date };
+// QDateTime (UTC, millisecond precision), double, QByteArray.
+enum class AttributeType { Text, Integer, Boolean, Date, Decimal, Binary };
 
 // One stored property of an object: an attribute, or a to-one relationship kept as the primary
 // key of the destination. Slots are numbered from 0 in declaration order; each slot is a column.

@@ -2,6 +2,7 @@
 
 #include "model/Country.h"
 #include "model/Gender.h"
+#include "model/OmbrelOwner.h"
 #include "model/PhoneFormat.h"
 #include "model/Region.h"
 #include "model/State.h"
@@ -19,6 +20,7 @@ std::unique_ptr<ManagedObjectModel> ManagedObjectModel::mergedModel()
     entities.push_back(PhoneFormat::entityDescription());
     entities.push_back(Support::entityDescription());
     entities.push_back(Gender::entityDescription());
+    entities.push_back(OmbrelOwner::entityDescription());
 
     QList<FetchRequestTemplate> templates;
     templates << Country::fetchRequestTemplates() << Region::fetchRequestTemplates()

@@ -81,7 +81,21 @@ bool execute(sqlite3* db, const QString& sql, StoreError* error)
 
 QString columnTypeName(const PropertySlot& slot)
 {
-    return !slot.isRelationship && slot.type == AttributeType::Text ? QStringLiteral("TEXT") : QStringLiteral("INTEGER");
+    if (slot.isRelationship)
+        return QStringLiteral("INTEGER");
+    switch (slot.type) {
+    case AttributeType::Text:
+        return QStringLiteral("TEXT");
+    case AttributeType::Decimal:
+        return QStringLiteral("REAL");
+    case AttributeType::Binary:
+        return QStringLiteral("BLOB");
+    case AttributeType::Integer:
+    case AttributeType::Boolean:
+    case AttributeType::Date:
+        break;
+    }
+    return QStringLiteral("INTEGER");
 }
 
 QStringList existingColumns(sqlite3* db, const QString& table, StoreError* error)
@@ -420,6 +434,14 @@ QVariant PersistentStoreCoordinator::columnValue(sqlite3_stmt* statement, int co
         return sqlite3_column_int64(statement, column) != 0;
     case AttributeType::Date:
         return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), Qt::UTC);
+    case AttributeType::Decimal:
+        return sqlite3_column_double(statement, column);
+    case AttributeType::Binary: {
+        const void* data = sqlite3_column_blob(statement, column);
+        const int bytes = sqlite3_column_bytes(statement, column);
+        // A zero-length blob comes back as a null pointer; it is still an empty value, not an absent one.
+        return data && bytes > 0 ? QByteArray(static_cast<const char*>(data), bytes) : QByteArray("");
+    }
     }
     return {};
 }
@@ -456,6 +478,10 @@ bool PersistentStoreCoordinator::bindValue(sqlite3_stmt* statement, int index, c
         return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QDateTime:
         return sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         const QByteArray json = QJsonDocument(QJsonArray::fromStringList(value.toStringList())).toJson(QJsonDocument::Compact);
