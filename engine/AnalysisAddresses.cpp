@@ -28,24 +28,25 @@ bool holdsDigit(const QString& text)
     return u::countOfDigitsInString(text) > 0;
 }
 
-QString lines(const QString& a, const QString& b)
+// Texts joined into one: on lines of their own, with " - ", with blanks, with ", ".
+QString lines(const QStringList& pieces)
 {
-    return u::format("%@\r%@", a, b);
+    return pieces.join(QLatin1Char('\r'));
 }
 
 QString dashed(const QString& a, const QString& b)
 {
-    return u::format("%@ - %@", a, b);
+    return a + QStringLiteral(" - ") + b;
 }
 
-QString spaced(const QString& a, const QString& b)
+QString spaced(const QStringList& pieces)
 {
-    return u::format("%@ %@", a, b);
+    return pieces.join(QLatin1Char(' '));
 }
 
-QString commas(const QString& a, const QString& b)
+QString commas(const QStringList& pieces)
 {
-    return u::format("%@, %@", a, b);
+    return pieces.join(QStringLiteral(", "));
 }
 
 // Pieces of a row at single blanks.
@@ -177,7 +178,7 @@ void AddressBlock::append(const QString& slot, const QString& value)
 void AddressBlock::addToStreet(const QString& text)
 {
     const QString street = get(k().street);
-    set(k().street, street.isEmpty() ? text : lines(street, text));
+    set(k().street, street.isEmpty() ? text : lines({street, text}));
 }
 
 // A name-like row above the street: the first text when empty, else the second, else joined to
@@ -266,7 +267,7 @@ void AddressBlock::oneRowWithDigits(const QString& row)
     }
     case 2:
         if (hasStreetWord(p[1])) {
-            set(k().street, lines(p[0], p[1]));
+            set(k().street, lines({p[0], p[1]}));
         } else {
             const QVariantMap address = tool_.parseSCSZFromPhraseOfType(row, a_.addressType);
             set(k().street, part(address, tool_.streetLabel()));
@@ -275,20 +276,20 @@ void AddressBlock::oneRowWithDigits(const QString& row)
         return;
     case 3:
         set(k().street, p[0]);
-        write(parse(commas(p[1], p[2])), false);
+        write(parse(commas({p[1], p[2]})), false);
         return;
     case 4:
         if (!holdsDigit(p[0])) {
             set(k().street, p[0]);
-            write(parse(u::format("%@, %@, %@", p[1], p[2], p[3])), false);
+            write(parse(commas({p[1], p[2], p[3]})), false);
         } else {
-            set(k().street, lines(p[0], u::clean(p[1])));
-            write(parse(commas(p[2], p[3])), false);
+            set(k().street, lines({p[0], u::clean(p[1])}));
+            write(parse(commas({p[2], p[3]})), false);
         }
         return;
     case 5:
-        set(k().street, lines(p[0], p[1]));
-        write(parse(u::format("%@, %@, %@", p[2], p[3], p[4])), false);
+        set(k().street, lines({p[0], p[1]}));
+        write(parse(commas({p[2], p[3], p[4]})), false);
         return;
     default:
         return;
@@ -359,11 +360,11 @@ void AddressBlock::threeRows()
     const qsizetype l2 = raw(2).size();
     if (streetLike(r0)) {
         if (streetLike(r1)) {
-            set(k().street, lines(r0, r1));
+            set(k().street, lines({r0, r1}));
             write(parse(r2), true);
         } else {
             set(k().street, tool_.streetBuster(r0));
-            write(parseByLocale(commas(r1, r2)), true);
+            write(parseByLocale(commas({r1, r2})), true);
         }
         return;
     }
@@ -371,20 +372,20 @@ void AddressBlock::threeRows()
         && (d2 == 5 || d2 == 9 || l2 == 6 || l2 == 7)) {
         // City, state and postal code on three rows.
         if (!get(ResultKey::org).isEmpty() || u::countOfWords(r0) <= 3) {
-            write(parseOfType(u::format("%@ %@ %@", r0, raw(1), raw(2)), 0), true);
+            write(parseOfType(spaced({r0, raw(1), raw(2)}), 0), true);
         } else {
             set(ResultKey::org, r0);
-            write(parseOfType(spaced(raw(1), raw(2)), 0), true);
+            write(parseOfType(spaced({raw(1), raw(2)}), 0), true);
         }
         return;
     }
     if (a_.addressType == 3) {
         set(k().street, tool_.streetBuster(r0));
-        write(parseOfType(lines(r1, r2), 3), true);
+        write(parseOfType(lines({r1, r2}), 3), true);
         return;
     }
     if (l2 > 0 && d2 == l2) {
-        write(parse(u::format("%@ %@ %@", r0, r1, r2)), true);
+        write(parse(spaced({r0, r1, r2})), true);
         return;
     }
     if (evaluate_) {
@@ -395,7 +396,7 @@ void AddressBlock::threeRows()
     }
     if (streetLike(r1)) {
         const QString street = get(k().street);
-        set(k().street, street.isEmpty() ? tool_.streetBuster(r1) : lines(street, r1));
+        set(k().street, street.isEmpty() ? tool_.streetBuster(r1) : lines({street, r1}));
         write(parse(raw(2)), true);
         return;
     }
@@ -424,16 +425,16 @@ void AddressBlock::fourRows()
             // A plain row began the address: it was the city line, or the street comes now.
             if (!streetText.isEmpty() && !holdsDigit(streetText)) {
                 if (i == 1)
-                    postal = parseByLocale(u::format("%@ %@ %@ %@", streetText, r(1), r(2), r(3)));
+                    postal = parseByLocale(spaced({streetText, r(1), r(2), r(3)}));
                 else if (i == 2)
-                    postal = parseByLocale(u::format("%@ %@ %@", streetText, r(2), r(3)));
+                    postal = parseByLocale(spaced({streetText, r(2), r(3)}));
                 streetText.clear();
                 break;
             }
             if (holdsDigit(ri)) {
-                streetText = streetText.isEmpty() ? u::scrub(ri) : lines(streetText, u::scrub(ri));
+                streetText = streetText.isEmpty() ? u::scrub(ri) : lines({streetText, u::scrub(ri)});
                 if (i == 1)
-                    postal = parseByLocale(spaced(r(2), r(3)));
+                    postal = parseByLocale(spaced({r(2), r(3)}));
                 else if (i == 2)
                     postal = parseByLocale(r(3));
                 break;
@@ -469,7 +470,7 @@ void AddressBlock::fourRows()
             const QString rj = r(j);
             const bool digitLine = !secondStreetLine && j != 3 && postalText.isEmpty() && holdsDigit(rj);
             if (digitLine || hasStreetWord(rj)) {
-                streetText = lines(u::scrub(streetText), u::scrub(rj));
+                streetText = lines({u::scrub(streetText), u::scrub(rj)});
                 secondStreetLine = true;
             } else {
                 postalText += u::scrub(rj) + QLatin1Char(' ');
@@ -498,7 +499,7 @@ void AddressBlock::fourRows()
 void AddressBlock::fiveRowsOfType3()
 {
     if (!evaluate_) {
-        set(k().street, lines(dashed(r(0), r(1)), r(2)));
+        set(k().street, lines({dashed(r(0), r(1)), r(2)}));
         set(k().city, r(3));
         set(k().postal, r(4));
         return;
@@ -516,12 +517,12 @@ void AddressBlock::fiveRowsOfType3()
         const QString nation = raw(4);
         if (!nation.isEmpty()
             && QStringLiteral("wales##northern ireland##scotland").contains(nation, Qt::CaseInsensitive)) {
-            set(k().street, lines(r(0), r(1)));
+            set(k().street, lines({r(0), r(1)}));
             set(k().city, r(2));
             set(k().postal, r(3));
             set(k().state, r(4));
         } else {
-            set(k().street, lines(dashed(r(0), r(1)), r(2)));
+            set(k().street, lines({dashed(r(0), r(1)), r(2)}));
             set(k().city, r(3));
             set(k().postal, r(4));
         }
@@ -558,15 +559,15 @@ void AddressBlock::fiveRows()
         }
         switch (i) {
         case 0:
-            streetText = lines(r(0), raw(1));
-            postal = parse(u::format("%@, %@, %@", raw(2), raw(3), raw(4)));
+            streetText = lines({r(0), raw(1)});
+            postal = parse(commas({raw(2), raw(3), raw(4)}));
             break;
         case 1:
             streetText = r(1);
-            postal = parse(u::format("%@, %@, %@", raw(2), raw(3), raw(4)));
+            postal = parse(commas({raw(2), raw(3), raw(4)}));
             break;
         case 2:
-            streetText = lines(r(2), raw(3));
+            streetText = lines({r(2), raw(3)});
             postal = parse(raw(4));
             break;
         case 3:
@@ -593,7 +594,7 @@ void AddressBlock::fiveRows()
 void AddressBlock::sixRowsOfType3()
 {
     if (!evaluate_) {
-        set(k().street, lines(r(0), r(1)));
+        set(k().street, lines({r(0), r(1)}));
         set(k().city, dashed(r(2), r(3)));
         set(k().state, r(4));
         set(k().postal, r(5));
@@ -615,9 +616,9 @@ void AddressBlock::sixRows()
         if (evaluate_) {
             set(ResultKey::org, orgFirst_ ? r(0) : r(2));
             set(ResultKey::job, orgFirst_ ? dashed(r(1), r(2)) : dashed(r(0), r(1)));
-            set(k().street, lines(r(3), r(4)));
+            set(k().street, lines({r(3), r(4)}));
         } else {
-            set(k().street, u::format("%@\r%@\r%@\r%@\r%@", r(0), r(1), r(2), r(3), r(4)));
+            set(k().street, lines({r(0), r(1), r(2), r(3), r(4)}));
         }
         write(parseByLocale(raw(5)), false);
         return;
@@ -625,24 +626,24 @@ void AddressBlock::sixRows()
     if (evaluate_) {
         set(ResultKey::org, orgFirst_ ? r(0) : r(1));
         set(ResultKey::job, orgFirst_ ? r(1) : r(0));
-        set(k().street, lines(r(2), r(3)));
+        set(k().street, lines({r(2), r(3)}));
     } else {
-        set(k().street, u::format("%@\r%@\r%@\r%@", r(0), r(1), r(2), r(3)));
+        set(k().street, lines({r(0), r(1), r(2), r(3)}));
     }
-    write(parseByLocale(spaced(raw(4), raw(5))), true);
+    write(parseByLocale(spaced({raw(4), raw(5)})), true);
 }
 
 void AddressBlock::sevenRows()
 {
     if (!evaluate_) {
-        set(k().street, u::format("%@\r%@\r%@", r(0), r(1), r(2)));
-        write(parseByLocale(u::format("%@ %@ %@ %@", raw(3), raw(4), raw(5), raw(6))), false);
+        set(k().street, lines({r(0), r(1), r(2)}));
+        write(parseByLocale(spaced({raw(3), raw(4), raw(5), raw(6)})), false);
         return;
     }
     if (!holdsDigit(raw(6))) {
-        set(ResultKey::org, orgFirst_ ? lines(r(0), r(1)) : r(2));
-        set(ResultKey::job, orgFirst_ ? r(2) : lines(r(0), r(1)));
-        set(k().street, lines(r(3), r(4)));
+        set(ResultKey::org, orgFirst_ ? lines({r(0), r(1)}) : r(2));
+        set(ResultKey::job, orgFirst_ ? r(2) : lines({r(0), r(1)}));
+        set(k().street, lines({r(3), r(4)}));
         const QVariantMap p = parse(raw(5));
         if (!a_.countryFound)
             set(k().country, r(6));
@@ -652,13 +653,13 @@ void AddressBlock::sevenRows()
     if (holdsDigit(raw(3))) {
         set(ResultKey::org, orgFirst_ ? r(0) : r(2));
         set(ResultKey::job, orgFirst_ ? dashed(r(1), r(2)) : dashed(r(0), r(1)));
-        set(k().street, lines(r(3), r(4)));
-        write(parseByLocale(commas(raw(5), raw(6))), true);
+        set(k().street, lines({r(3), r(4)}));
+        write(parseByLocale(commas({raw(5), raw(6)})), true);
         return;
     }
     set(ResultKey::org, orgFirst_ ? dashed(r(0), r(1)) : dashed(r(2), r(3)));
     set(ResultKey::job, orgFirst_ ? dashed(r(2), r(3)) : dashed(r(0), r(1)));
-    set(k().street, lines(r(4), r(5)));
+    set(k().street, lines({r(4), r(5)}));
     write(parseByLocale(raw(6)), true);
 }
 
@@ -667,7 +668,7 @@ void AddressBlock::manyRows()
     // Too many rows for an address: the text is prose.
     const QString joined = rows_.join(kLineBreak);
     const QString slogan = get(ResultKey::slogan);
-    set(ResultKey::slogan, slogan.isEmpty() ? joined : u::format("%@\r\r%@", joined, slogan));
+    set(ResultKey::slogan, slogan.isEmpty() ? joined : joined + QStringLiteral("\r\r") + slogan);
 }
 
 void writeAddress(CarvelloTool& tool, AnalysisState& a, const PrefixedKeys& keys, const QVariantMap& address)
@@ -737,7 +738,7 @@ void assembleResult(CarvelloTool& tool, AnalysisState& a)
     if (!street.contains(kLineBreak)) {
         const qsizetype k = street.indexOf(QStringLiteral(", suite"), 0, Qt::CaseInsensitive);
         if (k >= 0)
-            result.insert(ResultKey::workAddrStreet, lines(street.left(k), street.mid(k + 2)));
+            result.insert(ResultKey::workAddrStreet, lines({street.left(k), street.mid(k + 2)}));
     }
 
     for (const QString& key : {ResultKey::nameFirst, ResultKey::nameNick, ResultKey::nameLast, ResultKey::job,

@@ -26,12 +26,12 @@ const QString kClassName = QStringLiteral("CarvelloTool");
 
 QString restAround(const QVariantMap& token)
 {
-    return u::format("%@ %@", token.value(TokenKey::pre), token.value(TokenKey::post));
+    return token.value(TokenKey::pre).toString() + QLatin1Char(' ') + token.value(TokenKey::post).toString();
 }
 
 QString restAround(const PhoneExtraction& phone)
 {
-    return u::format("%@ %@", phone.pre, phone.post);
+    return phone.pre + QLatin1Char(' ') + phone.post;
 }
 
 bool isShort(const QString& w)
@@ -336,6 +336,9 @@ void RowPass::keepRemainder()
         u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(u::clean(w_)), false));
     if (rest.size() <= 2)
         return;
+    // A label left over from the number ("Tel.", "phone") is no address line.
+    if (tool_.lowLabels().contains(u::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
+        return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
         appendSloganLine(a_.result, rest);
     else
@@ -359,7 +362,7 @@ private:
     QString job() const { return textAt(a_.result, ResultKey::job); }
     void setOrg(const QString& value) { a_.result.insert(ResultKey::org, value); }
     void setJob(const QString& value) { a_.result.insert(ResultKey::job, value); }
-    static QString joined(const QString& a, const QString& b) { return u::format("%@ - %@", a, b); }
+    static QString joined(const QString& a, const QString& b) { return a + QStringLiteral(" - ") + b; }
 
     bool hasStreet(const QString& row, bool abbreviations) const
     {

@@ -113,13 +113,13 @@ QString textAt(const QVariantMap& result, const QString& key)
 void prependNote(QVariantMap& result, const QString& piece)
 {
     const QString notes = textAt(result, ResultKey::notes);
-    result.insert(ResultKey::notes, notes.isEmpty() ? piece : u::format("%@\r\r%@", piece, notes));
+    result.insert(ResultKey::notes, notes.isEmpty() ? piece : piece + QStringLiteral("\r\r") + notes);
 }
 
 void appendSloganLine(QVariantMap& result, const QString& line)
 {
     const QString slogan = textAt(result, ResultKey::slogan);
-    result.insert(ResultKey::slogan, slogan.isEmpty() ? line : u::format("%@\r\r%@", slogan, line));
+    result.insert(ResultKey::slogan, slogan.isEmpty() ? line : slogan + QStringLiteral("\r\r") + line);
 }
 
 bool writeNameParts(QVariantMap& result, const QVariantMap& parts, bool withOrganisation)
@@ -162,12 +162,12 @@ namespace {
 // The rest of a recogniser's answer: its "pre", a space and its "post".
 QString restAround(const QVariantMap& token)
 {
-    return u::format("%@ %@", token.value(TokenKey::pre), token.value(TokenKey::post));
+    return token.value(TokenKey::pre).toString() + QLatin1Char(' ') + token.value(TokenKey::post).toString();
 }
 
 QString restAround(const PhoneExtraction& phone)
 {
-    return u::format("%@ %@", phone.pre, phone.post);
+    return phone.pre + QLatin1Char(' ') + phone.post;
 }
 
 // A loop that edits a text ends at the latest after this many passes.
@@ -206,7 +206,7 @@ void joinNameFields(QStringList& fields)
 {
     if (fields[0].contains(QLatin1Char(' ')) && fields[1].contains(QLatin1Char(' ')))
         return;
-    fields[0] = u::format("%@ %@", fields[0], fields[1]);
+    fields[0] = fields[0] + QLatin1Char(' ') + fields[1];
     fields.removeAt(1);
 }
 
@@ -383,13 +383,14 @@ bool splitIntoRows(CarvelloTool& tool, AnalysisState& a, const QString& text)
         if (rows.size() > 3 && join)
             joinNameFields(rows);
     } else if (u::occurencesOfSubstringOptions(t, QStringLiteral(","), u::SearchOption::None) > 1) {
-        rows = text.split(QLatin1Char(','));
+        // The line without its edge breaks, so no row ends in a line feed.
+        rows = t.split(QLatin1Char(','));
         if (rows.size() > 4 && join)
             joinNameFields(rows);
-    } else if (tool.phraseContainsAnyTagOfType(text, QStringLiteral("label"))) {
-        rows = tool.bustByLabels(text);
+    } else if (tool.phraseContainsAnyTagOfType(t, QStringLiteral("label"))) {
+        rows = tool.bustByLabels(t);
     } else {
-        rows = tool.bustThisLine(text);
+        rows = tool.bustThisLine(t);
     }
     a.rows = rows;
     return !a.rows.isEmpty();
