@@ -32,6 +32,12 @@ public:
 
     // Every format of the context, in no particular order; empty on failure.
     static QList<PhoneFormat*> allInContext(ManagedObjectContext* context);
+
+    // The number laid out in the best-fitting format of the context: one whose slot count is the
+    // length of the number's keypad form and whose literal digits the number has at their slots
+    // (the fewest "#" wins, then the first made). The number unchanged when none fits or the fetch
+    // fails or there is no context; "" for "", absent for absent. Saves nothing.
+    static QString formatPhoneNumberInContext(const QString& number, ManagedObjectContext* context);
 };
 
 } // namespace carvello::model

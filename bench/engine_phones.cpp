@@ -1,0 +1,143 @@
+// Speed of phone recognition: the rows of one realistic signature as the analysis tests and reads
+// them, and the plausibility test, the recogniser and the keypad form over growing texts up to
+// 1 MB, so that growth faster than linear shows.
+#include "engine/PhoneRecognition.h"
+#include "model/Country.h"
+#include "model/ManagedObjectContext.h"
+#include "model/ManagedObjectModel.h"
+#include "model/PersistentStoreCoordinator.h"
+#include "platform/UserDefaults.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace carvello;
+
+// A US country in a store kept in memory, and settings in a temporary file, for the whole run.
+class Setting {
+public:
+    Setting()
+    {
+        defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
+        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        defaults_->setBoolForKey(true, "internationalizePhoneNumbers");
+        model_ = model::ManagedObjectModel::mergedModel();
+        coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
+        context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
+        us_ = context_->insertNewObject<model::Country>();
+        us_->setIsoCode("US");
+        us_->setCountryCode("1");
+        us_->setMinAreaCode(3);
+        us_->setMaxAreaCode(3);
+        us_->setMinPhoneNumber(7);
+        us_->setMaxPhoneNumber(7);
+    }
+
+    const model::Country* us() const { return us_; }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<platform::UserDefaults> defaults_;
+    std::unique_ptr<model::ManagedObjectModel> model_;
+    std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
+    std::unique_ptr<model::ManagedObjectContext> context_;
+    model::Country* us_ = nullptr;
+};
+
+const Setting& setting()
+{
+    static const Setting instance;
+    return instance;
+}
+
+const QStringList& signatureRows()
+{
+    static const QStringList rows{
+        "Jane Roe",
+        "Senior Account Manager, Sales Office",
+        "Acme Widgets Inc.",
+        "123 Main Street, Suite 400",
+        "Boston, MA 02110",
+        "USA",
+        "Tel: +1 (617) 555-1212 ext. 204",
+        "Fax: 617 555 1213",
+        "Mobile:  617.555.1214",
+        "Toll free 1-800-FLOWERS",
+        "Home (h) 617-555-1215",
+        "Email: jane.roe@acme-widgets.example",
+        "Web: www.acme-widgets.example/contact",
+        "Skype: jane.roe.acme",
+        "\u201CQuality first\u201D",
+    };
+    return rows;
+}
+
+// A text of the given length made of phone rows and the words around them.
+QString textOfLength(qsizetype length)
+{
+    static const QString unit = QStringLiteral("Tel: +1 (617) 555-1212 x204 office 617.555.1213 Fax ");
+    QString text;
+    text.reserve(length + unit.size());
+    while (text.size() < length)
+        text += unit;
+    text.truncate(length);
+    return text;
+}
+
+void BM_SignatureRows(benchmark::State& state)
+{
+    const model::Country* us = setting().us();
+    for (auto _ : state) {
+        for (const QString& row : signatureRows()) {
+            if (engine::containsPhoneNumberForCountry(row, us))
+                benchmark::DoNotOptimize(engine::extractPhoneNumberForCountry(row, us));
+            benchmark::DoNotOptimize(engine::asPhoneNumberForCountry(row, us));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * signatureRows().size());
+}
+BENCHMARK(BM_SignatureRows);
+
+template <typename Operation>
+void overGrowingText(benchmark::State& state, Operation operation)
+{
+    const QString text = textOfLength(state.range(0));
+    const model::Country* us = setting().us();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(operation(text, us));
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * qsizetype(sizeof(QChar)));
+}
+
+void BM_ContainsPhoneNumber(benchmark::State& state)
+{
+    overGrowingText(state, [](const QString& text, const model::Country* country) {
+        return engine::containsPhoneNumberForCountry(text, country);
+    });
+}
+BENCHMARK(BM_ContainsPhoneNumber)->RangeMultiplier(8)->Range(64, 1 << 19)->Complexity(benchmark::oN);
+
+void BM_ExtractPhoneNumber(benchmark::State& state)
+{
+    overGrowingText(state, [](const QString& text, const model::Country* country) {
+        return engine::extractPhoneNumberForCountry(text, country).raw.size();
+    });
+}
+BENCHMARK(BM_ExtractPhoneNumber)->RangeMultiplier(8)->Range(64, 1 << 19)->Complexity(benchmark::oN);
+
+void BM_KeypadForm(benchmark::State& state)
+{
+    overGrowingText(state, [](const QString& text, const model::Country* country) {
+        return engine::asPhoneNumberForCountry(text, country);
+    });
+}
+BENCHMARK(BM_KeypadForm)->RangeMultiplier(8)->Range(64, 1 << 19)->Complexity(benchmark::oN);
+
+} // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,618 @@
+#include "engine/PhoneRecognition.h"
+
+#include "engine/LabelText.h"
+
+#include "model/Country.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Format.h"
+#include "utilities/StringToolkit.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace carvello::engine {
+
+using namespace Qt::StringLiterals;
+using utilities::clean;
+
+namespace {
+
+const QString kPhoneCharacters = u"0123456789() -+.xX/"_s;
+const QString kRunCharacters = u"0123456789() -+./"_s;
+const QString kFieldRunCharacters = u"0123456789() -+."_s;
+const QString kDiallingCharacters = u"0123456789+"_s;
+
+// The North-American number pattern as it has always been written. ICU rejects its "(?\d" groups;
+// a pattern that does not compile matches nothing, so the general rules decide.
+const QString kNorthAmericanPattern =
+    uR"(^((\+\d{1,3}(-| )?(?\d\)?(-| )?\d{1,3})|((?\d{2,3}\)?))(-| )?(\d{3,4})(-| )?(\d{4})(\s*(x|ext)\d{1,5}){0,1}$)"_s;
+
+// The numbering rules of a country, read once per call; a null country has none.
+struct CountryRules {
+    qlonglong minAreaCode = 0;
+    qlonglong maxAreaCode = 0;
+    qlonglong minPhoneNumber = 0;
+    qlonglong maxPhoneNumber = 0;
+    int countryCode = 0; // 0: the country has no telephone code
+    QString isoCode;
+
+    explicit CountryRules(const model::Country* country)
+    {
+        if (!country)
+            return;
+        minAreaCode = country->minAreaCode();
+        maxAreaCode = country->maxAreaCode();
+        minPhoneNumber = country->minPhoneNumber();
+        maxPhoneNumber = country->maxPhoneNumber();
+        countryCode = utilities::leadingInteger(country->countryCode());
+        isoCode = country->isoCode();
+    }
+
+    bool isUS() const { return isoCode == u"US"_s; }
+    bool isDE() const { return isoCode == u"DE"_s; }
+
+    // Digits a subscriber number needs at least, with the default when the country gives none.
+    qlonglong minDigits(qlonglong fallback) const
+    {
+        return minAreaCode + minPhoneNumber == 0 ? fallback : minPhoneNumber;
+    }
+    qlonglong maxDigits() const { return maxAreaCode + maxPhoneNumber == 0 ? 15 : maxPhoneNumber; }
+    // Digits of the telephone code written as a decimal number (0 without a code).
+    qlonglong countryCodeLength() const
+    {
+        return countryCode > 0 ? QString::number(countryCode).size() : 0;
+    }
+};
+
+const platform::UserDefaults& standardDefaults()
+{
+    return platform::UserDefaults::standardUserDefaults();
+}
+
+QString defaultAreaCode(const platform::UserDefaults& settings)
+{
+    const QString code = settings.stringForKey(u"defaultAreaCode"_s);
+    return code.isNull() ? u""_s : code;
+}
+
+bool isMemberOf(QChar c, const QString& set)
+{
+    return set.contains(c);
+}
+
+bool consistsOf(const QString& text, const QString& set)
+{
+    for (QChar c : text) {
+        if (!isMemberOf(c, set))
+            return false;
+    }
+    return true;
+}
+
+// The characters of the text that belong to the set, in order.
+QString charactersFrom(const QString& text, const QString& set)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (isMemberOf(c, set))
+            kept.append(c);
+    }
+    return kept;
+}
+
+// The first code point of a text (one or two code units).
+QString firstCodePoint(const QString& text)
+{
+    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return text.left(2);
+    return text.left(1);
+}
+
+// Upper case by the simple one-to-one mapping, so that every position in the result is the same
+// position in the text ("ß" stays, rather than growing to "SS").
+QString simpleUpper(const QString& text)
+{
+    QString upper;
+    upper.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t codePoint = text[i].unicode();
+        qsizetype length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            length = 2;
+        }
+        char32_t mapped = QChar::toUpper(codePoint);
+        if (QChar::requiresSurrogates(mapped) != (length == 2))
+            mapped = codePoint;
+        upper.append(QString::fromUcs4(&mapped, 1));
+        i += length;
+    }
+    return upper;
+}
+
+// The whole text against the North-American pattern; the pattern is compiled once.
+bool matchesNorthAmericanPattern(const QString& text)
+{
+    static const std::unique_ptr<const icu::RegexPattern> pattern = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parseError;
+        const icu::UnicodeString source(reinterpret_cast<const UChar*>(kNorthAmericanPattern.utf16()),
+                                        static_cast<int32_t>(kNorthAmericanPattern.size()));
+        std::unique_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(source, 0, parseError, status));
+        return U_SUCCESS(status) ? std::move(compiled) : nullptr;
+    }();
+    if (!pattern || text.size() > INT32_MAX)
+        return false;
+    const icu::UnicodeString input(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return false;
+    matcher->setTimeLimit(50, status);
+    const bool matched = matcher->matches(status);
+    return U_SUCCESS(status) && matched;
+}
+
+// The part of the text whose digits are counted: an extension ("x", "ext") and what follows a
+// double space are cut off, unless the text is a fax line. The cuts keep every character before the
+// "x" or the double space, so that a digit written right against the extension still counts.
+QString withoutExtension(const QString& text, bool cutAtDoubleSpace)
+{
+    if (text.contains(u"fax"_s, Qt::CaseInsensitive))
+        return text;
+    QString working = text;
+    const qsizetype x = text.indexOf(u'x', 0, Qt::CaseInsensitive);
+    if (x > 0)
+        working = text.left(x);
+    if (cutAtDoubleSpace) {
+        const qsizetype doubleSpace = working.indexOf(u"  "_s);
+        if (doubleSpace > 0)
+            working = working.left(doubleSpace);
+    }
+    return working;
+}
+
+// True when the digits of the number stand together from the first of them: a character outside
+// the run characters before the last of the digits has been seen ends the number too early.
+bool digitsAreContiguous(const QString& text, const QString& digits, const QString& runCharacters)
+{
+    const qsizetype start = text.indexOf(firstCodePoint(digits));
+    if (start < 0)
+        return false;
+    qsizetype seen = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isMemberOf(c, runCharacters)) {
+            if (c.isDigit())
+                ++seen;
+        } else if (seen < digits.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- The recogniser's steps ---
+
+// Words of a text of several words, sorted into the number, an extension word and the rest.
+struct SortedWords {
+    QString numberText;
+    QString extensionWord;
+    QString other;
+};
+
+bool isExtensionWordSpelledOut(const QString& word)
+{
+    const QString bare = utilities::removePunctuation(clean(word).toLower());
+    return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
+}
+
+SortedWords sortWords(const QStringList& words)
+{
+    SortedWords sorted;
+    for (const QString& word : words) {
+        const QString t = utilities::removeTrailingXs(word, u","_s);
+        if (t != u"-"_s && consistsOf(t, kPhoneCharacters)) {
+            sorted.numberText += u' ' + utilities::removeUnbalancedBrackets(t);
+        } else if (utilities::countOfDigitsInString(t) > 0 && t.toLower().contains(u'x')
+                   && !t.toLower().contains(u"fax"_s)) {
+            sorted.extensionWord = t;
+        } else if (isExtensionWordSpelledOut(t)) {
+            sorted.numberText += u" x"_s;
+        } else {
+            sorted.other += u' ' + t;
+        }
+    }
+    return sorted;
+}
+
+// The phone characters of the number without a stray extension mark, empty brackets or edge dashes.
+QString rawNumber(QString chars)
+{
+    if (chars.startsWith(u'x'))
+        chars.remove(0, 1);
+    if (chars.size() > 2 && chars.startsWith(u"(x)"_s))
+        chars.remove(0, 3);
+    if (chars.endsWith(u'x'))
+        chars.chop(1);
+    if (chars.size() > 2 && chars.endsWith(u"(x)"_s))
+        chars.chop(3);
+    chars = utilities::replaceAllXWithYIgnoreCase(chars, u"()"_s, u""_s, false);
+    chars = clean(chars);
+    chars = utilities::removeLeadingXs(chars, u"-"_s);
+    return utilities::removeTrailingXs(chars, u"-"_s);
+}
+
+// The split's "pre" (or "post"), else the word next to the anchor.
+QString partOrAdjacentWord(const QVariantMap& split, const QString& key)
+{
+    const QString part = split.value(key).toString();
+    return part.isEmpty() ? split.value(AnchorKey::value).toString() : part;
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char16_t*> parts)
+{
+    for (const char16_t* part : parts) {
+        if (text.contains(QStringView(part)))
+            return true;
+    }
+    return false;
+}
+
+bool equalsAny(const QString& text, std::initializer_list<const char16_t*> words)
+{
+    for (const char16_t* word : words) {
+        if (text == QStringView(word))
+            return true;
+    }
+    return false;
+}
+
+// The label texts the type tests read, and the "pre" and "post" they may empty.
+struct LabelContext {
+    QString pre;
+    QString post;
+    QString preLower;  // "pre" lower-cased and cleaned
+    QString postLower; // "post" the same
+    QString both;      // both lower-cased, joined by a space, cleaned
+    QString unmarkedFax;
+};
+
+// A short mark before the number ("t:", "m", "h.") gives the type and is used up.
+std::optional<QString> typeOfShortMarkBefore(LabelContext& labels)
+{
+    const QString& mark = labels.preLower;
+    std::optional<QString> type;
+    if (mark.contains(u't') || equalsAny(mark, {u"p", u"p.", u"p:"}))
+        type = u"phone"_s;
+    else if (mark.contains(u'f'))
+        type = labels.unmarkedFax;
+    else if (mark.contains(u'v'))
+        type = u"phone"_s;
+    else if (mark.contains(u'm'))
+        type = u"mobilePhone"_s;
+    else if (mark.contains(u'h'))
+        type = u"homePhone"_s;
+    if (type || mark.contains(u':'))
+        labels.pre = u""_s;
+    return type;
+}
+
+// The same for a short mark after the number.
+std::optional<QString> typeOfShortMarkAfter(LabelContext& labels)
+{
+    const QString& mark = labels.postLower;
+    std::optional<QString> type;
+    if (mark.contains(u't') || equalsAny(mark, {u"p", u"p.", u"p:"}))
+        type = u"phone"_s;
+    else if (mark.contains(u'f'))
+        type = labels.unmarkedFax;
+    else if (mark.contains(u'm'))
+        type = u"mobilePhone"_s;
+    if (type || mark.contains(u':'))
+        labels.post = u""_s;
+    return type;
+}
+
+// The type by the label words around the number; the first test that holds decides.
+QString phoneType(LabelContext& labels)
+{
+    const QString& both = labels.both;
+    if (containsAny(both, {u"cellular", u"cell", u"(c)", u"(m)", u"mobil"}))
+        return u"mobilePhone"_s;
+    if (equalsAny(labels.preLower, {u"c", u"c:", u"c."})) {
+        labels.pre = u""_s;
+        return u"mobilePhone"_s;
+    }
+    if (equalsAny(labels.postLower, {u"c", u"c:", u"c."})) {
+        labels.post = u""_s;
+        return u"mobilePhone"_s;
+    }
+    if (both.contains(u"bus fax"_s))
+        return u"workFaxPhone"_s;
+    if (both.contains(u"bus"_s))
+        return u"workPhone"_s;
+    if (both.contains(u"(fax)"_s))
+        return labels.unmarkedFax;
+    if (both.contains(u"fax"_s)) {
+        if (both.contains(u"hm"_s))
+            return u"homeFaxPhone"_s;
+        if (both.contains(u"wk"_s))
+            return u"workFaxPhone"_s;
+        return labels.unmarkedFax;
+    }
+    if (containsAny(both, {u"(f)", u"f:"}))
+        return labels.unmarkedFax;
+    if (containsAny(both, {u"home", u"(h)"}))
+        return u"homePhone"_s;
+    if (both.contains(u"ph:"_s))
+        return u"phone"_s;
+    if (containsAny(both, {u"h:", u"hm"}))
+        return u"homePhone"_s;
+    if (containsAny(both, {u"work", u"office"}))
+        return u"workPhone"_s;
+    if (both.contains(u"off"_s)) {
+        labels.pre = u""_s;
+        labels.post = u""_s;
+        return u"workPhone"_s;
+    }
+    if (containsAny(both, {u"(w)", u"wk"}))
+        return u"workPhone"_s;
+    if (clean(labels.pre).size() <= 2)
+        return typeOfShortMarkBefore(labels).value_or(u"phone"_s);
+    if (clean(labels.post).size() <= 2)
+        return typeOfShortMarkAfter(labels).value_or(u"phone"_s);
+    return u"phone"_s;
+}
+
+// The raw number in international form: "+", the telephone code and the number without its
+// trunk "0". A number already written with "+" stays, and so does a short one of code 1.
+QString internationalForm(const QString& raw, const QString& number, int countryCode)
+{
+    if (raw.startsWith(u'+'))
+        return raw;
+    const QString cleanNumber = clean(number);
+    QString result = raw;
+    if (cleanNumber.startsWith(u'0'))
+        result = utilities::replaceFirstXWithYIgnoreCase(result, u"0"_s, u""_s, true);
+    if (countryCode == 1 && result.size() <= 9)
+        return result;
+    if (cleanNumber.startsWith(QString::number(countryCode)))
+        return utilities::format(u"+ %@"_s, result);
+    return utilities::format(u"+ %i %@"_s, countryCode, result);
+}
+
+QString cleanedEdge(const QString& text)
+{
+    const QString cleaned = clean(text);
+    return cleaned == u":"_s ? u""_s : cleaned;
+}
+
+} // namespace
+
+bool containsPhoneNumberForCountry(const QString& text, const model::Country* country)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.contains(u".com"_s) || text.contains(u"www."_s))
+        return false;
+    const CountryRules rules(country);
+    if (rules.isUS()) {
+        if (text.size() == 10 && utilities::countOfDigitsInString(text) == 9)
+            return false;
+        if (text.size() <= 6)
+            return false;
+        if (matchesNorthAmericanPattern(text))
+            return true;
+    }
+    const qlonglong minDigits = rules.minDigits(6);
+    const QString digits = utilities::extractDigits(withoutExtension(text, true));
+    const qsizetype digitCount = digits.size();
+    const qsizetype length = text.size();
+    const qsizetype phoneCharacterCount = charactersFrom(text, kPhoneCharacters).size();
+
+    if (digitCount == 0 || digitCount < minDigits)
+        return false;
+    if (digitCount > rules.maxAreaCode + rules.countryCode + 2 + rules.countryCodeLength() + rules.maxDigits())
+        return false;
+    if (length == digitCount)
+        return true;
+    if ((digitCount == 9 && rules.isUS()) || (digitCount == 5 && rules.isDE()))
+        return false;
+    if (minDigits <= 5 && length - phoneCharacterCount > 9 && !rules.isDE())
+        return false;
+    return digitsAreContiguous(text, digits, kRunCharacters);
+}
+
+bool fieldContainsPhoneNumberForCountry(const QString& text, const model::Country* country,
+                                        const QStringList& phoneLabels)
+{
+    if (text.isEmpty())
+        return false;
+    const CountryRules rules(country);
+    const QString digits = utilities::extractDigits(withoutExtension(text, false));
+    const qsizetype digitCount = digits.size();
+    if (digitCount == 0 || digitCount < rules.minDigits(6))
+        return false;
+    if (digitCount > rules.countryCodeLength() + rules.maxAreaCode + rules.maxDigits())
+        return false;
+    if (digitCount == 9 && rules.isUS())
+        return false;
+
+    static const QStringList kMarks{u"(w)"_s, u"(wk)"_s, u"(h)"_s, u"(hm)"_s, u"(c)"_s};
+    // Empty labels never occur; containsAnyStringFrom skips them.
+    if (utilities::containsAnyStringFrom(text, phoneLabels) || utilities::containsAnyStringFrom(text, kMarks))
+        return true;
+    return digitsAreContiguous(text, digits, kFieldRunCharacters);
+}
+
+PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country)
+{
+    return extractPhoneNumberForCountry(text, country, standardDefaults());
+}
+
+PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country,
+                                             const platform::UserDefaults& settings)
+{
+    const CountryRules rules(country);
+    const qlonglong minPhone = rules.minDigits(7);
+    const QString unmarkedFax =
+        utilities::format(u"%@FaxPhone"_s, settings.boolForKey(u"unlabelledDataUseHome"_s) ? u"home"_s : u"work"_s);
+
+    const QString source = text.isNull() ? u""_s : text;
+    QString prepared = utilities::replaceAllLiteral(source, u" extn"_s, u" x"_s, true);
+    prepared = utilities::replaceAllLiteral(prepared, u" xt."_s, u" x"_s, true);
+    prepared = utilities::replaceAllLiteral(prepared, u":("_s, u": ("_s, true);
+    prepared.replace(QChar(0x00A0), u' ');
+
+    const QStringList words = prepared.split(u' ');
+    const bool severalWords = words.size() >= 2;
+    QString candidate;
+    QString number;
+    QString pre = u""_s;
+    QString post = u""_s;
+    if (severalWords) {
+        const SortedWords sorted = sortWords(words);
+        candidate = clean(u" "_s + sorted.numberText + u' ' + sorted.extensionWord);
+        number = sorted.numberText;
+        pre = sorted.other;
+    } else {
+        candidate = source;
+    }
+    candidate = utilities::removeLeadingXs(utilities::replaceAllLiteral(candidate, u"--"_s, u"-"_s, true), u"-"_s);
+    const QString candidateDigits = utilities::extractDigits(candidate);
+    QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
+
+    if (!severalWords) {
+        pre = partOrAdjacentWord(textBeforeAnchor(source, raw.left(2)), AnchorKey::pre);
+        post = partOrAdjacentWord(textAfterAnchor(source.mid(prepared.size()), prepared.right(2)), AnchorKey::post);
+        number = candidateDigits;
+        // The default area code completes a number that is too short to hold one, never an empty one.
+        const QString areaCode = defaultAreaCode(settings);
+        if (!areaCode.isEmpty() && !candidateDigits.isEmpty()
+            && candidateDigits.size() < minPhone + rules.minAreaCode) {
+            number = areaCode + u' ' + candidateDigits;
+            raw = areaCode + u' ' + raw;
+        }
+    }
+
+    LabelContext labels;
+    labels.pre = pre;
+    labels.post = post;
+    labels.preLower = clean(pre.toLower());
+    labels.postLower = clean(post.toLower());
+    labels.both = clean(pre.toLower() + u' ' + post.toLower());
+    labels.unmarkedFax = unmarkedFax;
+
+    PhoneExtraction answer;
+    answer.remainder = clean(labels.both);
+    const bool hasNumber = !clean(number).isEmpty();
+    answer.type = hasNumber ? phoneType(labels) : u"No Data"_s;
+
+    const bool internationalise = settings.boolForKey(u"internationalizePhoneNumbers"_s) && hasNumber
+        && rules.countryCode > 0
+        && (!answer.type.contains(u"ax"_s) || settings.boolForKey(u"internationalizeNotFax"_s));
+    if (internationalise)
+        raw = internationalForm(raw, number, rules.countryCode);
+
+    answer.phone = clean(number);
+    answer.pre = cleanedEdge(labels.pre);
+    answer.post = cleanedEdge(labels.post);
+    answer.raw = utilities::removeTrailingXs(utilities::removeLeadingXs(raw, u"."_s), u"."_s);
+    return answer;
+}
+
+QString asPhoneNumberForCountry(const QString& text, const model::Country* country)
+{
+    return asPhoneNumberForCountry(text, country, standardDefaults());
+}
+
+QString asPhoneNumberForCountry(const QString& text, const model::Country* country,
+                                const platform::UserDefaults& settings)
+{
+    if (text.isNull())
+        return {};
+    const CountryRules rules(country);
+    QString upper = simpleUpper(text);
+    const qsizetype colon = upper.indexOf(u':');
+    if (colon >= 0)
+        upper = upper.mid(colon + 1);
+
+    // With two pairs of brackets the second holds the number; otherwise the first may.
+    qsizetype open = -1;
+    if (text.count(u'(') == 2 && text.count(u')') == 2) {
+        const qsizetype firstClose = upper.indexOf(u')');
+        if (firstClose >= 0)
+            open = upper.indexOf(u'(', firstClose + 1);
+    } else {
+        open = upper.indexOf(u'(');
+    }
+    QString bracketed = u""_s;
+    QString bracketedDigits = u""_s;
+    const qsizetype firstClose = upper.indexOf(u')');
+    if (open >= 0 && firstClose >= 0) {
+        bracketed = upper.mid(open + 1);
+        const qsizetype close = bracketed.indexOf(u')');
+        if (close >= 0)
+            bracketed = bracketed.left(close);
+        bracketedDigits = utilities::extractDigits(bracketed);
+        if (!bracketedDigits.isEmpty() && bracketedDigits.size() >= rules.minPhoneNumber)
+            return utilities::format(u"%@ %@"_s, upper.left(firstClose), bracketed);
+    } else {
+        open = -1; // a bracket never closed holds no number of its own
+    }
+
+    static constexpr char16_t kKeypad[] = u"22233344455566677778889999";
+    QString keypad;
+    keypad.reserve(upper.size());
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        const qsizetype position = i;
+        const QChar c = upper[i];
+        bool appended = true;
+        if (c.isHighSurrogate() && i + 1 < upper.size() && upper[i + 1].isLowSurrogate()) {
+            const char32_t codePoint = QChar::surrogateToUcs4(c, upper[i + 1]);
+            appended = QChar::isDigit(codePoint);
+            if (appended)
+                keypad.append(upper.mid(i, 2));
+            ++i;
+        } else if (c.isDigit() || c == u'(' || c == u')' || c == u' ' || c == u'-') {
+            keypad.append(c);
+        } else if (c >= u'A' && c <= u'Z') {
+            keypad.append(QChar(kKeypad[c.unicode() - u'A']));
+        } else {
+            appended = false;
+        }
+        // The bracketed number written again before its brackets: keep the text up to it, then it.
+        if (appended && position < open && !bracketedDigits.isEmpty() && keypad.endsWith(bracketedDigits)) {
+            const qsizetype at = keypad.size() - bracketedDigits.size();
+            keypad = at > 0 ? utilities::format(u"%@ %@"_s, keypad.left(at), bracketed) : bracketed;
+            break;
+        }
+    }
+
+    const QString areaCode = defaultAreaCode(settings);
+    const qlonglong minPhone = rules.minPhoneNumber == 0 ? 7 : rules.minPhoneNumber;
+    if (!areaCode.isEmpty() && keypad.size() < rules.minAreaCode + minPhone)
+        return utilities::format(u"%@%@"_s, areaCode, keypad);
+    return keypad;
+}
+
+QString extractPhoneDigits(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return charactersFrom(text, kDiallingCharacters);
+}
+
+QString phoneValue(const PhoneExtraction& extraction)
+{
+    return utilities::format(u"%@##!!##%@"_s, extraction.phone, extraction.raw);
+}
+
+} // namespace carvello::engine
