@@ -9,6 +9,7 @@
 #include "utilities/Format.h"
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
+#include "utilities/VelmoraFileTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ CarvelloDataLayer::CarvelloDataLayer(platform::UserDefaults& ud, bool firstPrefU
     , productName_(platform::Bundle::name())
     , bootupDebugging_(ud.boolForKey(QStringLiteral("bootDebug")))
     , firstPrefUse_(firstPrefUse)
+    , zipper_(&utilities::VelmoraFileTool::zipSourceToDestination)
 {
     const QString lastVersion = ud.stringForKey(QStringLiteral("lastAppVersion"));
     newVersionInUse_ = lastVersion.isNull() || lastVersion != platform::Bundle::version();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DataImporter.h"
 #include "model/ManagedObjectContext.h"
 #include "model/ManagedObjectModel.h"
 #include "model/PersistentStoreCoordinator.h"
@@ -27,14 +28,15 @@ QString productDataFileName();
 
 // The application controller's share of the data layer: its fields (settings, product name, store
 // path, start-up flags, the store stack, the owner, the current country and the country, language
-// and locale lists) and the store operations. The controller holds one and hands out its context.
-class CarvelloDataLayer {
+// and locale lists), the store operations and the lexicon file's export, backup and import. The
+// controller holds one and hands out its context.
+class CarvelloDataLayer : public DataImportController {
 public:
     // Reads productName, bootupDebugging (setting "bootDebug") and newVersionInUse (setting
     // "lastAppVersion" against the running version; a missing one counts as different).
     // `firstPrefUse`: the settings file did not exist when the controller was made.
     CarvelloDataLayer(platform::UserDefaults& ud, bool firstPrefUse);
-    ~CarvelloDataLayer();
+    ~CarvelloDataLayer() override;
     CarvelloDataLayer(const CarvelloDataLayer&) = delete;
     CarvelloDataLayer& operator=(const CarvelloDataLayer&) = delete;
 
@@ -70,7 +72,34 @@ public:
     void setCommitEditingHandler(std::function<bool()> handler) { commitEditing_ = std::move(handler); }
     // Writes pending changes, commits editing and saves the context; failures are logged when
     // appLogLevel is above 0. True when the context was saved.
-    bool updateCoreData();
+    bool updateCoreData() override;
+
+    // --- Lexicon file ---
+
+    // Makes a zip archive of a file; true when the archive was made.
+    using Zipper = std::function<bool(const QString& source, const QString& archive)>;
+    // Shows an alert with the single button "OK" (the controller's postRequestAlert).
+    using RequestAlert = std::function<void(const QString& message, const QString& smallText, bool doDie)>;
+    // What archives the processed lexicon files (the file tool's zip unless replaced); with an
+    // empty one no file is archived or removed.
+    void setZipper(Zipper zipper) { zipper_ = std::move(zipper); }
+    // What shows the alerts; without one the alert is written to the log.
+    void setRequestAlertHandler(RequestAlert alert) { requestAlert_ = std::move(alert); }
+
+    // The lexicon file of the current locale's language, from the context; the header line alone
+    // without a context.
+    QString exportHintString() const;
+    // The quit-time backup: removes "data" in the support folder when present (a link is removed,
+    // never followed), then writes exportHintString to "/backup/userSupportData.txt" in the
+    // support folder, atomically. Failures leave the previous backup in place.
+    void archiveCustomData();
+    // Reads the lexicon files (names holding ".txt") of the support folder (false) or of its
+    // backup folder (true) into the context, without saving. With true the shipped label and
+    // trigger words come in first. With false each file is then zipped into the support folder's
+    // "archive" and removed once the zip succeeded. Labels that could not be converted are written
+    // to "CarvelloCustomLabels.txt" on the Desktop and announced by one alert. Nothing happens when
+    // the folder is empty or cannot be listed, or without a context.
+    void importCustomDataUsingInternal(bool internal) override;
 
     OmbrelOwner* owner() const { return owner_; }
     void setOwner(OmbrelOwner* owner) { owner_ = owner; }
@@ -102,6 +131,8 @@ private:
     std::unique_ptr<ManagedObjectContext> managedObjectContext_;
     QUrl defaultStoreURL_;
     std::function<bool()> commitEditing_;
+    Zipper zipper_;
+    RequestAlert requestAlert_;
 
     OmbrelOwner* owner_ = nullptr;
     Country* curCountry_ = nullptr;
