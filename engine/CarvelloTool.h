@@ -184,28 +184,42 @@ public:
 
     // --- Row clean-up (CarvelloToolCleanup.cpp) ------------------------------------------------
 
-    // The clean rows of one text's raw rows; empty for an empty list.
+    // The clean rows of one text's raw rows: decoration, separator lines and non-phone labels
+    // gone, rows with several fields cut apart, a lone phone label joined to its number, the name
+    // rows paired, short rows without digits once; rows from a social-service row on are dropped.
+    // Empty for an empty list or one without usable rows.
     QStringList cleanupArray(const QStringList& rows);
 
     // --- Row splitting and de-duplication (CarvelloToolRows.cpp) -------------------------------
 
-    // The rows of a one-line text when no plain separator applies; possibly empty.
+    // The rows of a one-line text cut at tabs, "|", its e-mail and web address, or runs of two
+    // spaces; no rows for a null or empty line or one that none of these splits.
     QStringList bustThisLine(const QString& line);
-    // One phrase split at the first separator it holds (commas too when asked); possibly empty.
+    // One phrase split at the first separator it holds (commas too when asked), bare labels
+    // dropped; no rows for an organisation name without a job title, a phrase without separators,
+    // or a null or empty phrase.
     QStringList phraseBusterUseComma(const QString& phrase, bool useComma);
-    // The rows of a one-line text cut at its field labels.
+    // The values of a one-line text cut at its field labels, a first and a last name joined into
+    // one row; the last row is the value after the last label, possibly "". No rows for a null or
+    // empty line.
     QStringList bustByLabels(const QString& line);
-    // Vacuum mode: the rows holding an e-mail, web address or phone; the address blocks of the
-    // others go to addrs (refilled).
+    // Vacuum mode: the rows holding an e-mail, web address or phone (the country's rules; null
+    // allowed); the address blocks of the other rows go to addrs (refilled), a block of four or more
+    // rows cut before each later street row so that run-together addresses each survive.
     QStringList reduceArrayUsingCountry(const QStringList& rows, model::Country* country);
-    // The rows without repeats and short label-only rows.
+    // The rows without repeats (exact comparison, first copy kept) and without rows shorter than
+    // 13 characters that end with ":"; empty for an empty list.
     QStringList removeDuplicates(const QStringList& rows);
 
     // --- Names (CarvelloToolNames.cpp) ---------------------------------------------------------
 
-    // {"prefix", "first", "nick", "last", "suffix", "org"} of a name line, each possibly "".
+    // {"prefix", "first", "nick", "last", "suffix", "org"} of a name line (keys in NameParts.h),
+    // each possibly ""; all "" for a null, empty or blank line. A suffix is taken out of the name
+    // only as its last word.
     QVariantMap parseName(const QString& line);
-    // True when the row may be a first or last name (type "first" or "last").
+    // True when the row may be a first or last name (type "first" or "last"): more than 2
+    // characters, at most 4 words, no "@", digit, hint word or street word, and not a form field
+    // of the other kind ("Last Name: ..." is no first name). False for a null text.
     bool mightBeNameOfType(const QString& row, const QString& type);
 
 private:

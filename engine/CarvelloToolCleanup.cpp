@@ -1,0 +1,550 @@
+#include "engine/CarvelloTool.h"
+
+#include "engine/LabelText.h"
+#include "engine/NameParts.h"
+#include "engine/TokenRecognisers.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace carvello::engine {
+
+namespace u = carvello::utilities;
+
+namespace {
+
+const QString kClassName = QStringLiteral("CarvelloTool");
+const QString kOperation = QStringLiteral("cleanupArray:");
+const QString kSpace = QStringLiteral(" ");
+const QString kTwoSpaces = QStringLiteral("  ");
+const QString kThreeSpaces = QStringLiteral("   ");
+const QString kFourSpaces = QStringLiteral("    ");
+const QString kEmpty = QStringLiteral("");
+
+// Rows naming one of these services (or any fragment of this text) end the useful part of a
+// page or signature.
+const QString kSocialServices = QStringList{
+    QStringLiteral("amazonWishList"), QStringLiteral("facebook"), QStringLiteral("flickr"),
+    QStringLiteral("lastFM"), QStringLiteral("linkedIn"), QStringLiteral("RSS"),
+    QStringLiteral("twitter"), QStringLiteral("youTube"), QStringLiteral("extra"),
+}.join(QStringLiteral("#%#"));
+const QStringList kSocialServiceNames = kSocialServices.split(QStringLiteral("#%#"));
+
+// A converted rich-text list item starts with TAB, bullet, TAB.
+const QString kListMarker = QStringLiteral("\t\u2022\t");
+
+bool holdsDigit(const QString& text)
+{
+    return u::countOfDigitsInString(text) > 0;
+}
+
+qsizetype occurrences(const QString& text, const QString& x)
+{
+    return u::occurencesOfSubstringOptions(text, x, u::SearchOption::None);
+}
+
+QString replaced(const QString& text, const QString& x, const QString& y)
+{
+    return u::replaceAllLiteral(text, x, y, true);
+}
+
+// " -- " and " : " separate a label from its value as a wide gap does.
+QString widenSeparators(const QString& text)
+{
+    return replaced(replaced(text, QStringLiteral(" -- "), kTwoSpaces), QStringLiteral(" : "), kTwoSpaces);
+}
+
+// Runs of three or more spaces reduced to two; answers the number of passes it took.
+int reduceWideGaps(QString& text)
+{
+    int passes = 0;
+    while (text.contains(kThreeSpaces)) {
+        text = replaced(text, kThreeSpaces, kTwoSpaces);
+        ++passes;
+    }
+    return passes;
+}
+
+// The work of one call: the rows collected so far and the phone label waiting for its number.
+class RowCleanup {
+public:
+    explicit RowCleanup(CarvelloTool& tool)
+        : tool_(tool)
+        , maxWords_(tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName")))
+    {
+    }
+
+    QStringList run(const QStringList& rows);
+
+private:
+    bool passes(const QString& piece) const { return tool_.stringIsNotToken(piece); }
+    void append(const QString& row) { collected_ << row; }
+    void appendIfToken(const QString& row)
+    {
+        if (passes(row))
+            append(row);
+    }
+    void appendCleanTokensOf(const QStringList& pieces)
+    {
+        for (const QString& piece : pieces)
+            appendIfToken(u::clean(piece));
+    }
+    void appendAll(const QStringList& rows) { collected_ << rows; }
+
+    qsizetype takeNamePair(const QStringList& kept);
+    QString normalised(const QString& row) const;
+    bool isSeparatorLine(const QString& s) const;
+    QString workingText(const QString& s) const;
+    void cutWideGaps(QString& t, int passes);
+    bool takePhoneLabel(const QString& t, qsizetype length);
+    bool cutCommaList(const QString& t);
+    bool cutAtSeparators(const QString& t);
+    void cutTabs(const QString& t);
+    void pieceRule1(const QStringList& pieces);
+    void pieceRule2(const QStringList& pieces);
+    bool splitAtOneWideGap(const QString& piece);
+    void webRowWithoutDigits(const QString& t);
+    void webRowWithDigits(const QString& t);
+    void appendGapPieces(const QStringList& pieces);
+    bool cutSlashPair(const QString& t);
+    bool cutDataGaps(const QString& t);
+    void plainRow(QString t);
+    void cleanRow(const QString& row);
+    QStringList finalPass() const;
+
+    CarvelloTool& tool_;
+    const qlonglong maxWords_;
+    QStringList collected_;
+    QString pendingPhoneLabel_ = kEmpty;
+};
+
+QStringList RowCleanup::run(const QStringList& rows)
+{
+    QStringList kept;
+    kept.reserve(rows.size());
+    for (const QString& row : rows) {
+        if (!row.isEmpty())
+            kept << row;
+    }
+
+    const qsizetype start = takeNamePair(kept);
+    for (qsizetype i = start; i < kept.size(); ++i) {
+        const QString s = normalised(kept[i]);
+        // Everything from a social-service row on is page furniture.
+        const QString cleanForm = u::clean(s);
+        if (!cleanForm.isEmpty() && kSocialServices.contains(cleanForm, Qt::CaseInsensitive))
+            break;
+        cleanRow(s);
+    }
+    return finalPass();
+}
+
+// A first-name row followed by a last-name row becomes one row; a person row that follows an
+// organisation row moves in front of it. Answers the index of the first row still to clean.
+qsizetype RowCleanup::takeNamePair(const QStringList& kept)
+{
+    if (kept.size() < 2)
+        return 0;
+    const auto prepared = [this](const QString& row) {
+        return tool_.removeLabelsFromPhraseIncludePhoneLabels(widenSeparators(row), true);
+    };
+    const QString a = prepared(kept[0]);
+    const QString b = prepared(kept[1]);
+    const bool aFirst = tool_.mightBeNameOfType(a, NamePartKey::first);
+    const bool bLast = tool_.mightBeNameOfType(b, NamePartKey::last);
+    if (aFirst && bLast) {
+        const QString pair = a + kSpace + b;
+        if (u::countOfWords(pair) <= 3 && pair.size() <= 24) {
+            append(pair);
+            return 2;
+        }
+        return 0;
+    }
+    if (!aFirst && bLast && tool_.phraseContainsAnyTagOfType(a, QStringLiteral("org"))) {
+        append(b);
+        append(a);
+        return 2;
+    }
+    return 0;
+}
+
+// The row without frame characters, list markers and invisible characters.
+QString RowCleanup::normalised(const QString& row) const
+{
+    return u::removeLeadingXs(u::removeFrameChars(row), kListMarker);
+}
+
+// A row made of one character repeated ("=====", "aa"); rows that begin with a digit never are.
+bool RowCleanup::isSeparatorLine(const QString& s) const
+{
+    const QChar first = s[0];
+    if (first >= QLatin1Char('0') && first <= QLatin1Char('9'))
+        return false;
+    const qsizetype length = s.size();
+    if (length == 2 && s[0] != s[1])
+        return false;
+    return s.count(first) >= length - 1;
+}
+
+QString RowCleanup::workingText(const QString& s) const
+{
+    const QString t = widenSeparators(u::removeLeadingXs(s, QStringLiteral(": ")));
+    return tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false);
+}
+
+// A wide gap (five or more spaces) parts a label from its value, or several values.
+void RowCleanup::cutWideGaps(QString& t, int passes)
+{
+    if (t.startsWith(kTwoSpaces)) {
+        t = t.mid(2);
+        return;
+    }
+    if (passes <= 2)
+        return;
+    if (occurrences(t, kTwoSpaces) == 1) {
+        t = replaced(t, kTwoSpaces, QStringLiteral(": "));
+        return;
+    }
+    for (qsizetype gap = t.indexOf(kTwoSpaces); gap > 0 && !t.isEmpty(); gap = t.indexOf(kTwoSpaces)) {
+        append(t.left(gap));
+        t = t.mid(gap + 2);
+    }
+    // What is left goes on through the later steps as well.
+    const QString rest = u::clean(t);
+    if (!rest.isEmpty())
+        append(rest);
+}
+
+// A phone label alone on its row waits for the number on a following row. Answers whether the
+// row is done.
+bool RowCleanup::takePhoneLabel(const QString& t, qsizetype length)
+{
+    if (tool_.phoneLabels().contains(t.toLower())) {
+        if (!holdsDigit(t)) {
+            pendingPhoneLabel_ = t;
+            return true;
+        }
+        return false;
+    }
+    // At most four characters of the row are not digits.
+    if (!pendingPhoneLabel_.isEmpty() && u::countOfDigitsInString(t) > length - 5) {
+        append(u::format("%@: %@", pendingPhoneLabel_, t));
+        pendingPhoneLabel_ = kEmpty;
+        return true;
+    }
+    return false;
+}
+
+bool RowCleanup::cutCommaList(const QString& t)
+{
+    if (collected_.size() <= 1 || occurrences(t, QStringLiteral(",")) <= 2)
+        return false;
+    for (const QString& piece : t.split(QLatin1Char(','))) {
+        if (piece.contains(QLatin1Char('|')))
+            appendCleanTokensOf(piece.split(QLatin1Char('|')));
+        else if (piece.contains(QChar(0x00B7)))
+            appendCleanTokensOf(piece.split(QChar(0x00B7)));
+        else
+            appendIfToken(u::clean(piece));
+    }
+    return true;
+}
+
+// The separators of signature blocks and web pages; answers whether one applied.
+bool RowCleanup::cutAtSeparators(const QString& t)
+{
+    if (t.contains(QStringLiteral(" | "))) {
+        pieceRule2(t.split(QStringLiteral(" | ")));
+        return true;
+    }
+    if (t.contains(QStringLiteral(" l "))) {
+        pieceRule2(t.split(QStringLiteral(" l ")));
+        return true;
+    }
+    if (t.contains(QStringLiteral(" \u00B7 "))) {
+        pieceRule1(t.split(QChar(0x00B7)));
+        return true;
+    }
+    const bool severalPluses = occurrences(t, QStringLiteral(" + ")) >= 2;
+    if (t.contains(QLatin1Char('\t')) && !severalPluses) {
+        cutTabs(t);
+        return true;
+    }
+    if (severalPluses) {
+        pieceRule1(t.split(QStringLiteral(" + ")));
+        return true;
+    }
+    return false;
+}
+
+void RowCleanup::cutTabs(const QString& t)
+{
+    const QStringList pieces = t.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    if (pieces.size() == 2) {
+        if (holdsDigit(pieces[0])) {
+            append(u::clean(pieces[0]));
+            append(u::clean(pieces[1]));
+        } else {
+            append(u::clean(t));
+        }
+        return;
+    }
+    // A bare label goes in front of the value that follows it.
+    QString label = kEmpty;
+    for (const QString& piece : pieces) {
+        if (!passes(piece)) {
+            label = piece;
+            continue;
+        }
+        append(label.isEmpty() ? u::clean(piece) : label + kSpace + u::clean(piece));
+        label = kEmpty;
+    }
+}
+
+// A piece with exactly one wide gap gives the two texts around it.
+bool RowCleanup::splitAtOneWideGap(const QString& piece)
+{
+    if (occurrences(piece, kTwoSpaces) != 1)
+        return false;
+    const qsizetype gap = piece.indexOf(kTwoSpaces);
+    append(u::clean(piece.left(gap)));
+    append(u::clean(piece.mid(gap + 2)));
+    return true;
+}
+
+void RowCleanup::pieceRule1(const QStringList& pieces)
+{
+    for (const QString& piece : pieces) {
+        if (!passes(piece))
+            continue;
+        if (!splitAtOneWideGap(piece))
+            append(u::clean(piece));
+    }
+}
+
+void RowCleanup::pieceRule2(const QStringList& pieces)
+{
+    for (const QString& piece : pieces) {
+        if (!passes(piece) || splitAtOneWideGap(piece))
+            continue;
+        const qsizetype labelAt = tool_.maxPosPhoneLabel(piece);
+        if (labelAt > 0) {
+            append(u::clean(piece.left(labelAt)));
+            append(u::clean(piece.mid(labelAt)));
+            continue;
+        }
+        const qsizetype colon = piece.indexOf(QLatin1Char(':'));
+        if (colon >= 0 && passes(u::clean(piece.left(colon)))) {
+            append(u::clean(piece.left(colon)));
+            append(u::clean(piece.mid(colon + 1)));
+            continue;
+        }
+        append(u::clean(piece));
+    }
+}
+
+// A row with a web address and no digits: the address, an e-mail address, then the rest, which
+// is cut at commas, or marked as a slogan when it is long and cannot be cut.
+void RowCleanup::webRowWithoutDigits(const QString& t)
+{
+    QString rest = t;
+    if (containsURL(t)) {
+        if (const std::optional<QVariantMap> found = extractURL(t, tool_.userDefaults())) {
+            const QString pre = found->value(TokenKey::pre).toString();
+            const bool namesService = std::any_of(kSocialServiceNames.begin(), kSocialServiceNames.end(),
+                                                  [&](const QString& name) { return pre.contains(name, Qt::CaseInsensitive); });
+            if (namesService) {
+                append(t);
+                rest = kEmpty;
+            } else {
+                const QString url = found->value(TokenKey::url).toString();
+                if (!url.isEmpty())
+                    append(url);
+                rest = pre + kSpace + found->value(TokenKey::post).toString();
+            }
+        }
+    }
+    if (containsEmailAddress(rest)) {
+        const QVariantMap found = extractEmailAddress(rest);
+        const QString email = found.value(TokenKey::email).toString();
+        if (!email.isEmpty())
+            append(email);
+        rest = found.value(TokenKey::pre).toString() + kSpace + found.value(TokenKey::post).toString();
+    }
+    rest = u::replaceAllLiteral(rest, kTwoSpaces, kSpace, false);
+    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= maxWords_) {
+        const QStringList pieces = tool_.phraseBusterUseComma(rest, true);
+        if (!pieces.isEmpty())
+            appendAll(pieces);
+        else
+            append(QStringLiteral("\"") + rest + QStringLiteral("\""));
+        return;
+    }
+    if (passes(rest))
+        appendCleanTokensOf(rest.split(QLatin1Char(',')));
+}
+
+// Pieces of a row cut at wide gaps: labels and label-like pieces stay whole, the others are cut
+// at commas.
+void RowCleanup::appendGapPieces(const QStringList& pieces)
+{
+    for (const QString& piece : pieces) {
+        const QString p = u::clean(piece);
+        if (p.isEmpty())
+            continue;
+        if (!passes(p) || p.endsWith(QLatin1Char(':')) || !p.contains(QLatin1Char(',')))
+            append(p);
+        else
+            appendCleanTokensOf(p.split(QLatin1Char(',')));
+    }
+}
+
+QStringList cutAtThreeSpaces(const QString& t)
+{
+    return u::replaceAllLiteral(t, kFourSpaces, kThreeSpaces, false).split(kThreeSpaces);
+}
+
+void RowCleanup::webRowWithDigits(const QString& t)
+{
+    if (t.indexOf(kThreeSpaces) > 3) {
+        appendGapPieces(cutAtThreeSpaces(t));
+        return;
+    }
+    appendIfToken(t);
+}
+
+// "A / B" gives two rows unless the slash belongs to a label ("Tel/Fax").
+bool RowCleanup::cutSlashPair(const QString& t)
+{
+    if (!t.contains(QStringLiteral(" / ")) || u::containsAnyStringFrom(t, tool_.slashLabels())
+        || u::containsAnyStringFrom(t, tool_.phoneLabels()))
+        return false;
+    const qsizetype x = t.indexOf(QStringLiteral(" / "));
+    appendIfToken(u::clean(t.left(x)));
+    u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:x+3]"), t.mid(x + 3));
+    u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:(x+3)]"), t.mid(x + 3));
+    appendIfToken(t.mid(x + 3));
+    return true;
+}
+
+bool RowCleanup::cutDataGaps(const QString& t)
+{
+    if (t.indexOf(kThreeSpaces) <= 3)
+        return false;
+    const QStringList pieces = cutAtThreeSpaces(t);
+    if (pieces.size() != 2) {
+        appendGapPieces(pieces);
+        return true;
+    }
+    for (const QString& piece : pieces) {
+        const QString p = u::clean(piece);
+        if (p.isEmpty())
+            continue;
+        if (tool_.phoneLabels().contains(p.toLower())) {
+            const QString closed = u::replaceAllLiteral(u::replaceAllLiteral(t, kFourSpaces, kThreeSpaces, false),
+                                                        kThreeSpaces, kSpace, false);
+            append(closed);
+            return true;
+        }
+        break;
+    }
+    for (const QString& piece : pieces)
+        appendIfToken(piece);
+    return true;
+}
+
+// A row without a separator: phone numbers cut at their labels, then the phrase cut at the first
+// separator it holds, else the row whole.
+void RowCleanup::plainRow(QString t)
+{
+    if (u::countOfDigitsInString(t) > 11) {
+        for (const QString& piece : arrayForLabels(t, tool_.phoneLabels())) {
+            append(piece);
+            t = u::replaceAllLiteral(t, piece, kEmpty, false);
+        }
+    }
+    t = replaced(t, QStringLiteral(" -- "), kTwoSpaces);
+    reduceWideGaps(t);
+
+    QString phrase = t;
+    const qsizetype gap = t.indexOf(kTwoSpaces);
+    if (occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - u::countOfDigitsInString(t) > 6)
+        phrase = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
+    const QStringList pieces = tool_.phraseBusterUseComma(phrase, false);
+    if (!pieces.isEmpty())
+        appendAll(pieces);
+    else
+        appendIfToken(u::clean(phrase));
+}
+
+void RowCleanup::cleanRow(const QString& row)
+{
+    QString s = row;
+    s = u::replaceAllLiteral(s, QStringLiteral(":\t"), QStringLiteral(": "), false);
+    s.replace(QChar(0x00A0), QLatin1Char(' '));
+    s.remove(QChar(0xFFFC));
+    s.remove(QChar(0x200E));
+    if (s.size() < 2)
+        return;
+    const qsizetype length = s.size();
+    if (isSeparatorLine(s))
+        return;
+
+    QString t = workingText(s);
+    cutWideGaps(t, reduceWideGaps(t));
+    if (tool_.extractionDebugging())
+        u::Log::diagnostic(QStringLiteral("thisStr: %@"), t);
+
+    if (takePhoneLabel(t, length))
+        return;
+    if (t.startsWith(QStringLiteral("http://"))) {
+        append(t);
+        return;
+    }
+    if (cutCommaList(t) || cutAtSeparators(t))
+        return;
+    if (t.contains(QStringLiteral("tp://"))) {
+        if (holdsDigit(t))
+            webRowWithDigits(t);
+        else
+            webRowWithoutDigits(t);
+        return;
+    }
+    if (cutSlashPair(t) || cutDataGaps(t))
+        return;
+    plainRow(t);
+}
+
+// Short rows without digits (names, labels, words) appear once; every other row stays.
+QStringList RowCleanup::finalPass() const
+{
+    QStringList result;
+    result.reserve(collected_.size());
+    QSet<QString> shortRows;
+    for (const QString& row : collected_) {
+        if (!holdsDigit(row) && u::countOfWords(row) <= 3) {
+            if (shortRows.contains(row))
+                continue;
+            shortRows.insert(row);
+        }
+        result << row;
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList CarvelloTool::cleanupArray(const QStringList& rows)
+{
+    if (extractionDebugging_)
+        u::Log::entry(kClassName, kOperation);
+    if (rows.isEmpty())
+        return {};
+    return RowCleanup(*this).run(rows);
+}
+
+} // namespace carvello::engine
