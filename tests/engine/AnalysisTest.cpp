@@ -247,6 +247,34 @@ INSTANTIATE_TEST_SUITE_P(
                       OneLineCase{"CountryAlone", "Germany", {{"workAddrDict.country", "Germany"}}, true}),
     [](const ::testing::TestParamInfo<OneLineCase>& info) { return std::string(info.param.name); });
 
+// --- Row separators --------------------------------------------------------------------------
+
+class Separators : public Analysis, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(Separators, CutTheTextIntoRows)
+{
+    const QVariantMap result = analyze(QString::fromUtf8(GetParam().text));
+    expectKeys(result, GetParam().expected);
+    expectSoundResult(result);
+}
+
+const QVariantMap kThreeFields{{"nameDict.first", "Jane"},
+                               {"nameDict.last", "Doe"},
+                               {"org", "Acme Inc"},
+                               {"workPhone", "2175550101" + engine::phoneValueMarker + "217-555-0101"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Separators,
+    ::testing::Values(SignatureCase{"TwoDoubleSlashes", "Jane Doe // Acme Inc // 217-555-0101", kThreeFields},
+                      // One " // " is no separator: the line stays whole and names no person.
+                      SignatureCase{"OneDoubleSlash", "Jane Doe // Acme Inc",
+                                    {{"org", "Jane Doe // Acme Inc"}, {"isCompany", true}}},
+                      SignatureCase{"Commas", "Jane Doe, Acme Inc, 217-555-0101", kThreeFields},
+                      SignatureCase{"Tabs", "Jane Doe\tAcme Inc\t217-555-0101", kThreeFields},
+                      SignatureCase{"CarriageReturns", "Jane Doe\rAcme Inc\r217-555-0101", kThreeFields},
+                      SignatureCase{"CarriageReturnLineFeeds", "Jane Doe\r\nAcme Inc\r\n217-555-0101\r\n", kThreeFields}),
+    [](const ::testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
+
 // --- Settings --------------------------------------------------------------------------------
 
 TEST_F(Analysis, UnlabelledDataGoesUnderTheChosenPrefix)
