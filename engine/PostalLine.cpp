@@ -617,4 +617,14 @@ PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool sp
     return p;
 }
 
+utilities::PostalLineReader postalLineReader()
+{
+    return [](const QString& line) {
+        const QVariantMap parts = parseCSZ(line);
+        const AddressKeys keys = AddressKeys::current();
+        const auto text = [&](const QString& key) { return parts.value(key).toString(); };
+        return utilities::PostalLineParts{text(keys.city), text(keys.state), text(keys.postal), text(keys.country)};
+    };
+}
+
 } // namespace carvello::engine

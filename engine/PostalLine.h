@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/StringConversions.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -42,6 +44,10 @@ int addressTypeForISOCode(const QString& isoCode);
 // The first form reads the standard settings, the second the given ones.
 QVariantMap parseCSZ(const QString& line);
 QVariantMap parseCSZ(const QString& line, platform::UserDefaults& defaults);
+
+// The postal-line reader of utilities::unpackAddress: parseCSZ with the standard settings, its
+// city, state, postal code and country handed over by name.
+utilities::PostalLineReader postalLineReader();
 
 // The postal line read by address type (0, 1, 2, 3; other values as the rules for "other" say).
 // spacePostalCode: the postal codes of the country in force contain a blank. Reads the settings

@@ -50,6 +50,7 @@ public:
 // skipped; a line with fewer fields than its format needs is skipped and logged. Rows from the
 // shipped files get the source "dataBootstrap", rows from dropped files "userTextFile". Nothing
 // here saves the context except through the controller in importAllInContextVersionLimitation.
+// Without a context nothing is imported (the dropped-file readers then answer nothing / empty).
 class DataImporter {
 public:
     DataImporter() = delete;

@@ -187,6 +187,16 @@ TEST_F(ParseCSZ, AnswersUnderTheEngineAddressLabels)
     }
 }
 
+TEST_F(ParseCSZ, UnpackAddressReadsItsPostalLineWithTheParser)
+{
+    const QVariantMap block = utilities::unpackAddress(QStringLiteral("123 Main Street\nSpringfield, IL 62701"),
+                                                       engine::postalLineReader());
+    EXPECT_EQ(block.value("street1").toString(), "123 Main Street");
+    EXPECT_EQ(block.value("city").toString(), "Springfield");
+    EXPECT_EQ(block.value("state").toString(), "IL");
+    EXPECT_EQ(block.value("postal").toString(), "62701");
+}
+
 TEST_F(ParseCSZ, AbsentLineGivesNoAnswer)
 {
     EXPECT_TRUE(parseCSZ(QString()).isEmpty());
