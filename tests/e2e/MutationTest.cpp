@@ -21,6 +21,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Under the sanitizers an analysis is about ten times slower; fewer inputs keep the run short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kInputs = 500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kInputs = 500;
+#else
+constexpr int kInputs = 3000;
+#endif
+#else
+constexpr int kInputs = 3000;
+#endif
+
 // A small deterministic generator (SplitMix64), the same sequence on every platform.
 class Random {
 public:
@@ -186,7 +199,7 @@ TEST(MutatedSignatures, EveryAnalysisEndsWithAWellFormedResult)
     Random random(20240611);
     Watchdog watchdog(20s);
     int broken = 0;
-    for (int number = 0; number < 3000; ++number) {
+    for (int number = 0; number < kInputs; ++number) {
         const QString& original = originals.at(random.below(originals.size()));
         const QString& other = originals.at(random.below(originals.size()));
         const QString input = mutated(original, other, random);

@@ -129,6 +129,20 @@ TEST(AddressBlocks, WithoutAStreetWriteEmptyTexts)
     }
 }
 
+// A name line that holds a title and punctuation only: the name parts are empty texts.
+TEST(NameLines, OfATitleAloneGiveEmptyParts)
+{
+    const QVariantMap result =
+        ShippedStore::makeEngine()->analyzeString(QStringLiteral("Dr.,\t\t,,\nklaus.weber@example.de\n"));
+    EXPECT_EQ(resultRuleBreak(result), QString());
+    EXPECT_EQ(result.value("nameDict.prefix").toString(), QStringLiteral("Dr."));
+    for (const char* key : {"nameDict.first", "nameDict.last"}) {
+        ASSERT_TRUE(result.contains(key)) << key;
+        EXPECT_FALSE(result.value(key).toString().isNull()) << key;
+    }
+    EXPECT_EQ(result.value("workEmail").toString(), QStringLiteral("klaus.weber@example.de"));
+}
+
 TEST(SignatureCases, AreThere)
 {
     EXPECT_GE(caseNames().size(), 1u) << "no cases in " << kCaseFolder.toStdString();
