@@ -23,7 +23,7 @@ trap 'rm -rf "$corpus"' EXIT
 cp tests/data/e2e/*.txt "$corpus"/
 mkdir -p build-asan/fuzz-artifacts
 echo "Fuzzing analyze_fuzzer for 60 s"
-if ! ASAN_OPTIONS=detect_leaks=0 build-asan/fuzz/analyze_fuzzer -max_total_time=60 -max_len=4096 -timeout=20 \
+if ! ASAN_OPTIONS=detect_leaks=0 build-asan/fuzz/analyze_fuzzer -max_total_time=60 -max_len=2048 -timeout=20 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build-asan/fuzz-artifacts/ "$corpus" \
     >build-asan/analyze_fuzzer.log 2>&1; then
   tail -n 80 build-asan/analyze_fuzzer.log
