@@ -83,7 +83,11 @@ private:
     QVariantMap parseByLocale(const QString& line) const;
 
     QString get(const QString& key) const { return textAt(a_.result, key); }
-    void set(const QString& key, const QString& value) { a_.result.insert(key, value); }
+    // A result holds no absent text: a part not found (or a street text never filled) is "".
+    void set(const QString& key, const QString& value)
+    {
+        a_.result.insert(key, value.isNull() ? QStringLiteral("") : value);
+    }
     QString part(const QVariantMap& p, const QString& label) const { return p.value(label).toString(); }
 
     // City, state and postal code of a postal line; its country only when the text named none.

@@ -68,9 +68,11 @@ qsizetype lastWordStart(const QString& base)
 QVariantMap nameParts(const QString& prefix, const QString& first, const QString& nick, const QString& last,
                       const QString& suffix, const QString& org)
 {
+    // A part not found is "", never absent (a line that is only a title leaves no words behind it).
+    const auto part = [](const QString& text) { return text.isNull() ? kEmpty : text; };
     return QVariantMap{
-        {NamePartKey::prefix, prefix}, {NamePartKey::first, first}, {NamePartKey::nick, nick},
-        {NamePartKey::last, last},     {NamePartKey::suffix, suffix}, {NamePartKey::org, org},
+        {NamePartKey::prefix, part(prefix)}, {NamePartKey::first, part(first)}, {NamePartKey::nick, part(nick)},
+        {NamePartKey::last, part(last)},     {NamePartKey::suffix, part(suffix)}, {NamePartKey::org, part(org)},
     };
 }
 

@@ -1,0 +1,146 @@
+// Speed of the whole analysis over the shipped reference data, started once in a temporary home as
+// carvello-extract starts it: typical signatures (the median of repeated runs is the time per
+// signature), and texts of 10, 100 and 1,000 rows, so that growth faster than linear shows.
+#include "app/AnalysisFactoryDefaults.h"
+#include "app/CarvelloAppDelegate.h"
+#include "engine/CarvelloTool.h"
+#include "model/CarvelloDataLayer.h"
+#include "platform/SupportPaths.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace carvello;
+
+// A temporary home with the started data layer and one engine, for the whole run.
+class Setting {
+public:
+    Setting()
+    {
+        const QString home = home_.path();
+        const char* const names[][2] = {{"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"},
+                                        {"XDG_CONFIG_HOME", "/.config"}, {"XDG_STATE_HOME", "/.local/state"},
+                                        {"XDG_CACHE_HOME", "/.cache"}, {"XDG_DESKTOP_DIR", "/Desktop"}};
+        for (const auto& name : names) {
+            QDir().mkpath(home + QString::fromLatin1(name[1]));
+            qputenv(name[0], (home + QString::fromLatin1(name[1])).toUtf8());
+        }
+        defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
+        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        defaults_->registerDefaults(app::analysisFactoryDefaults());
+        delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
+        ready_ = delegate_->init() == app::StartupStatus::Ready;
+        tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
+        if (ready_)
+            tool_->setManagedObjectContext(delegate_->dataLayer().managedObjectContext());
+    }
+    ~Setting()
+    {
+        tool_.reset();
+        delegate_.reset();
+        platform::UserDefaults::setStandardUserDefaults(nullptr);
+    }
+
+    bool ready() const { return ready_; }
+    engine::CarvelloTool& tool() const { return *tool_; }
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<platform::UserDefaults> defaults_;
+    std::unique_ptr<app::CarvelloAppDelegate> delegate_;
+    std::unique_ptr<engine::CarvelloTool> tool_;
+    bool ready_ = false;
+};
+
+Setting* setting = nullptr;
+
+const QStringList& signatures()
+{
+    static const QStringList texts{
+        "Jane Q. Roe\nDirector of Sales\nAcme Widgets, Inc.\n123 Main Street, Suite 400\nSpringfield, IL 62701\n"
+        "Phone: (217) 555-0142\nMobile: (217) 555-0199\nFax: (217) 555-0143\njane.roe@acmewidgets.example.com\n"
+        "www.acmewidgets.example.com\n",
+        "Maria Gonzalez\nGonzalez & Sons Plumbing\n77 Oak Avenue\nAustin, TX 78701\n(512) 555-0123\n"
+        "maria@gonzalezplumbing.example.com\n",
+        "Oliver Bennett\nManaging Director\nBennett & Hale Ltd\n14 Kingsway\nLondon WC2B 6XF\nUnited Kingdom\n"
+        "Tel: +44 20 7946 0321\noliver.bennett@bennetthale.example.co.uk\n",
+        "Dr. Klaus Weber\nGeschäftsführer\nWeber Maschinenbau GmbH\nHauptstraße 12\n80331 München\nGermany\n"
+        "Tel. +49 89 12345678\nklaus.weber@weber-maschinenbau.example.de\n",
+        "Sophie Martin\nResponsable Marketing\nSociété Lumière SARL\n25 rue de la Paix\n75002 Paris\nFrance\n"
+        "Tél : +33 1 42 68 53 00\nsophie.martin@lumiere.example.fr\n",
+        "Liam O'Connor\nOperations Manager\nSouthern Cross Logistics Pty Ltd\nLevel 5, 100 George Street\n"
+        "Sydney NSW 2000\nAustralia\nPh: (02) 9876 5432\nMob: 0412 345 678\nliam.oconnor@southerncross.example.com.au\n",
+        "Blue Harbor Books\n210 Harbor Road\nPortland, ME 04101\n(207) 555-0100\ninfo@blueharborbooks.example.com\n"
+        "www.blueharborbooks.example.com\n",
+        "Emily Chen, Product Designer, Pixel Forge Studio, 415-555-0136, emily@pixelforge.example.com\n",
+    };
+    return texts;
+}
+
+// A text of n rows made of the rows of typical signatures, numbers varied so no two rows repeat.
+QString textOfRows(int rows)
+{
+    static const char* const patterns[] = {
+        "Robert Smith %1",       "Senior Account Manager", "Northwind Traders LLC", "%1 Lakeshore Drive",
+        "Chicago, IL 606%1",     "Tel: 312-555-%1",         "Fax: 312-555-%1",       "r%1@northwind.example.com",
+        "www.northwind%1.example.com", "\u201CService first\u201D",
+    };
+    QStringList lines;
+    for (int i = 0; i < rows; ++i) {
+        const QString pattern = QString::fromUtf8(patterns[i % std::size(patterns)]);
+        lines.append(pattern.contains(QStringLiteral("%1")) ? pattern.arg(1000 + i) : pattern);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void BM_TypicalSignature(benchmark::State& state)
+{
+    const QStringList& texts = signatures();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setting->tool().analyzeString(texts.at(next)));
+        next = (next + 1) % texts.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("one signature per iteration, round robin");
+}
+BENCHMARK(BM_TypicalSignature)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+void BM_Rows(benchmark::State& state)
+{
+    const QString text = textOfRows(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(setting->tool().analyzeString(text));
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Rows)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setting = new Setting;
+    if (!setting->ready()) {
+        std::fprintf(stderr, "bench_analyze: the data layer did not start\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete setting;
+    return 0;
+}

@@ -1,0 +1,152 @@
+// Whole signature blocks through the started data layer and the engine, each checked against the
+// keys and values its .json file lists.
+#include "ShippedStore.h"
+
+#include "engine/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace carvello::testing {
+namespace {
+
+const QString kCaseFolder = QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e");
+
+// The signature files that have an expectation file next to them.
+std::vector<std::string> caseNames()
+{
+    std::vector<std::string> names;
+    const QStringList files = QDir(kCaseFolder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        names.push_back(file.chopped(5).toStdString());
+    return names;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Whether a result value is the value the expectation names: texts equal, truth values and
+// numbers equal and of the same kind.
+::testing::AssertionResult matches(const QString& key, const QVariantMap& result, const QJsonValue& expected)
+{
+    if (!result.contains(key))
+        return ::testing::AssertionFailure() << "no \"" << key.toStdString() << "\" in the result";
+    const QVariant actual = result.value(key);
+    const std::string shown = actual.toString().toStdString();
+    switch (expected.type()) {
+    case QJsonValue::String:
+        if (actual.typeId() == QMetaType::QString && actual.toString() == expected.toString())
+            return ::testing::AssertionSuccess();
+        break;
+    case QJsonValue::Bool:
+        if (actual.typeId() == QMetaType::Bool && actual.toBool() == expected.toBool())
+            return ::testing::AssertionSuccess();
+        break;
+    case QJsonValue::Double:
+        if ((actual.typeId() == QMetaType::LongLong || actual.typeId() == QMetaType::Int)
+            && actual.toLongLong() == expected.toInteger())
+            return ::testing::AssertionSuccess();
+        break;
+    default:
+        return ::testing::AssertionFailure() << "the expectation of \"" << key.toStdString() << "\" is no text, "
+                                             << "truth value or number";
+    }
+    return ::testing::AssertionFailure() << "\"" << key.toStdString() << "\" is \"" << shown << "\" ("
+                                         << actual.typeName() << "), expected "
+                                         << QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QString dumped(const QVariantMap& result)
+{
+    QString text;
+    for (auto it = result.constBegin(); it != result.constEnd(); ++it)
+        text += QStringLiteral("  %1: %2\n").arg(it.key(), it.value().toString().replace('\r', QStringLiteral("\\r")));
+    return text;
+}
+
+class SignatureTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SignatureTest, GivesTheExpectedKeys)
+{
+    const QString name = QString::fromStdString(GetParam());
+    const QByteArray text = readFile(kCaseFolder + '/' + name + QStringLiteral(".txt"));
+    ASSERT_FALSE(text.isEmpty()) << "no signature " << name.toStdString() << ".txt";
+    QJsonParseError error;
+    const QJsonObject expectation =
+        QJsonDocument::fromJson(readFile(kCaseFolder + '/' + name + QStringLiteral(".json")), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+
+    const ScopedSettings settings(expectation.value(QStringLiteral("settings")).toObject().toVariantMap());
+    const QVariantMap result = ShippedStore::makeEngine()->analyzeString(QString::fromUtf8(text));
+    SCOPED_TRACE("result:\n" + dumped(result).toStdString());
+
+    EXPECT_EQ(resultRuleBreak(result), QString());
+    const QJsonObject expected = expectation.value(QStringLiteral("expect")).toObject();
+    ASSERT_FALSE(expected.isEmpty()) << "the expectation lists no key";
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        EXPECT_TRUE(matches(it.key(), result, it.value()));
+    for (const QJsonValue& key : expectation.value(QStringLiteral("absent")).toArray())
+        EXPECT_FALSE(result.contains(key.toString())) << "\"" << key.toString().toStdString() << "\" is present";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signatures, SignatureTest, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// Four and five rows with no street line: the address block writes every part as the empty text,
+// never as an absent one.
+TEST(AddressBlocks, WithoutAStreetWriteEmptyTexts)
+{
+    const char* const texts[] = {
+        "Jane Roe\nBlue Sky\nGreen Field\nRed River\nWhite Cloud\n",
+        "Jane Roe\nBlue Sky\nGreen Field\nRed River\nWhite Cloud\nBlack Stone\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QVariantMap result = ShippedStore::makeEngine()->analyzeString(QString::fromUtf8(text));
+        EXPECT_EQ(resultRuleBreak(result), QString());
+        for (const char* key : {"workAddrDict.street", "workAddrDict.city", "workAddrDict.state",
+                                "workAddrDict.postal", "workAddrDict.country"}) {
+            ASSERT_TRUE(result.contains(key)) << key;
+            EXPECT_EQ(result.value(key).toString(), QStringLiteral("")) << key;
+            EXPECT_FALSE(result.value(key).toString().isNull()) << key;
+        }
+    }
+}
+
+// A name line that holds a title and punctuation only: the name parts are empty texts.
+TEST(NameLines, OfATitleAloneGiveEmptyParts)
+{
+    const QVariantMap result =
+        ShippedStore::makeEngine()->analyzeString(QStringLiteral("Dr.,\t\t,,\nklaus.weber@example.de\n"));
+    EXPECT_EQ(resultRuleBreak(result), QString());
+    EXPECT_EQ(result.value("nameDict.prefix").toString(), QStringLiteral("Dr."));
+    for (const char* key : {"nameDict.first", "nameDict.last"}) {
+        ASSERT_TRUE(result.contains(key)) << key;
+        EXPECT_FALSE(result.value(key).toString().isNull()) << key;
+    }
+    EXPECT_EQ(result.value("workEmail").toString(), QStringLiteral("klaus.weber@example.de"));
+}
+
+TEST(SignatureCases, AreThere)
+{
+    EXPECT_GE(caseNames().size(), 1u) << "no cases in " << kCaseFolder.toStdString();
+}
+
+} // namespace
+} // namespace carvello::testing

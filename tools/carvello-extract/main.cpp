@@ -1,0 +1,145 @@
+// carvello-extract: the extraction engine on the command line. Starts the data layer on the user's
+// support folder (the store is filled from the shipped reference files on first use), analyses each
+// text given and prints its extraction result.
+#include "InputText.h"
+#include "ResultText.h"
+
+#include "app/AnalysisFactoryDefaults.h"
+#include "app/CarvelloAppDelegate.h"
+#include "engine/CarvelloTool.h"
+#include "model/CarvelloDataLayer.h"
+#include "platform/SupportPaths.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Log.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+using namespace carvello;
+
+enum ExitCode { Success = 0, UnreadableInput = 1, UsageError = 2, StartupFailed = 3 };
+
+const char* const kDescription =
+    "Finds the contact information in text files (a signature block, an e-mail, a page) and prints\n"
+    "what the extraction engine makes of each: name parts, organisation, job title, addresses,\n"
+    "phones, e-mail and web addresses.\n"
+    "\n"
+    "Reads standard input when no file is given, and for \"-\". Uses the settings and the store of\n"
+    "the user's support folder ($XDG_DATA_HOME/Carvello); a new store is filled from the shipped\n"
+    "reference files first. Log lines go to the log file ($XDG_STATE_HOME/Velmora/) unless\n"
+    "--verbose is given.\n"
+    "\n"
+    "Exit status: 0 when every input was analysed, 1 when an input could not be read (the others\n"
+    "are still analysed), 2 for a wrong command line, 3 when the data layer could not start.";
+
+// Messages for the person at the terminal: kept apart from standard error, which the log takes.
+class Terminal {
+public:
+    Terminal() : out_(::fdopen(::dup(STDERR_FILENO), "w")) {}
+    ~Terminal()
+    {
+        if (out_)
+            std::fclose(out_);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void say(const QString& line)
+    {
+        const QByteArray text = (QStringLiteral("carvello-extract: ") + line + QLatin1Char('\n')).toUtf8();
+        std::FILE* out = out_ ? out_ : stderr;
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
+        std::fflush(out);
+    }
+
+private:
+    std::FILE* out_;
+};
+
+void writeOut(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("carvello-extract"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addHelpOption();
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("One JSON object per input, on one line: "
+                                                       "{\"file\": NAME, \"result\": {KEY: VALUE, ...}}."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Log lines go to standard error, not to the log file."));
+    parser.addOption(jsonOption);
+    parser.addOption(verboseOption);
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Text files to analyse; \"-\" is standard input."),
+                                 QStringLiteral("[file...]"));
+
+    Terminal terminal;
+    if (!parser.parse(QCoreApplication::arguments())) {
+        terminal.say(parser.errorText() + QStringLiteral(" (see --help)"));
+        return UsageError;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(Success);
+
+    const bool json = parser.isSet(jsonOption);
+    if (!parser.isSet(verboseOption) && !utilities::Log::redirectStandardErrorToLogFile())
+        terminal.say(QStringLiteral("cannot open the log file %1; log lines go to standard error")
+                         .arg(platform::SupportPaths::logFile()));
+
+    // The application's defaults file is not read here; the analysis gets its factory values.
+    platform::UserDefaults::standardUserDefaults().registerDefaults(app::analysisFactoryDefaults());
+    app::CarvelloAppDelegate delegate;
+    if (delegate.init() != app::StartupStatus::Ready) {
+        terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)")
+                         .arg(parser.isSet(verboseOption) ? QStringLiteral("standard error")
+                                                          : platform::SupportPaths::logFile()));
+        return StartupFailed;
+    }
+    engine::CarvelloTool tool(platform::UserDefaults::standardUserDefaults());
+    tool.setManagedObjectContext(delegate.dataLayer().managedObjectContext());
+
+    QStringList names = parser.positionalArguments();
+    if (names.isEmpty())
+        names.append(QStringLiteral("-"));
+
+    int status = Success;
+    bool first = true;
+    for (const QString& name : names) {
+        const extract::InputText input = extract::readInput(name);
+        if (!input.error.isNull()) {
+            terminal.say(QStringLiteral("cannot read %1: %2").arg(name, input.error));
+            status = UnreadableInput;
+            continue;
+        }
+        if (input.hadInvalidBytes)
+            terminal.say(QStringLiteral("%1 is not all UTF-8; the bytes that are not were read as U+FFFD").arg(name));
+        const QVariantMap result = tool.analyzeString(input.text);
+        if (json) {
+            writeOut(extract::jsonLine(name, result));
+        } else {
+            if (!first)
+                writeOut("\n");
+            writeOut(extract::plainText(name, result).toUtf8());
+        }
+        std::fflush(stdout);
+        first = false;
+    }
+
+    // What the start-up read in (the user's lexicon files) is kept, as the application's quit does.
+    delegate.dataLayer().updateCoreData();
+    return status;
+}
