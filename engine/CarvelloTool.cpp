@@ -123,6 +123,7 @@ void CarvelloTool::setOrgHints(const QStringList& list)
     if (&list == &orgHints_)
         return;
     orgHints_ = sortedWordsOfType(QStringLiteral("company"), true);
+    orgIndex_ = VocabularyIndex(orgHints_);
 }
 
 void CarvelloTool::setJobHints(const QStringList& list)
@@ -130,6 +131,7 @@ void CarvelloTool::setJobHints(const QStringList& list)
     if (&list == &jobHints_)
         return;
     jobHints_ = sortedWordsOfType(QStringLiteral("job"), true);
+    jobIndex_ = VocabularyIndex(jobHints_);
 }
 
 void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
@@ -143,6 +145,7 @@ void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
         rows = Support::allForTypeForLanguageInContext(street, curLanguage_, moc);
     }
     streetHints_ = rows;
+    indexStreetHints();
 }
 
 void CarvelloTool::setTriggers(const QStringList& list)
@@ -157,6 +160,13 @@ void CarvelloTool::setPhoneLabels(const QStringList& list)
     if (&list == &phoneLabels_)
         return;
     phoneLabels_ = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    phoneLabelRemoval_ = phoneLabelRemovalList(phoneLabels_);
+    QStringList ends;
+    ends.reserve(2 * phoneLabels_.size());
+    for (const QString& label : phoneLabels_) {
+        ends << (label.isEmpty() ? QString() : label + u' ') << (label.isEmpty() ? QString() : label + u':');
+    }
+    phoneLabelEndIndex_ = VocabularyIndex(ends);
 }
 
 void CarvelloTool::setNonPhoneLabels(const QStringList& list)
@@ -164,6 +174,7 @@ void CarvelloTool::setNonPhoneLabels(const QStringList& list)
     if (&list == &nonPhoneLabels_)
         return;
     nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_);
 }
 
 void CarvelloTool::setSlashLabels(const QStringList& list)
@@ -197,6 +208,16 @@ void CarvelloTool::setLabels(const QStringList& list)
     lowLabels_.reserve(labels_.size());
     for (const QString& label : labels_)
         lowLabels_.append(label.toLower());
+
+    labelIndex_ = VocabularyIndex(labels_);
+    QStringList spaced;
+    spaced.reserve(labels_.size());
+    for (const QString& label : labels_)
+        spaced << (label.isEmpty() ? QString() : u' ' + label);
+    spacedLabelIndex_ = VocabularyIndex(spaced);
+    labelSet_ = QSet<QString>(labels_.begin(), labels_.end());
+    lowLabelSet_ = QSet<QString>(lowLabels_.begin(), lowLabels_.end());
+    allLabelRemoval_ = labelRemovalList(labels_);
 }
 
 void CarvelloTool::setPrefixes(const QStringList& list)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "engine/VocabularyIndex.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <limits>
+#include <vector>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -223,10 +227,26 @@ public:
     bool mightBeNameOfType(const QString& row, const QString& type);
 
 private:
+    // A label list as a label removal walks it, longest first, with the written forms of each
+    // label in one index: formsPerLabel needles per label, "" where a form does not apply.
+    struct RemovalList {
+        QStringList labels;
+        VocabularyIndex forms;
+        qsizetype formsPerLabel = 1;
+        std::vector<bool> skipped; // labels that the removal passes over
+        // False when removing label k cannot change a text with these matches: no form occurs
+        // (and every form is one the index finds exactly as Qt's searches do).
+        bool touches(const VocabularyIndex::Matches& matches, qsizetype k) const;
+    };
+    static RemovalList labelRemovalList(const QStringList& list);
+    static RemovalList phoneLabelRemovalList(const QStringList& list);
+    // Builds the indexes of the street rows held.
+    void indexStreetHints();
+
     // True when a missing list may be copied from English into curLanguage.
     bool canSeedFromEnglish() const;
-    // The word list of a tag type ("org", "job", "label"); null for any other type.
-    const QStringList* tagList(const QString& type) const;
+    // The word index of a tag type ("org", "job", "label"); null for any other type.
+    const VocabularyIndex* tagIndex(const QString& type) const;
     // One label form's removal from m (whole text, then the first pattern that removes anything);
     // true when something was removed.
     static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
@@ -261,6 +281,20 @@ private:
     QString curLanguage_;
     model::Country* curCountry_ = nullptr;
     model::Country* xCountry_ = nullptr;
+
+    // Search indexes over the lists above, rebuilt by the lists' setters.
+    VocabularyIndex orgIndex_;           // orgHints_
+    VocabularyIndex jobIndex_;           // jobHints_
+    VocabularyIndex labelIndex_;         // labels_
+    VocabularyIndex spacedLabelIndex_;   // " " + each label of labels_ ("" for an empty one)
+    QSet<QString> labelSet_;             // labels_
+    QSet<QString> lowLabelSet_;          // lowLabels_
+    RemovalList allLabelRemoval_;        // labels_, every form
+    RemovalList nonPhoneLabelRemoval_;   // nonPhoneLabels_, every form
+    RemovalList phoneLabelRemoval_;      // phoneLabels_: each label, and with "-" for its blanks
+    VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
+    VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
+    VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
 };
 
 } // namespace carvello::engine

@@ -44,41 +44,70 @@ QString CarvelloTool::nextAvailablePhoneLabelUsingKeys(const QStringList& keysIn
 qsizetype CarvelloTool::maxPosPhoneLabel(const QString& text) const
 {
     // Searching without regard to case keeps the answer a position in the text itself, which a
-    // lower-cased copy would not be for every letter.
+    // lower-cased copy would not be for every letter. Labels are met in list order (a label's
+    // colon form counts only when its blank form did not raise the best), but only labels with a
+    // form in the text can change the answer.
     qsizetype best = -1;
     if (text.isNull())
         return best;
-    for (const QString& label : phoneLabels_) {
-        if (label.isEmpty())
+    const VocabularyIndex::Matches matches = phoneLabelEndIndex_.find(text);
+    qsizetype previous = -1;
+    for (const qsizetype form : matches.found()) {
+        const qsizetype label = form / 2;
+        if (label == previous)
             continue;
-        const qsizetype p = text.indexOf(label + u' ', 0, Qt::CaseInsensitive);
+        previous = label;
+        const qsizetype p = matches.first(2 * label);
+        const qsizetype q = matches.first(2 * label + 1);
         if (p >= 0 && p > best) {
             best = p;
             continue;
         }
-        const qsizetype q = text.indexOf(label + u':', 0, Qt::CaseInsensitive);
         if (q >= 0 && q > best)
             best = q;
     }
     return best;
 }
 
+CarvelloTool::RemovalList CarvelloTool::phoneLabelRemovalList(const QStringList& list)
+{
+    RemovalList removal;
+    removal.labels = list;
+    std::stable_sort(removal.labels.begin(), removal.labels.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    removal.formsPerLabel = 2;
+    QStringList forms;
+    for (const QString& label : removal.labels) {
+        removal.skipped.push_back(label.isEmpty());
+        forms << label << (label.contains(u' ') ? QString(label).replace(u' ', u'-') : QString());
+    }
+    removal.forms = VocabularyIndex(forms);
+    return removal;
+}
+
 QString CarvelloTool::removePhoneLabelsFromPhrase(const QString& phrase) const
 {
     if (phrase.isNull())
         return {};
-    QStringList labels = model::Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // The labels as the store has them now; the ones loaded last time are already indexed.
+    const QStringList labels = model::Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    const RemovalList fetched = labels == phoneLabels_ ? RemovalList() : phoneLabelRemovalList(labels);
+    const RemovalList& removal = labels == phoneLabels_ ? phoneLabelRemoval_ : fetched;
 
-    // Lexicon words are the user's: matched as written, never as patterns.
+    // Lexicon words are the user's: matched as written, never as patterns. A label none of whose
+    // forms occurs removes nothing; the forms are looked up again whenever m changes.
     QString m = phrase;
-    for (const QString& label : labels) {
-        if (label.isEmpty())
+    VocabularyIndex::Matches matches = removal.forms.find(m);
+    for (qsizetype k = 0; k < removal.labels.size(); ++k) {
+        if (removal.skipped[k] || !removal.touches(matches, k))
             continue;
+        const QString& label = removal.labels.at(k);
+        const QString before = m;
         m = utilities::replaceAllLiteral(m, label, u""_s, true);
         if (label.contains(u' '))
-            m = utilities::replaceAllLiteral(m, QString(label).replace(u' ', u'-'), u""_s, true);
+            m = utilities::replaceAllLiteral(m, removal.forms.word(2 * k + 1), u""_s, true);
+        if (m != before)
+            matches = removal.forms.find(m);
     }
     static const QStringList kMarks{u"(c)"_s, u"(f)"_s, u"(m)"_s, u"(w)"_s, u"(h)"_s, u"(wk)"_s,
                                     u"(hm)"_s, u"wk"_s, u"hm"_s, u"in north america"_s};

@@ -138,17 +138,38 @@ bool isPostalLineField(const QString& field)
 
 } // namespace
 
+void CarvelloTool::indexStreetHints()
+{
+    // Two needles per row, its word then its abbreviation; the words as the rows hold them now.
+    QStringList bare;
+    QStringList stored;
+    bare.reserve(2 * streetHints_.size());
+    stored.reserve(2 * streetHints_.size());
+    for (const model::Support* hint : streetHints_) {
+        bare << utilities::removePunctuation(hint->stringVal()) << utilities::removePunctuation(hint->code());
+        stored << hint->stringVal() << hint->code();
+    }
+    streetWordIndex_ = VocabularyIndex(bare);
+    streetTermIndex_ = VocabularyIndex(stored);
+}
+
 bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const
 {
     if (phrase.isEmpty())
         return false;
     const QString p = utilities::removePunctuation(phrase).toLower();
-    for (const model::Support* hint : streetHints_) {
-        if (matchesWordForms(p, utilities::removePunctuation(hint->stringVal()), Qt::CaseInsensitive))
-            return true;
-        if (includeAbbreviations
-            && matchesWordForms(p, utilities::removePunctuation(hint->code()), Qt::CaseInsensitive))
-            return true;
+    const qsizetype n = p.size();
+    // A word matches in one of its four forms when one of its occurrences has a blank or the
+    // phrase's edge on each side; which row matches does not matter.
+    const VocabularyIndex::Matches matches = streetWordIndex_.find(p);
+    for (const qsizetype i : matches.found()) {
+        if (i % 2 == 1 && !includeAbbreviations)
+            continue;
+        const qsizetype length = streetWordIndex_.word(i).size();
+        for (const qsizetype at : matches.positions(i)) {
+            if ((at == 0 || p.at(at - 1) == u' ') && (at + length == n || p.at(at + length) == u' '))
+                return true;
+        }
     }
     return false;
 }
@@ -158,12 +179,16 @@ qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
     qsizetype end = 0;
     if (phrase.isEmpty())
         return end;
-    for (const model::Support* hint : streetHints_) {
-        // Whole words only: "Pl" must not end inside "Maplewood".
-        for (const QString& word : {hint->stringVal(), hint->code()}) {
-            const qsizetype at = indexOfWholeWord(phrase, word);
-            if (at >= 0)
+    // Whole words only: "Pl" must not end inside "Maplewood". Each word's first whole-word
+    // occurrence counts; the furthest end wins, whatever the order of the rows.
+    const VocabularyIndex::Matches matches = streetTermIndex_.find(phrase);
+    for (const qsizetype i : matches.found()) {
+        const QString& word = streetTermIndex_.word(i);
+        for (const qsizetype at : matches.positions(i)) {
+            if (isWholeWordAt(phrase, word, at)) {
                 end = std::max(end, at + word.size());
+                break;
+            }
         }
     }
     return end;

@@ -47,12 +47,17 @@ qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype
     if (phrase.isEmpty() || term.isEmpty() || from < 0)
         return -1;
     for (qsizetype at = phrase.indexOf(term, from, cs); at >= 0; at = phrase.indexOf(term, at + 1, cs)) {
-        const bool startsWord = !isWordCharacterAt(phrase, at - 1) || !isWordCharacterAt(term, 0);
-        const bool endsWord = !isWordCharacterAt(phrase, at + term.size()) || !isWordCharacterAt(term, term.size() - 1);
-        if (startsWord && endsWord)
+        if (isWholeWordAt(phrase, term, at))
             return at;
     }
     return -1;
+}
+
+bool isWholeWordAt(const QString& phrase, const QString& term, qsizetype at)
+{
+    const bool startsWord = !isWordCharacterAt(phrase, at - 1) || !isWordCharacterAt(term, 0);
+    const bool endsWord = !isWordCharacterAt(phrase, at + term.size()) || !isWordCharacterAt(term, term.size() - 1);
+    return startsWord && endsWord;
 }
 
 QString replaceTermAtWordEnd(const QString& text, const QString& term, const QString& replacement)

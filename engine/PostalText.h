@@ -34,6 +34,10 @@ bool containsTermAtWordEnd(const QString& phrase, const QString& term);
 qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from = 0,
                            Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
+// True when the term, found in the phrase at the position, is neither preceded nor followed there
+// by a letter or digit (the test indexOfWholeWord applies to each occurrence).
+bool isWholeWordAt(const QString& phrase, const QString& term, qsizetype at);
+
 // The text with every case-insensitive occurrence of the term that is not followed by a letter or
 // digit replaced by the replacement, both literal, in one pass.
 QString replaceTermAtWordEnd(const QString& text, const QString& term, const QString& replacement);
