@@ -233,10 +233,12 @@ private:
         QStringList labels;
         VocabularyIndex forms;
         qsizetype formsPerLabel = 1;
-        std::vector<bool> skipped; // labels that the removal passes over
-        // False when removing label k cannot change a text with these matches: no form occurs
-        // (and every form is one the index finds exactly as Qt's searches do).
-        bool touches(const VocabularyIndex::Matches& matches, qsizetype k) const;
+        std::vector<bool> skipped;       // labels that the removal passes over
+        std::vector<qsizetype> unindexed; // labels with a form that Qt's searches may find otherwise
+        void finish(const QStringList& allForms);
+        // The labels, ascending, whose removal may change a text with these matches: a form
+        // occurs, or is one of the unindexed. Removing any other label leaves the text as it is.
+        std::vector<qsizetype> candidates(const VocabularyIndex::Matches& matches) const;
     };
     static RemovalList labelRemovalList(const QStringList& list);
     static RemovalList phoneLabelRemovalList(const QStringList& list);

@@ -201,13 +201,30 @@ bool CarvelloTool::removeLabelForm(QString& m, const QString& form, qsizetype la
     return removeAll(trailing, QStringLiteral(""));
 }
 
-bool CarvelloTool::RemovalList::touches(const VocabularyIndex::Matches& matches, qsizetype k) const
+void CarvelloTool::RemovalList::finish(const QStringList& allForms)
 {
-    for (qsizetype f = k * formsPerLabel; f < (k + 1) * formsPerLabel; ++f) {
-        if (!forms.isPlain(f) || matches.contains(f))
-            return true;
+    forms = VocabularyIndex(allForms);
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        for (qsizetype f = k * formsPerLabel; f < (k + 1) * formsPerLabel; ++f) {
+            if (!skipped[k] && !forms.isPlain(f)) {
+                unindexed.push_back(k);
+                break;
+            }
+        }
     }
-    return false;
+}
+
+std::vector<qsizetype> CarvelloTool::RemovalList::candidates(const VocabularyIndex::Matches& matches) const
+{
+    std::vector<qsizetype> labelsFound = unindexed;
+    for (const qsizetype form : matches.found()) {
+        const qsizetype k = form / formsPerLabel;
+        if (!skipped[k])
+            labelsFound.push_back(k);
+    }
+    std::sort(labelsFound.begin(), labelsFound.end());
+    labelsFound.erase(std::unique(labelsFound.begin(), labelsFound.end()), labelsFound.end());
+    return labelsFound;
 }
 
 CarvelloTool::RemovalList CarvelloTool::labelRemovalList(const QStringList& list)
@@ -225,7 +242,7 @@ CarvelloTool::RemovalList CarvelloTool::labelRemovalList(const QStringList& list
               << (spaced ? QString(label).replace(u' ', u'-') : QString())
               << (spaced ? QString(label).replace(u' ', u'_') : QString());
     }
-    removal.forms = VocabularyIndex(forms);
+    removal.finish(forms);
     return removal;
 }
 
@@ -259,10 +276,9 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
 
     // A label none of whose forms occurs leaves m as it is; the forms are looked up again
     // whenever m changes.
-    VocabularyIndex::Matches matches = removal.forms.find(m);
-    for (qsizetype k = 0; k < list.size(); ++k) {
-        if (removal.skipped[k] || !removal.touches(matches, k))
-            continue;
+    std::vector<qsizetype> candidates = removal.candidates(removal.forms.find(m));
+    for (qsizetype c = 0; c < qsizetype(candidates.size()); ++c) {
+        const qsizetype k = candidates[c];
         const QString& label = list.at(k);
         const QString before = m;
         bool removed = removeLabelForm(m, label, label.size(), true);
@@ -285,8 +301,10 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
                     break;
             }
         }
-        if (m != before)
-            matches = removal.forms.find(m);
+        if (m != before) {
+            candidates = removal.candidates(removal.forms.find(m));
+            c = std::upper_bound(candidates.begin(), candidates.end(), k) - candidates.begin() - 1;
+        }
     }
 
     if (m.size() <= 1)

@@ -81,7 +81,7 @@ CarvelloTool::RemovalList CarvelloTool::phoneLabelRemovalList(const QStringList&
         removal.skipped.push_back(label.isEmpty());
         forms << label << (label.contains(u' ') ? QString(label).replace(u' ', u'-') : QString());
     }
-    removal.forms = VocabularyIndex(forms);
+    removal.finish(forms);
     return removal;
 }
 
@@ -97,22 +97,29 @@ QString CarvelloTool::removePhoneLabelsFromPhrase(const QString& phrase) const
     // Lexicon words are the user's: matched as written, never as patterns. A label none of whose
     // forms occurs removes nothing; the forms are looked up again whenever m changes.
     QString m = phrase;
-    VocabularyIndex::Matches matches = removal.forms.find(m);
-    for (qsizetype k = 0; k < removal.labels.size(); ++k) {
-        if (removal.skipped[k] || !removal.touches(matches, k))
-            continue;
+    std::vector<qsizetype> candidates = removal.candidates(removal.forms.find(m));
+    for (qsizetype c = 0; c < qsizetype(candidates.size()); ++c) {
+        const qsizetype k = candidates[c];
         const QString& label = removal.labels.at(k);
         const QString before = m;
         m = utilities::replaceAllLiteral(m, label, u""_s, true);
         if (label.contains(u' '))
             m = utilities::replaceAllLiteral(m, removal.forms.word(2 * k + 1), u""_s, true);
-        if (m != before)
-            matches = removal.forms.find(m);
+        if (m != before) {
+            candidates = removal.candidates(removal.forms.find(m));
+            c = std::upper_bound(candidates.begin(), candidates.end(), k) - candidates.begin() - 1;
+        }
     }
     static const QStringList kMarks{u"(c)"_s, u"(f)"_s, u"(m)"_s, u"(w)"_s, u"(h)"_s, u"(wk)"_s,
                                     u"(hm)"_s, u"wk"_s, u"hm"_s, u"in north america"_s};
-    for (const QString& mark : kMarks)
-        m = utilities::replaceAllXWithYIgnoreCase(m, mark, u""_s, true);
+    // In an ASCII text a mark is found, case ignored, exactly where Qt finds it; one that is not
+    // there changes nothing, and its pattern (compiled at every call) need not be run. Removals
+    // keep an ASCII text ASCII.
+    const bool ascii = std::all_of(m.cbegin(), m.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    for (const QString& mark : kMarks) {
+        if (!ascii || m.contains(mark, Qt::CaseInsensitive))
+            m = utilities::replaceAllXWithYIgnoreCase(m, mark, u""_s, true);
+    }
     return utilities::clean(m).size() > 2 ? m : u""_s;
 }
 
