@@ -8,6 +8,8 @@
 #include "platform/AddressLabels.h"
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
+#include "engine/PostalText.h"
+#include "utilities/StringToolkit.h"
 
 #include <algorithm>
 
@@ -69,6 +71,7 @@ void CarvelloTool::setManagedObjectContext(model::ManagedObjectContext* context)
     if (context == moc)
         return;
     moc = context;
+    forgetCountries();
     setCurCountry(model::Country::lookupByISOInContext(platform::LocaleNames::currentCountryCode(), moc));
     curLanguage_ = platform::LocaleNames::currentLanguageCode();
 
@@ -124,6 +127,7 @@ void CarvelloTool::setOrgHints(const QStringList& list)
         return;
     orgHints_ = sortedWordsOfType(QStringLiteral("company"), true);
     orgIndex_ = VocabularyIndex(orgHints_);
+    forgetCountries();
 }
 
 void CarvelloTool::setJobHints(const QStringList& list)
@@ -132,6 +136,7 @@ void CarvelloTool::setJobHints(const QStringList& list)
         return;
     jobHints_ = sortedWordsOfType(QStringLiteral("job"), true);
     jobIndex_ = VocabularyIndex(jobHints_);
+    forgetCountries();
 }
 
 void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
@@ -146,6 +151,7 @@ void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
     }
     streetHints_ = rows;
     indexStreetHints();
+    forgetCountries();
 }
 
 void CarvelloTool::setTriggers(const QStringList& list)
@@ -153,6 +159,7 @@ void CarvelloTool::setTriggers(const QStringList& list)
     if (&list == &triggers_)
         return;
     triggers_ = sortedWordsOfType(QStringLiteral("trigger"), false);
+    forgetCountries();
 }
 
 void CarvelloTool::setPhoneLabels(const QStringList& list)
@@ -167,6 +174,7 @@ void CarvelloTool::setPhoneLabels(const QStringList& list)
         ends << (label.isEmpty() ? QString() : label + u' ') << (label.isEmpty() ? QString() : label + u':');
     }
     phoneLabelEndIndex_ = VocabularyIndex(ends);
+    forgetCountries();
 }
 
 void CarvelloTool::setNonPhoneLabels(const QStringList& list)
@@ -175,6 +183,7 @@ void CarvelloTool::setNonPhoneLabels(const QStringList& list)
         return;
     nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
     nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_);
+    forgetCountries();
 }
 
 void CarvelloTool::setSlashLabels(const QStringList& list)
@@ -182,6 +191,7 @@ void CarvelloTool::setSlashLabels(const QStringList& list)
     if (&list == &slashLabels_)
         return;
     slashLabels_ = Support::allNonPhoneLabelsWithSlashInLanguageInContext(curLanguage_, moc);
+    forgetCountries();
 }
 
 void CarvelloTool::setLabels(const QStringList& list)
@@ -218,6 +228,7 @@ void CarvelloTool::setLabels(const QStringList& list)
     labelSet_ = QSet<QString>(labels_.begin(), labels_.end());
     lowLabelSet_ = QSet<QString>(lowLabels_.begin(), lowLabels_.end());
     allLabelRemoval_ = labelRemovalList(labels_);
+    forgetCountries();
 }
 
 void CarvelloTool::setPrefixes(const QStringList& list)
@@ -231,6 +242,7 @@ void CarvelloTool::setPrefixes(const QStringList& list)
     }
     prefixes_ = wordsOf(rows);
     sortCaseInsensitive(prefixes_);
+    forgetCountries();
 }
 
 void CarvelloTool::setSuffixes(const QStringList& list)
@@ -244,6 +256,25 @@ void CarvelloTool::setSuffixes(const QStringList& list)
     }
     suffixes_ = wordsOf(rows);
     sortCaseInsensitive(suffixes_);
+    forgetCountries();
+}
+
+const QList<CarvelloTool::CountryNames>& CarvelloTool::countryNames()
+{
+    if (!countries_) {
+        QList<CountryNames> names;
+        const QList<model::Country*> countries = model::Country::allInContext(moc);
+        names.reserve(countries.size());
+        for (model::Country* country : countries) {
+            const QString code = country->isoCode();
+            const QString localeName = country->localeName();
+            const QString name = country->name();
+            names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
+                          !code.isEmpty() && !stateAndCountryCodeList().contains(code)});
+        }
+        countries_ = std::move(names);
+    }
+    return *countries_;
 }
 
 int CarvelloTool::addressTypeForISO(const QString& isoCode) const

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace carvello::platform {
@@ -32,8 +33,11 @@ inline constexpr qsizetype notFound = std::numeric_limits<qsizetype>::max();
 // an analysis; analyzeString turns one text into an extraction result (keys in ExtractionResult.h).
 //
 // Made empty; setManagedObjectContext loads everything. Settings are read from the given user
-// defaults at every call that needs them. Store objects (countries, street words) belong to the
-// context; the engine only points at them. Main thread only, one analysis at a time.
+// defaults at every call that needs them (an analysis reads its own once, at its start). Store
+// objects (countries, street words) belong to the context; the engine only points at them. The
+// vocabulary's prepared forms (folded words, label spellings) and the store's country names are
+// kept between analyses and renewed by the hint-list setters and a new context. Main thread only,
+// one analysis at a time.
 //
 // The analysis steps below are public so that each can be tested on its own; the analysis is the
 // only caller that needs them. Every operation here passes an absent (null) text as the answer
@@ -117,7 +121,12 @@ public:
 
     // --- Analysis (CarvelloToolAnalysis.cpp) ---------------------------------------------------
 
-    // The extraction result of one text (keys in ExtractionResult.h); empty for a text of blanks.
+    // The extraction result of one text (keys in ExtractionResult.h; never a middle name); empty
+    // for an absent text or one of blanks and line breaks, which also leave the settings alone.
+    // Otherwise it reads the analysis settings once (AnalysisSettings.h), adds one to
+    // totalEvaluations, sets extractionDebugging from Caps Lock, and sets xCountry to the country
+    // the text names (else the debug country or curCountry) unless manualCountryAssigned keeps the
+    // user's choice; in vacuum mode addrs is refilled with the text's address blocks.
     QVariantMap analyzeString(const QString& text);
 
     // --- Labels and hint words (CarvelloToolLabels.cpp) ----------------------------------------
@@ -245,6 +254,21 @@ private:
     // Builds the indexes of the street rows held.
     void indexStreetHints();
 
+    // A country with the forms of its names that containsCountry compares, made once so that an
+    // analysis does not rebuild them for every row; the hint-list setters and a new context renew them.
+    struct CountryNames {
+        model::Country* country = nullptr;
+        QString localeName;
+        QString name;
+        QString foldedLocaleName;
+        QString foldedName;
+        QString isoCode;
+        bool codeCounts = false; // not also the code of a United States state
+    };
+    // The store's countries with their names, fetched on first use after a renewal.
+    const QList<CountryNames>& countryNames();
+    void forgetCountries() { countries_.reset(); }
+
     // True when a missing list may be copied from English into curLanguage.
     bool canSeedFromEnglish() const;
     // The word index of a tag type ("org", "job", "label"); null for any other type.
@@ -297,6 +321,7 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    std::optional<QList<CountryNames>> countries_;
 };
 
 } // namespace carvello::engine

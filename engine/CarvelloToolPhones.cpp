@@ -16,8 +16,8 @@ bool CarvelloTool::phraseContainsPhoneNumberForCountry(const QString& phrase, mo
 {
     if (phrase.isEmpty())
         return false;
-    return fieldContainsPhoneNumberForCountry(phrase, country,
-                                              model::Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc));
+    // The labels as loaded by setPhoneLabels (the same fetch), not fetched again for every field.
+    return fieldContainsPhoneNumberForCountry(phrase, country, phoneLabels_);
 }
 
 QString CarvelloTool::nextAvailablePhoneLabelUsingKeys(const QStringList& keysInUse) const
@@ -89,10 +89,8 @@ QString CarvelloTool::removePhoneLabelsFromPhrase(const QString& phrase) const
 {
     if (phrase.isNull())
         return {};
-    // The labels as the store has them now; the ones loaded last time are already indexed.
-    const QStringList labels = model::Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    const RemovalList fetched = labels == phoneLabels_ ? RemovalList() : phoneLabelRemovalList(labels);
-    const RemovalList& removal = labels == phoneLabels_ ? phoneLabelRemoval_ : fetched;
+    // The labels as loaded by setPhoneLabels (the same fetch), not fetched again for every row.
+    const RemovalList& removal = phoneLabelRemoval_;
 
     // Lexicon words are the user's: matched as written, never as patterns. A label none of whose
     // forms occurs removes nothing; the forms are looked up again whenever m changes.

@@ -4,6 +4,7 @@
 #include "model/ManagedObjectContext.h"
 #include "model/ManagedObjectModel.h"
 #include "model/PersistentStoreCoordinator.h"
+#include "model/SortDescriptor.h"
 
 #include <QList>
 #include <QString>
@@ -101,6 +102,30 @@ public:
     // the folder is empty or cannot be listed, or without a context.
     void importCustomDataUsingInternal(bool internal) override;
 
+    // --- Start-up share ---
+
+    // The order of the country and language lists: ascending by "name", plain comparison.
+    static QList<SortDescriptor> nameSort();
+    // The lexicon's languages, in this order: en fr de it es pt fi nl da sv no ga cy.
+    static QStringList lexiconLanguageCodes();
+    // One map per lexicon language, "languageCode" and "name" (the current locale's name for it,
+    // or the code when the locale has none), in nameSort order.
+    static QVariantList lexiconLanguages();
+    // The text the current country is looked up by. With the setting "debugCountryName" empty
+    // (present and ""): the current locale's name of its country (the code when it has none),
+    // which is stored into that setting. Otherwise "debugCountryName" while "isDebug" is set,
+    // else the locale's two-letter country code.
+    QString curCountryText();
+    // The first-run choice of the user's region from curCountry: the settings "defaultCountry",
+    // "defaultRegion", "defaultGeoRegion" and the continent's "use..." flag; the region joins the
+    // owner's menuPrefs and its countries become useCountriesArray. Nothing without a current
+    // country; when the country's region is not in the store only the country and region names
+    // are set.
+    void initializeCarvelloGeoRegion();
+    // The countries of the region chosen for the menus; empty until initializeCarvelloGeoRegion.
+    QList<Country*> useCountriesArray() const { return useCountriesArray_; }
+    void setUseCountriesArray(const QList<Country*>& countries) { useCountriesArray_ = countries; }
+
     OmbrelOwner* owner() const { return owner_; }
     void setOwner(OmbrelOwner* owner) { owner_ = owner; }
     Country* curCountry() const { return curCountry_; }
@@ -139,6 +164,7 @@ private:
     QList<Country*> allCountries_;
     QVariantList allLanguages_;
     QStringList allLocaleIDs_;
+    QList<Country*> useCountriesArray_;
 };
 
 } // namespace carvello::model

@@ -1,5 +1,8 @@
 #include "platform/LocaleNames.h"
 
+#include <QLocale>
+#include <QTimeZone>
+
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
 
@@ -63,12 +66,44 @@ QString currentLocaleID()
 
 QString currentCountryCode()
 {
+    QString code = localeCountryCode();
+    if (code.isEmpty())
+        code = countryCodeForTimeZone(QTimeZone::systemTimeZone());
+    return code.isEmpty() ? QStringLiteral("US") : code;
+}
+
+QString localeCountryCode()
+{
     return QString::fromLatin1(icu::Locale::getDefault().getCountry());
+}
+
+QString countryCodeForTimeZone(const QTimeZone& zone)
+{
+    if (!zone.isValid() || zone.territory() == QLocale::AnyTerritory)
+        return QStringLiteral("");
+    const QString code = QLocale::territoryToCode(zone.territory());
+    // Only two-letter codes name a country; "419" and the like are regions.
+    return code.size() == 2 && isAsciiLetters(code) ? code.toUpper() : QStringLiteral("");
 }
 
 QString currentLanguageCode()
 {
-    return QString::fromLatin1(icu::Locale::getDefault().getLanguage());
+    const QString code = QString::fromLatin1(icu::Locale::getDefault().getLanguage());
+    // The lexicon keeps one Norwegian under the macrolanguage code.
+    if (code == QLatin1String("nb") || code == QLatin1String("nn"))
+        return QStringLiteral("no");
+    return code;
+}
+
+QStringList availableLocaleIDs()
+{
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    QStringList ids;
+    ids.reserve(count);
+    for (int32_t i = 0; i < count; ++i)
+        ids.append(QString::fromLatin1(locales[i].getName()));
+    return ids;
 }
 
 QString displayNameForCountryCode(const QString& countryCode, const QString& localeID)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QTimeZone;
 
 namespace carvello::platform {
 
@@ -11,10 +14,19 @@ namespace LocaleNames {
 
 // Identifier of the current locale ("fr_FR", "en_US_POSIX").
 QString currentLocaleID();
-// Two-letter country code of the current locale ("US"); "" when it names no country.
+// Two-letter country code of the current locale ("US"). A locale that names no country ("eo", or
+// "C" set directly) answers the country of the system time zone, and "US" when the zone has none.
 QString currentCountryCode();
-// Language code of the current locale ("fr"); "" when it has none.
+// The country code the current locale itself names; "" when it names none.
+QString localeCountryCode();
+// Two-letter code of the country of a time zone ("Europe/Paris" gives "FR"); "" for a zone of no
+// country ("UTC") or an invalid zone.
+QString countryCodeForTimeZone(const QTimeZone& zone);
+// Language code of the current locale ("fr"); Norwegian Bokmål and Nynorsk ("nb", "nn") answer the
+// lexicon's "no"; "" when the locale has none.
 QString currentLanguageCode();
+// Every locale identifier the platform has data for ("de_CH", "fr"), in no defined order.
+QStringList availableLocaleIDs();
 
 // Name of a two-letter country code (any case) in the language of the locale ("us" in "fr" gives
 // "États-Unis"). Null for an absent or empty code, or when that locale's data has no name for it

@@ -128,6 +128,8 @@ void VoruDori::setAlertPresenter(AlertPresenter* p) { g_presenter = p; }
 void VoruDori::setApplicationTerminator(ApplicationTerminator* t) { g_terminator = t; }
 void VoruDori::setUrlOpener(UrlOpener* o) { g_opener = o; }
 void VoruDori::setEmailListCheck(std::function<bool(const QString&)> check) { g_emailListCheck = std::move(check); }
+AlertPresenter& VoruDori::alertPresenter() { return presenter(); }
+ApplicationTerminator& VoruDori::applicationTerminator() { return terminator(); }
 
 int VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(
     const QString& message, const QString& smallMessage, const QString& button1, const QString& button2,

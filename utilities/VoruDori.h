@@ -62,6 +62,9 @@ public:
     static void setUrlOpener(UrlOpener* opener);
     // The recipient-list check of mail composition (an empty function puts back basicEmailListCheck).
     static void setEmailListCheck(std::function<bool(const QString&)> check);
+    // The installed presenter and terminator, or the headless defaults (logging, event-loop quit).
+    static AlertPresenter& alertPresenter();
+    static ApplicationTerminator& applicationTerminator();
 
     // Always logs "Alert: %@; Small: %@; Terminate: %i", then shows a modal alert with the message,
     // the small text (absent: none) and the buttons b1, then b2 and b3 when given, and answers 1000,

@@ -1,0 +1,529 @@
+// Steps 7 and 8 of the analysis: every row after the name line offered to the recognisers, then
+// organisation and job taken from the rows that are left.
+#include "engine/Analysis.h"
+
+#include "engine/CarvelloTool.h"
+#include "engine/ExtractionResult.h"
+#include "engine/PhoneRecognition.h"
+#include "engine/TokenRecognisers.h"
+#include "engine/WebServiceLinks.h"
+#include "model/Country.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Format.h"
+#include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
+
+namespace carvello::engine::analysis {
+
+namespace u = carvello::utilities;
+using model::Country;
+
+namespace {
+
+const QString kEmpty = QStringLiteral("");
+const QString kPhoneType = QStringLiteral("phone");
+const QString kClassName = QStringLiteral("CarvelloTool");
+
+QString restAround(const QVariantMap& token)
+{
+    return token.value(TokenKey::pre).toString() + QLatin1Char(' ') + token.value(TokenKey::post).toString();
+}
+
+QString restAround(const PhoneExtraction& phone)
+{
+    return phone.pre + QLatin1Char(' ') + phone.post;
+}
+
+bool isShort(const QString& w)
+{
+    return w.size() <= 1;
+}
+
+// One row of the main loop: its working text and whether it has left the work rows.
+class RowPass {
+public:
+    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, qsizetype& removed)
+        : tool_(tool)
+        , a_(a)
+        , defaults_(tool.userDefaults())
+        , country_(tool.xCountry())
+        , index_(index)
+        , removed_(removed)
+        , w_(u::clean(a.rows.at(index)))
+    {
+    }
+
+    void run();
+
+private:
+    // The row leaves the work rows; row i stands at i minus the rows removed before it.
+    void removeRow()
+    {
+        const qsizetype at = index_ - removed_;
+        if (at >= 0 && at < a_.workRows.size())
+            a_.workRows.removeAt(at);
+        ++removed_;
+    }
+    void takeRow()
+    {
+        if (!taken_)
+            removeRow();
+        taken_ = true;
+    }
+    // What the recogniser leaves of the row: nothing in zap mode.
+    void keepRest(const QString& rest) { w_ = a_.settings.zapMode ? kEmpty : rest; }
+
+    void takeContactName();
+    void takeMessaging();
+    void takeEmail();
+    void takeWebAddresses();
+    void placeWebAddress(const QString& url, const QString& pre);
+    void storePhone(const PhoneExtraction& phone, bool newNumberTakesLabel);
+    void takePhone();
+    void takeTollFreeNumber();
+    bool takeSlogan();
+    void settleUntakenRow();
+    void keepRemainder();
+
+    CarvelloTool& tool_;
+    AnalysisState& a_;
+    const platform::UserDefaults& defaults_;
+    const Country* country_;
+    const qsizetype index_;
+    qsizetype& removed_;
+    QString w_;
+    bool taken_ = false;
+};
+
+void RowPass::run()
+{
+    if (w_.isEmpty()) {
+        removeRow();
+        return;
+    }
+    debugLog(tool_, QStringLiteral("rowString: %@"), w_);
+    if (const std::optional<u::BracketSplit> split = u::debracketize(w_)) {
+        w_ = split->outer;
+        prependNote(a_.result, split->inner);
+    }
+    // A street row is address material whatever else it holds.
+    if (tool_.containsStreetHintIncludeAbbreviations(w_, true))
+        return;
+    takeContactName();
+    takeMessaging();
+    if (isShort(w_))
+        return;
+    takeEmail();
+    if (isShort(w_))
+        return;
+    takeWebAddresses();
+    if (isShort(w_))
+        return;
+    takePhone();
+    if (isShort(w_))
+        return;
+    takeTollFreeNumber();
+    if (isShort(w_))
+        return;
+    if (takeSlogan())
+        return;
+    if (!taken_)
+        settleUntakenRow();
+    else
+        keepRemainder();
+}
+
+void RowPass::takeContactName()
+{
+    if (!a_.result.value(ResultKey::isCompany).toBool())
+        return;
+    const qsizetype p = w_.indexOf(QStringLiteral("contact:"), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return;
+    if (writeNameParts(a_.result, tool_.parseName(w_.mid(p + 8)), false))
+        a_.result.insert(ResultKey::isCompany, false);
+    if (p == 0) {
+        w_ = kEmpty;
+        takeRow();
+    } else {
+        // The character in front of the label goes with it.
+        w_ = w_.left(p - 1);
+    }
+}
+
+void RowPass::takeMessaging()
+{
+    if (!containsIM(w_))
+        return;
+    const QVariantMap im = extractIM(w_);
+    a_.result.insert(a_.keys.im, im.value(TokenKey::handle).toString());
+    a_.result.insert(a_.keys.imType, im.value(TokenKey::protocol).toLongLong());
+    // An e-mail address on the row is the e-mail test's to see whole.
+    if (!w_.contains(QLatin1Char('@')))
+        keepRest(im.value(TokenKey::pre).toString());
+    takeRow();
+}
+
+void RowPass::takeEmail()
+{
+    if (!containsEmailAddress(w_))
+        return;
+    const QVariantMap email = extractEmailAddress(w_);
+    const QString address = email.value(TokenKey::email).toString();
+    const QString type = email.value(TokenKey::type).toString();
+    QVariantMap& result = a_.result;
+    if (type != QLatin1String("email")) {
+        result.insert(type, address);
+    } else if (!result.contains(a_.keys.email)) {
+        result.insert(a_.keys.email, address);
+    } else {
+        // A second unlabelled address goes under the other prefix, unless it repeats the first.
+        const QString& held = a_.keys.email;
+        const QString& other = a_.otherKeys.email;
+        if (address != textAt(result, held))
+            result.insert(other, address);
+    }
+    keepRest(restAround(email));
+    takeRow();
+}
+
+void RowPass::placeWebAddress(const QString& url, const QString& pre)
+{
+    QVariantMap& result = a_.result;
+    if (const std::optional<WebServiceKey> service = webServiceForLink(url, pre, defaults_)) {
+        result.insert(service->key, u::replaceAllLiteral(url, QStringLiteral("http://"), kEmpty, true));
+        result.insert(service->openFlag, true);
+        return;
+    }
+    if (!result.contains(a_.keys.url)) {
+        result.insert(a_.keys.url, url);
+        return;
+    }
+    // A longer form of an address held replaces it; a shorter one is dropped.
+    for (const QString& key : {ResultKey::workURL, ResultKey::homeURL}) {
+        if (!result.contains(key))
+            continue;
+        const QString held = textAt(result, key);
+        if (url.size() > held.size() && url.contains(held, Qt::CaseInsensitive)) {
+            result.insert(key, url);
+            return;
+        }
+        if (url.size() <= held.size() && held.contains(url, Qt::CaseInsensitive))
+            return;
+    }
+    prependNote(result, url);
+}
+
+void RowPass::takeWebAddresses()
+{
+    if (!containsURL(w_))
+        return;
+    const qsizetype limit = w_.size() + 16;
+    for (qsizetype pass = 0; pass < limit && !w_.isEmpty() && containsURL(w_); ++pass) {
+        const std::optional<QVariantMap> link = extractURL(w_, defaults_);
+        if (!link)
+            break;
+        const QString before = w_;
+        const QString pre = link->value(TokenKey::pre).toString();
+        keepRest(restAround(*link));
+        w_ = u::replaceAllLiteral(u::replaceAllLiteral(w_, QStringLiteral("Twitter::"), kEmpty, false),
+                                  QStringLiteral("Facebook::"), kEmpty, false);
+        // A pass that takes nothing out of the row would find the same thing for ever.
+        if (w_ == before)
+            break;
+        placeWebAddress(link->value(TokenKey::url).toString(), pre);
+    }
+    takeRow();
+}
+
+// A labelled number whose key is taken moves the number held to the partner key when that is free
+// (work to home, home to work, and the same for faxes); true when it did.
+bool movedToPartnerKey(QVariantMap& result, const QString& type, const QString& value)
+{
+    static const QList<std::pair<QString, QString>> partners{
+        {ResultKey::workPhone, ResultKey::homePhone},
+        {ResultKey::homePhone, ResultKey::workPhone},
+        {ResultKey::workFaxPhone, ResultKey::homeFaxPhone},
+        {ResultKey::homeFaxPhone, ResultKey::workFaxPhone},
+    };
+    for (const auto& [key, partner] : partners) {
+        if (type == key && !result.contains(partner)) {
+            result.insert(partner, result.value(key));
+            result.insert(key, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RowPass::storePhone(const PhoneExtraction& phone, bool newNumberTakesLabel)
+{
+    QVariantMap& result = a_.result;
+    const QString value = phoneValue(phone);
+    const QString& type = phone.type;
+    if (type == kPhoneType) {
+        result.insert(tool_.nextAvailablePhoneLabelUsingKeys(result.keys()), value);
+    } else if (textAt(result, type).isEmpty()) {
+        result.insert(type, value);
+    } else if (!movedToPartnerKey(result, type, value)) {
+        if (newNumberTakesLabel) {
+            const QVariant old = result.value(type);
+            result.insert(type, value);
+            result.insert(tool_.nextAvailablePhoneLabelUsingKeys(result.keys()), old);
+        } else {
+            result.insert(tool_.nextAvailablePhoneLabelUsingKeys(result.keys()), value);
+        }
+    }
+}
+
+void RowPass::takePhone()
+{
+    if (!containsPhoneNumberForCountry(w_, country_))
+        return;
+    const PhoneExtraction phone = extractPhoneNumberForCountry(w_, country_, defaults_);
+    // "No Data" is no key of the contact record, and its texts are empty: nothing was taken.
+    if (phone.type == ResultKey::noData)
+        return;
+    storePhone(phone, true);
+    keepRest(restAround(phone));
+    takeRow();
+}
+
+// A number written with letters ("1-800-FLOWERS"), read on the keypad.
+void RowPass::takeTollFreeNumber()
+{
+    if (!country_ || country_->isoCode() != QLatin1String("US") || !a_.settings.interpret800
+        || !w_.contains(QLatin1Char('-')))
+        return;
+    const QString keypad = asPhoneNumberForCountry(tool_.removePhoneLabelsFromPhrase(w_), country_, defaults_);
+    if (!containsPhoneNumberForCountry(keypad, country_))
+        return;
+    const PhoneExtraction phone = extractPhoneNumberForCountry(keypad, country_, defaults_);
+    if (phone.type == ResultKey::noData)
+        return;
+    // Here the number held keeps its label; the new one takes the next free key.
+    storePhone(phone, false);
+    keepRest(restAround(phone));
+    takeRow();
+}
+
+bool RowPass::takeSlogan()
+{
+    if (!containsSlogan(w_, defaults_))
+        return false;
+    const QString slogan = extractSlogan(w_, defaults_).value(TokenKey::slogan).toString();
+    appendSloganLine(a_.result, slogan.isEmpty() ? w_ : slogan);
+    if (!taken_)
+        removeRow();
+    taken_ = true;
+    return true;
+}
+
+// A row in which nothing was found stays as it was given, unless it says nothing.
+void RowPass::settleUntakenRow()
+{
+    const QString rest = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
+    const QString lower = rest.toLower();
+    if (rest.size() <= 1 || lower == QLatin1String("n/a") || lower == QLatin1String("same"))
+        removeRow();
+}
+
+// What is left of a row a token was taken from: a bracketed remark is a slogan line, anything
+// else goes on to the address steps.
+void RowPass::keepRemainder()
+{
+    const QString rest =
+        u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(u::clean(w_)), false));
+    if (rest.size() <= 2)
+        return;
+    // A label left over from the number ("Tel.", "phone") is no address line.
+    if (tool_.lowLabels().contains(u::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
+        return;
+    if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
+        appendSloganLine(a_.result, rest);
+    else
+        a_.workRows.append(rest);
+}
+
+// --- Step 8 ---------------------------------------------------------------------------------------
+
+// The organisation and job passes over the work rows.
+class OrganisationAndJob {
+public:
+    OrganisationAndJob(CarvelloTool& tool, AnalysisState& a) : tool_(tool), a_(a) {}
+
+    void organisationPass();
+    void jobsAfterOrganisationsPass();
+    void titlePass();
+    void organisationsAfterTitlesPass();
+
+private:
+    QString org() const { return textAt(a_.result, ResultKey::org); }
+    QString job() const { return textAt(a_.result, ResultKey::job); }
+    void setOrg(const QString& value) { a_.result.insert(ResultKey::org, value); }
+    void setJob(const QString& value) { a_.result.insert(ResultKey::job, value); }
+    static QString joined(const QString& a, const QString& b) { return a + QStringLiteral(" - ") + b; }
+
+    bool hasStreet(const QString& row, bool abbreviations) const
+    {
+        return tool_.containsStreetHintIncludeAbbreviations(row, abbreviations);
+    }
+    bool isOrgRow(const QString& row) const { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); }
+    bool isJobRow(const QString& row) const { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); }
+    bool isCountryRow(const QString& row) const
+    {
+        return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr;
+    }
+    void take(const QString& row) { a_.workRows.removeAll(row); }
+
+    CarvelloTool& tool_;
+    AnalysisState& a_;
+    bool titleFlag_ = false; // pass J leaves it for pass J2
+};
+
+void OrganisationAndJob::organisationPass()
+{
+    bool bothHints = false;
+    const QStringList rows = a_.workRows;
+    for (const QString& row : rows) {
+        if (hasStreet(row, true) || !isOrgRow(row) || u::countOfDigitsInString(row) > 3)
+            continue;
+        const QString s = u::clean(row);
+        if (isJobRow(row)) {
+            if (org().isEmpty()) {
+                setOrg(s);
+            } else if (!job().isEmpty()) {
+                setOrg(joined(org(), s));
+            } else if (row.contains(QStringLiteral(" inc"), Qt::CaseInsensitive)
+                       || row.contains(QStringLiteral(" ltd"), Qt::CaseInsensitive)) {
+                setJob(org());
+                setOrg(s);
+            } else {
+                setJob(s);
+            }
+            take(row);
+            bothHints = true;
+            continue;
+        }
+        if (isCountryRow(row))
+            continue;
+        if (org().isEmpty()) {
+            setOrg(s);
+        } else if (bothHints) {
+            setJob(org());
+            setOrg(s);
+            bothHints = false;
+        } else {
+            setOrg(joined(org(), s));
+        }
+        take(row);
+    }
+}
+
+void OrganisationAndJob::jobsAfterOrganisationsPass()
+{
+    bool tookJob = false;
+    const QStringList rows = a_.workRows;
+    for (const QString& row : rows) {
+        if (hasStreet(row, false) || !isJobRow(row)) {
+            // Job rows stand together: the first other row after them ends the pass.
+            if (tookJob)
+                break;
+            continue;
+        }
+        const QString s = u::clean(row);
+        if (job().isEmpty())
+            setJob(s);
+        else if (org().isEmpty())
+            setOrg(s);
+        else
+            setJob(joined(s, job()));
+        take(row);
+        tookJob = true;
+    }
+}
+
+void OrganisationAndJob::titlePass()
+{
+    titleFlag_ = false;
+    const QStringList rows = a_.workRows;
+    for (const QString& row : rows) {
+        u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
+        if (hasStreet(row, true) || !isJobRow(row) || u::countOfDigitsInString(row) > 1)
+            continue;
+        const QString s = u::clean(row);
+        if (isOrgRow(row)) {
+            if (job().isEmpty())
+                setJob(s);
+            else if (org().isEmpty())
+                setOrg(s);
+            else
+                setJob(joined(job(), s));
+            take(row);
+            titleFlag_ = true;
+            continue;
+        }
+        if (isCountryRow(row))
+            continue;
+        if (job().isEmpty()) {
+            setJob(s);
+        } else if (!titleFlag_) {
+            setJob(joined(job(), s));
+        } else {
+            setOrg(job());
+            setJob(s);
+            titleFlag_ = false;
+        }
+        take(row);
+    }
+}
+
+void OrganisationAndJob::organisationsAfterTitlesPass()
+{
+    const QStringList rows = a_.workRows;
+    for (const QString& row : rows) {
+        if (hasStreet(row, true) || !isOrgRow(row) || isCountryRow(row))
+            continue;
+        const QString s = u::clean(row);
+        if (org().isEmpty()) {
+            setOrg(row);
+        } else if (!titleFlag_) {
+            setOrg(joined(s, org()));
+        } else {
+            setOrg(joined(org(), s));
+            titleFlag_ = false;
+        }
+        take(row);
+    }
+}
+
+} // namespace
+
+void classifyRows(CarvelloTool& tool, AnalysisState& a)
+{
+    a.workRows = a.rows;
+    qsizetype removed = 0;
+    const qsizetype rowCount = a.rows.size();
+    for (qsizetype i = 0; i < rowCount; ++i)
+        RowPass(tool, a, i, removed).run();
+}
+
+void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)
+{
+    debugLog(tool, QStringLiteral("workArray: %@"), a.workRows);
+    if (a.workRows.size() > 1)
+        a.workRows = tool.removeDuplicates(a.workRows);
+    if (a.settings.evaluateOrgData) {
+        OrganisationAndJob passes(tool, a);
+        if (a.settings.organisationFirst) {
+            passes.organisationPass();
+            passes.jobsAfterOrganisationsPass();
+        } else {
+            passes.titlePass();
+            passes.organisationsAfterTitlesPass();
+        }
+    }
+    debugLog(tool, QStringLiteral("Org & Job removed workArray: %@"), a.workRows);
+}
+
+} // namespace carvello::engine::analysis

@@ -1,0 +1,508 @@
+// The analysis of one text: its entry, its rows, its country and its name line; the later steps
+// are in AnalysisRows.cpp and AnalysisAddresses.cpp.
+#include "engine/CarvelloTool.h"
+
+#include "engine/Analysis.h"
+#include "engine/ExtractionResult.h"
+#include "engine/NameParts.h"
+#include "engine/PhoneRecognition.h"
+#include "engine/PostalText.h"
+#include "engine/TokenRecognisers.h"
+#include "model/Country.h"
+#include "platform/ModifierKeys.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Format.h"
+#include "utilities/Log.h"
+#include "utilities/StringToolkit.h"
+
+#include <optional>
+
+namespace carvello::engine {
+
+namespace u = carvello::utilities;
+using model::Country;
+
+namespace {
+
+const QString kSpace = QStringLiteral(" ");
+const QString kEmpty = QStringLiteral("");
+
+// Blank means nothing but white space, line breaks included.
+bool isBlankText(const QString& text)
+{
+    return u::clean(u::squeeze(text)).isEmpty();
+}
+
+AnalysisState beginAnalysis(platform::UserDefaults& defaults)
+{
+    AnalysisState a;
+    a.settings = AnalysisSettings::read(defaults);
+    countEvaluation(defaults);
+    const QString home = QStringLiteral("home");
+    const QString work = QStringLiteral("work");
+    a.keys = PrefixedKeys::forPrefix(a.settings.useHomePrefix ? home : work);
+    a.otherKeys = PrefixedKeys::forPrefix(a.settings.useHomePrefix ? work : home);
+    return a;
+}
+
+} // namespace
+
+QVariantMap CarvelloTool::analyzeString(const QString& text)
+{
+    using namespace analysis;
+    // A blank capture is no capture: nothing is read or counted.
+    if (isBlankText(text))
+        return {};
+    // Step 1: Caps Lock asks for diagnostics; the settings hold still for the whole analysis.
+    extractionDebugging_ = platform::isCapsLockKeyDown();
+    AnalysisState a = beginAnalysis(defaults_);
+
+    // Step 2: rows by the separators the text itself uses.
+    if (!splitIntoRows(*this, a, text)) {
+        // Step 3: a text that gives no rows is one line, read whole.
+        readCountryOfTextWithoutRows(*this, a, text);
+    } else {
+        // Step 4: decoration and labels off the rows, or only the contact rows in vacuum mode.
+        if (!cleanOrReduceRows(*this, a))
+            return {};
+        // Step 5: the country decides how the phones and the postal lines read.
+        detectCountryInRows(*this, a);
+    }
+    // Step 6: the first row names the person or the organisation (no name line in vacuum mode).
+    if (!a.settings.vacuumMode)
+        readNameLine(*this, a);
+    handOverRows(a);
+    // Step 7: every other row gives up its tokens; the rest is address material.
+    classifyRows(*this, a);
+    // Step 8: organisation and job come from the rows their hint words mark.
+    evaluateOrganisationAndJob(*this, a);
+    // Step 9: a country line at the end would spoil the address layout.
+    removeCountryTraces(*this, a);
+    // Step 10: the number of rows left tells how the address block is laid out.
+    readAddressRows(*this, a);
+    // Step 11: the contact record wants a company flag, split suites and the user's casing.
+    assembleResult(*this, a);
+    return a.result;
+}
+
+PrefixedKeys PrefixedKeys::forPrefix(const QString& prefix)
+{
+    const auto key = [&prefix](const char* pattern) { return u::format(QString::fromLatin1(pattern), prefix); };
+    return {key("%@IM"),
+            key("%@IMType"),
+            key("%@URL"),
+            key("%@Email"),
+            key("%@Phone"),
+            key("%@AddrDict.street"),
+            key("%@AddrDict.city"),
+            key("%@AddrDict.state"),
+            key("%@AddrDict.postal"),
+            key("%@AddrDict.country")};
+}
+
+namespace analysis {
+
+// --- Shared helpers ----------------------------------------------------------------------------
+
+QString textAt(const QVariantMap& result, const QString& key)
+{
+    const QVariant value = result.value(key);
+    return value.isValid() ? value.toString() : kEmpty;
+}
+
+void prependNote(QVariantMap& result, const QString& piece)
+{
+    const QString notes = textAt(result, ResultKey::notes);
+    result.insert(ResultKey::notes, notes.isEmpty() ? piece : piece + QStringLiteral("\r\r") + notes);
+}
+
+void appendSloganLine(QVariantMap& result, const QString& line)
+{
+    const QString slogan = textAt(result, ResultKey::slogan);
+    result.insert(ResultKey::slogan, slogan.isEmpty() ? line : slogan + QStringLiteral("\r\r") + line);
+}
+
+bool writeNameParts(QVariantMap& result, const QVariantMap& parts, bool withOrganisation)
+{
+    bool anyPart = false;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        anyPart = anyPart || !it.value().toString().isEmpty();
+    if (!anyPart)
+        return false;
+    result.insert(ResultKey::namePrefix, parts.value(NamePartKey::prefix).toString());
+    result.insert(ResultKey::nameFirst, parts.value(NamePartKey::first).toString());
+    result.insert(ResultKey::nameNick, parts.value(NamePartKey::nick).toString());
+    result.insert(ResultKey::nameLast, parts.value(NamePartKey::last).toString());
+    result.insert(ResultKey::nameSuffix, parts.value(NamePartKey::suffix).toString());
+    if (withOrganisation)
+        result.insert(ResultKey::org, parts.value(NamePartKey::org).toString());
+    return true;
+}
+
+void writeCountry(AnalysisState& a, const model::Country* country)
+{
+    if (country)
+        a.result.insert(a.keys.country, country->localeName());
+}
+
+void debugLog(const CarvelloTool& tool, const QString& format, const QVariant& value)
+{
+    // Rows are captured text: they reach the log only while diagnostic logging is on as well.
+    if (tool.extractionDebugging() && u::Log::appLogLevel() > 0)
+        u::Log::logAlways(u::format(format, value));
+}
+
+QString removedIgnoringCase(const QString& text, const QString& what)
+{
+    return u::replaceAllLiteral(text, what, kEmpty, true);
+}
+
+namespace {
+
+// The rest of a recogniser's answer: its "pre", a space and its "post".
+QString restAround(const QVariantMap& token)
+{
+    return token.value(TokenKey::pre).toString() + QLatin1Char(' ') + token.value(TokenKey::post).toString();
+}
+
+QString restAround(const PhoneExtraction& phone)
+{
+    return phone.pre + QLatin1Char(' ') + phone.post;
+}
+
+// A loop that edits a text ends at the latest after this many passes.
+qsizetype passLimit(const QString& text)
+{
+    return text.size() + 16;
+}
+
+// The country of the text's postal lines when neither the text nor the user named one.
+Country* fallbackCountry(CarvelloTool& tool, const AnalysisSettings& settings)
+{
+    if (settings.isDebug) {
+        if (Country* debugCountry = Country::lookupInContext(settings.debugCountryName, tool.managedObjectContext()))
+            return debugCountry;
+    }
+    return tool.curCountry();
+}
+
+// The country the user chose stands; without one, the locale's country.
+void takeManualCountry(CarvelloTool& tool, AnalysisState& a)
+{
+    if (!tool.xCountry())
+        tool.setXCountry(tool.curCountry());
+    writeCountry(a, tool.xCountry());
+    a.countryFound = tool.xCountry() != nullptr;
+}
+
+int addressTypeInForce(const CarvelloTool& tool)
+{
+    const Country* country = tool.xCountry();
+    return tool.addressTypeForISO(country ? country->isoCode() : QString());
+}
+
+// The first two fields become one name row, unless both already hold a whole name.
+void joinNameFields(QStringList& fields)
+{
+    if (fields[0].contains(QLatin1Char(' ')) && fields[1].contains(QLatin1Char(' ')))
+        return;
+    fields[0] = fields[0] + QLatin1Char(' ') + fields[1];
+    fields.removeAt(1);
+}
+
+// What is left of the country row once the country is taken out of it; nothing when the row
+// named only the country.
+std::optional<QString> countryRowRemainder(const CarvelloTool& tool, const QString& row, const Country* country)
+{
+    if (tool.removeLabelsFromPhraseIncludePhoneLabels(row, true).toLower() == QLatin1String("usa"))
+        return std::nullopt;
+    if (row.toLower() == QLatin1String("us"))
+        return std::nullopt;
+    const bool unitedStates = country->isoCode().toLower() == QLatin1String("us");
+    const QString cleanRow = u::clean(row);
+    const QString localeName = country->localeName();
+    if (!localeName.isEmpty() && row.contains(localeName, Qt::CaseInsensitive)) {
+        if (cleanRow == localeName)
+            return std::nullopt;
+        QString rest = u::clean(u::scrub(removedIgnoringCase(row, localeName)));
+        if (unitedStates)
+            rest = replaceTermAtWordEnd(rest, ofAmerica, kEmpty);
+        return rest;
+    }
+    if (cleanRow == country->name() || cleanRow.toUpper() == QLatin1String("USA"))
+        return std::nullopt;
+    QString rest = u::clean(u::scrub(removedIgnoringCase(row, country->name())));
+    if (unitedStates)
+        rest = replaceTermAtWordEnd(rest, ofAmerica, kEmpty);
+    if (rest.startsWith(QStringLiteral("country:"), Qt::CaseInsensitive)
+        || country->isoCode().compare(u::clean(rest), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return rest;
+}
+
+// --- Name line ----------------------------------------------------------------------------------
+
+// A name line of one word is one token of some kind, or a first name.
+void readSingleToken(CarvelloTool& tool, AnalysisState& a, const QString& w)
+{
+    const Country* country = tool.xCountry();
+    if (containsEmailAddress(w)) {
+        a.result.insert(a.keys.email, w.toLower());
+    } else if (containsPhoneNumberForCountry(w, country)) {
+        a.result.insert(a.keys.phone, w);
+    } else if (const QString keypad = asPhoneNumberForCountry(w, country, tool.userDefaults());
+               w.contains(QStringLiteral("800")) && containsPhoneNumberForCountry(keypad, country)) {
+        a.result.insert(a.keys.phone, keypad);
+    } else if (containsURL(w)) {
+        a.result.insert(a.keys.url, w);
+    } else {
+        a.result.insert(ResultKey::nameFirst, w);
+    }
+}
+
+// Stores a phone the recogniser found; false when it found no number text after all.
+bool storeNameLinePhone(AnalysisState& a, const PhoneExtraction& phone)
+{
+    // "No Data" is no key of the contact record, and its texts are empty: nothing was taken.
+    if (phone.type == ResultKey::noData)
+        return false;
+    a.result.insert(phone.type == QLatin1String("phone") ? a.keys.phone : phone.type, phoneValue(phone));
+    return true;
+}
+
+void takeNameLinePhones(CarvelloTool& tool, AnalysisState& a, QString& w)
+{
+    const Country* country = tool.xCountry();
+    const platform::UserDefaults& defaults = tool.userDefaults();
+    if (!w.isEmpty() && containsPhoneNumberForCountry(w, country)) {
+        const PhoneExtraction phone = extractPhoneNumberForCountry(w, country, defaults);
+        if (storeNameLinePhone(a, phone))
+            w = restAround(phone);
+    }
+    if (w.contains(QStringLiteral("800"))) {
+        const QString keypad = asPhoneNumberForCountry(w, country, defaults);
+        if (containsPhoneNumberForCountry(keypad, country)) {
+            const PhoneExtraction phone = extractPhoneNumberForCountry(keypad, country, defaults);
+            if (storeNameLinePhone(a, phone))
+                w = restAround(phone);
+        }
+    }
+}
+
+void takeNameLineMessagingAndEmail(AnalysisState& a, QString& w)
+{
+    if (!w.isEmpty() && containsIM(w)) {
+        const QVariantMap im = extractIM(w);
+        a.result.insert(a.keys.im, im.value(TokenKey::handle).toString());
+        a.result.insert(a.keys.imType, im.value(TokenKey::protocol).toLongLong());
+        w = im.value(TokenKey::pre).toString();
+    }
+    if (!w.isEmpty() && containsEmailAddress(w)) {
+        const QVariantMap email = extractEmailAddress(w);
+        const QString type = email.value(TokenKey::type).toString();
+        a.result.insert(type == QLatin1String("email") ? a.keys.email : type, email.value(TokenKey::email).toString());
+        w = restAround(email);
+    }
+}
+
+// The label forms that the web-address recogniser puts in front of a "twitter:" or "facebook:" name.
+QString withoutServiceLabels(const QString& text)
+{
+    return u::replaceAllLiteral(u::replaceAllLiteral(text, QStringLiteral("Twitter::"), kEmpty, false),
+                                QStringLiteral("Facebook::"), kEmpty, false);
+}
+
+void takeNameLineWebAddresses(CarvelloTool& tool, AnalysisState& a, QString& w)
+{
+    const qsizetype limit = passLimit(w);
+    for (qsizetype pass = 0; pass < limit && !w.isEmpty() && containsURL(w); ++pass) {
+        const std::optional<QVariantMap> link = extractURL(w, tool.userDefaults());
+        if (!link)
+            break;
+        const QString rest = withoutServiceLabels(restAround(*link));
+        // A pass that takes nothing out of the line would find the same thing for ever.
+        if (rest == w)
+            break;
+        const QString url = link->value(TokenKey::url).toString();
+        if (!a.result.contains(a.keys.url))
+            a.result.insert(a.keys.url, url);
+        else if (!a.result.contains(a.otherKeys.url))
+            a.result.insert(a.otherKeys.url, url);
+        else
+            prependNote(a.result, url);
+        w = rest;
+    }
+}
+
+// A job title after " - " or ", " on the name line, else the hint word alone.
+void takeNameLineJob(const CarvelloTool& tool, AnalysisState& a, QString& w)
+{
+    const QString hint = tool.firstMatchingTagOfTypeInPhrase(QStringLiteral("job"), w);
+    if (hint.isEmpty())
+        return;
+    const quint64 maxWords = a.settings.maxWordsInJobOrOrgName;
+    const auto titleFits = [maxWords](const QStringList& parts) {
+        return parts.size() == 2 && static_cast<quint64>(u::countOfWords(parts[1])) <= maxWords;
+    };
+    const auto occurrences = [&w](const QString& x) {
+        return u::occurencesOfSubstringOptions(w, x, u::SearchOption::CaseInsensitive);
+    };
+    QStringList parts;
+    if (occurrences(QStringLiteral(" - ")) == 1)
+        parts = w.split(QStringLiteral(" - "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    else if (occurrences(QStringLiteral(", ")) == 1)
+        parts = w.split(QStringLiteral(", "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (!titleFits(parts))
+        parts = w.split(QLatin1Char(','));
+    if (titleFits(parts)) {
+        a.result.insert(ResultKey::job, u::clean(parts[1]));
+        w = u::clean(parts[0]);
+        return;
+    }
+    a.result.insert(ResultKey::job, hint);
+    w = u::scrub(removedIgnoringCase(w, hint));
+}
+
+} // namespace
+
+// --- Steps 2 to 6 -------------------------------------------------------------------------------
+
+bool splitIntoRows(CarvelloTool& tool, AnalysisState& a, const QString& text)
+{
+    const QString t = u::cleanLeadingEdge(u::cleanTrailingEdge(text));
+    const bool join = a.settings.joinTwoNameFields;
+    QStringList rows;
+    if (t.contains(QLatin1Char('\n'))) {
+        rows = QString(t).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    } else if (u::occurencesOfSubstringOptions(t, QStringLiteral(" // "), u::SearchOption::CaseInsensitive) > 1) {
+        rows = t.split(QStringLiteral(" // "));
+    } else if (t.contains(QLatin1Char('\r'))) {
+        rows = t.split(QLatin1Char('\r'));
+    } else if (t.contains(QLatin1Char('\t'))) {
+        rows = t.split(QLatin1Char('\t'));
+        if (rows.size() > 3 && join)
+            joinNameFields(rows);
+    } else if (u::occurencesOfSubstringOptions(t, QStringLiteral(","), u::SearchOption::None) > 1) {
+        // The line without its edge breaks, so no row ends in a line feed.
+        rows = t.split(QLatin1Char(','));
+        if (rows.size() > 4 && join)
+            joinNameFields(rows);
+    } else if (tool.phraseContainsAnyTagOfType(t, QStringLiteral("label"))) {
+        rows = tool.bustByLabels(t);
+    } else {
+        rows = tool.bustThisLine(t);
+    }
+    a.rows = rows;
+    return !a.rows.isEmpty();
+}
+
+void readCountryOfTextWithoutRows(CarvelloTool& tool, AnalysisState& a, const QString& text)
+{
+    a.rowCount = 0;
+    a.workingText = u::clean(text);
+    if (a.settings.manualCountryAssigned) {
+        takeManualCountry(tool, a);
+    } else if (Country* country = tool.containsCountry(a.workingText)) {
+        tool.setXCountry(country);
+        writeCountry(a, country);
+        a.countryFound = true;
+        QString& w = a.workingText;
+        const QString localeName = country->localeName();
+        const QString name = country->name();
+        if (!localeName.isEmpty() && w.contains(localeName, Qt::CaseInsensitive))
+            w = u::clean(u::scrub(removedIgnoringCase(w, localeName)));
+        else if (!name.isEmpty() && w.contains(name, Qt::CaseInsensitive))
+            w = u::clean(u::scrub(removedIgnoringCase(w, name)));
+    } else {
+        a.countryFound = false;
+        tool.setXCountry(fallbackCountry(tool, a.settings));
+    }
+    a.addressType = addressTypeInForce(tool);
+}
+
+bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a)
+{
+    if (a.settings.vacuumMode) {
+        // Before any country was in force, the locale's country reads the phones.
+        Country* country = tool.xCountry() ? tool.xCountry() : tool.curCountry();
+        a.rows = tool.reduceArrayUsingCountry(a.rows, country);
+        a.vacuumReduced = true;
+        debugLog(tool, QStringLiteral("Redcuced masterRowArray: %@"), a.rows);
+    } else {
+        a.rows = tool.cleanupArray(a.rows);
+        debugLog(tool, QStringLiteral("POST CLEAN masterRowArray: %@"), a.rows);
+        if (!a.rows.isEmpty())
+            a.workingText = u::clean(a.rows.first());
+    }
+    a.rowCount = a.rows.size();
+    return a.rowCount > 0;
+}
+
+void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
+{
+    if (a.settings.manualCountryAssigned) {
+        takeManualCountry(tool, a);
+    } else {
+        // In a long text the first rows are name, organisation and title, never the country.
+        const qsizetype first = a.rows.size() < 6 ? 0 : 3;
+        qsizetype countryRow = -1;
+        Country* country = nullptr;
+        for (qsizetype i = first; i < a.rows.size() && !country; ++i) {
+            const QString& row = a.rows.at(i);
+            if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
+                continue;
+            country = tool.containsCountry(row);
+            countryRow = i;
+        }
+        if (country) {
+            tool.setXCountry(country);
+            writeCountry(a, country);
+            a.countryFound = true;
+            if (const std::optional<QString> rest = countryRowRemainder(tool, a.rows.at(countryRow), country)) {
+                a.rows[countryRow] = *rest;
+            } else {
+                a.rows.removeAt(countryRow);
+                a.nameRowRemoved = countryRow == 0;
+            }
+        } else {
+            a.countryFound = false;
+            tool.setXCountry(fallbackCountry(tool, a.settings));
+        }
+    }
+    a.addressType = addressTypeInForce(tool);
+    debugLog(tool, QStringLiteral("xCountry: %@"), tool.xCountry() ? tool.xCountry()->localeName() : QString());
+}
+
+void readNameLine(CarvelloTool& tool, AnalysisState& a)
+{
+    QString w = a.workingText;
+    if (u::clean(w).isEmpty())
+        return;
+    if (!w.contains(QLatin1Char(' '))) {
+        readSingleToken(tool, a, w);
+        return;
+    }
+    takeNameLinePhones(tool, a, w);
+    takeNameLineMessagingAndEmail(a, w);
+    takeNameLineWebAddresses(tool, a, w);
+    if (u::clean(w).isEmpty())
+        return;
+    takeNameLineJob(tool, a, w);
+    const QVariantMap name = tool.parseName(w);
+    if (writeNameParts(a.result, name, true) && !name.value(NamePartKey::org).toString().isEmpty())
+        a.result.insert(ResultKey::isCompany, true);
+}
+
+void handOverRows(AnalysisState& a)
+{
+    if (a.rowCount == 0) {
+        a.rows.clear();
+        return;
+    }
+    // The name line's row is done with, unless the country step already took it away.
+    if (!a.settings.vacuumMode && !a.nameRowRemoved && !a.rows.isEmpty())
+        a.rows.removeFirst();
+}
+
+} // namespace analysis
+} // namespace carvello::engine
