@@ -1,5 +1,5 @@
 // The vocabulary operations of the engine over the full shipped lexicon, as the first start's
-// import leaves it in the store, on the lines of a typical signature.
+// import leaves it in the store, on the lines of a typical signature; and whole analyses.
 #include "engine/CarvelloTool.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
@@ -8,6 +8,7 @@
 #include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/AddressLabels.h"
+#include "platform/ModifierKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -62,7 +63,24 @@ public:
         qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
         defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
         platform::UserDefaults::setStandardUserDefaults(defaults_.get());
-        defaults_->registerDefaults(platform::addressSlotLabelDefaults());
+        // The factory values an analysis reads (the shell registers them at start-up).
+        QVariantMap factory = platform::addressSlotLabelDefaults();
+        factory.insert("unlabelledDataUseHome", 2);
+        factory.insert("maxWordsInJobOrOrgName", 5);
+        factory.insert("tabDataUse2NameFields", 1);
+        factory.insert("phoneLabel1", 3);
+        factory.insert("phoneLabel2", 2);
+        factory.insert("phoneLabel3", 4);
+        factory.insert("phoneLabel4", 0);
+        factory.insert("interpret800", true);
+        factory.insert("evaluateOrgDataTEMP", true);
+        factory.insert("orgNameBeforeTitleTEMP", 0);
+        factory.insert("nameCase", 0);
+        factory.insert("useDefaultCountry", false);
+        factory.insert("defaultCountry", "United States");
+        factory.insert("minPostalLength", 3);
+        defaults_->registerDefaults(factory);
+        platform::setModifierKeySource(&keys_);
         model_ = model::ManagedObjectModel::mergedModel();
         coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
         coordinator_->addSQLiteStore(dir_.filePath("bench.data"));
@@ -78,6 +96,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    platform::FakeModifierKeySource keys_;
     std::unique_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<model::ManagedObjectModel> model_;
     std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
@@ -196,6 +215,21 @@ void BM_NamesAndAddress_Signature(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSignature.size());
 }
 BENCHMARK(BM_NamesAndAddress_Signature)->Unit(benchmark::kMicrosecond);
+
+// Whole analyses: a ten-line signature and the fifteen lines above as one text.
+void BM_AnalyzeString(benchmark::State& state, const QString& text)
+{
+    engine::CarvelloTool& tool = lexicon().tool();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tool.analyzeString(text));
+}
+BENCHMARK_CAPTURE(BM_AnalyzeString, TenLineSignature,
+                  QStringLiteral("Jane Doe\nSales Manager\nAcme Widgets Inc.\n123 Main Street\nSpringfield, IL 62701\n"
+                                 "Phone: (217) 555-0123\nFax: (217) 555-0199\nMobile: (217) 555-0142\n"
+                                 "jane.doe@acme.com\nwww.acme.com"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnalyzeString, FifteenLineSignature, kSignature.join(QLatin1Char('\n')))
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

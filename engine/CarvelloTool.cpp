@@ -259,20 +259,29 @@ void CarvelloTool::setSuffixes(const QStringList& list)
     forgetCountries();
 }
 
-const QList<CarvelloTool::CountryNames>& CarvelloTool::countryNames()
+const CarvelloTool::CountryTable& CarvelloTool::countryTable()
 {
     if (!countries_) {
-        QList<CountryNames> names;
+        CountryTable table;
         const QList<model::Country*> countries = model::Country::allInContext(moc);
-        names.reserve(countries.size());
+        table.names.reserve(countries.size());
+        QStringList foldedNames;
+        QStringList codes;
         for (model::Country* country : countries) {
             const QString code = country->isoCode();
             const QString localeName = country->localeName();
             const QString name = country->name();
-            names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
-                          !code.isEmpty() && !stateAndCountryCodeList().contains(code)});
+            const bool codeCounts = !code.isEmpty() && !stateAndCountryCodeList().contains(code);
+            if (code == QLatin1String("GB"))
+                table.gb.push_back(table.names.size());
+            table.names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
+                                codeCounts});
+            foldedNames << table.names.last().foldedLocaleName << table.names.last().foldedName;
+            codes << (codeCounts ? code : QString());
         }
-        countries_ = std::move(names);
+        table.foldedNames = VocabularyIndex(foldedNames, Qt::CaseSensitive);
+        table.codes = VocabularyIndex(codes, Qt::CaseSensitive);
+        countries_ = std::move(table);
     }
     return *countries_;
 }

@@ -265,8 +265,18 @@ private:
         QString isoCode;
         bool codeCounts = false; // not also the code of a United States state
     };
+    // The countries with indexes of their names and codes, in the store's order: two needles per
+    // country (folded locale name, folded name, both matched exactly), one for its code ("" when
+    // it is also a United States state code).
+    struct CountryTable {
+        QList<CountryNames> names;
+        VocabularyIndex foldedNames;
+        VocabularyIndex codes;
+        std::vector<qsizetype> gb; // the countries coded GB
+    };
     // The store's countries with their names, fetched on first use after a renewal.
-    const QList<CountryNames>& countryNames();
+    const CountryTable& countryTable();
+    const QList<CountryNames>& countryNames() { return countryTable().names; }
     void forgetCountries() { countries_.reset(); }
 
     // True when a missing list may be copied from English into curLanguage.
@@ -321,7 +331,7 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
-    std::optional<QList<CountryNames>> countries_;
+    std::optional<CountryTable> countries_;
 };
 
 } // namespace carvello::engine

@@ -41,6 +41,16 @@ bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensit
     return false;
 }
 
+bool occurrencesMatchWordForms(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences)
+{
+    const qsizetype n = phrase.size();
+    for (const qsizetype at : occurrences) {
+        if ((at == 0 || phrase.at(at - 1) == u' ') && (at + length == n || phrase.at(at + length) == u' '))
+            return true;
+    }
+    return false;
+}
+
 bool containsTermAtWordEnd(const QString& phrase, const QString& term)
 {
     if (phrase.isEmpty() || term.isEmpty())

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <span>
 
 // Text tests and constants of the postal-address operations.
 namespace carvello::engine {
@@ -24,6 +27,11 @@ const QStringList& stateAndCountryCodeList();
 // equals the word, begins with [word blank] or ends with [blank word]. False for a null or empty
 // word or phrase.
 bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensitivity cs);
+
+// matchesWordForms for a word of the given length from its occurrences in the phrase (ascending,
+// as VocabularyIndex gives them): true when one of them has a blank or the phrase's edge on each
+// side. False when there are none.
+bool occurrencesMatchWordForms(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences);
 
 // True when the phrase holds the term and the occurrence is not followed by a letter or digit
 // (" usa" is found in "Boston USA" and "USA, Inc", not in "Ohio usability lab"). Case-insensitive.

@@ -41,24 +41,30 @@ qsizetype VocabularyIndex::Matches::first(qsizetype i) const
     return all.empty() ? -1 : all.front();
 }
 
-VocabularyIndex::VocabularyIndex(const QStringList& words) : words_(words), plain_(words.size(), true)
+VocabularyIndex::VocabularyIndex(const QStringList& words, Qt::CaseSensitivity cs)
+    : words_(words), cs_(cs), plain_(words.size(), true)
 {
     std::vector<std::pair<QString, qsizetype>> foldedWords;
     for (qsizetype i = 0; i < words_.size(); ++i) {
         const QString& word = words_.at(i);
         if (word.isEmpty())
             continue;
-        if (holdsSurrogate(word)) {
+        if (cs_ == Qt::CaseInsensitive && holdsSurrogate(word)) {
             plain_[i] = false;
             others_.push_back(i);
             continue;
         }
         QString f(word.size(), Qt::Uninitialized);
         for (qsizetype k = 0; k < word.size(); ++k)
-            f[k] = QChar(folded(word.at(k).unicode()));
+            f[k] = QChar(unitOf(word.at(k)));
         foldedWords.emplace_back(f, i);
     }
     build(foldedWords);
+}
+
+char16_t VocabularyIndex::unitOf(QChar c) const
+{
+    return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode();
 }
 
 void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& foldedWords)
@@ -156,7 +162,7 @@ VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
     if (nodes_.size() > 1) {
         int node = 0;
         for (qsizetype j = 0; j < text.size(); ++j) {
-            const char16_t unit = folded(text[j].unicode());
+            const char16_t unit = unitOf(text[j]);
             int next = childOf(node, unit);
             while (next == 0 && node != 0) {
                 node = nodes_[node].fail;
@@ -174,8 +180,7 @@ VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
     }
     for (const qsizetype i : others_) {
         const QString& word = words_.at(i);
-        for (qsizetype p = text.indexOf(word, 0, Qt::CaseInsensitive); p >= 0;
-             p = text.indexOf(word, p + 1, Qt::CaseInsensitive))
+        for (qsizetype p = text.indexOf(word, 0, cs_); p >= 0; p = text.indexOf(word, p + 1, cs_))
             hits.emplace_back(i, p);
     }
     if (hits.empty())

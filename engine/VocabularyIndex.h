@@ -11,13 +11,14 @@
 namespace carvello::engine {
 
 // A list of words (needles) searched in a text all at once, case ignored as Qt::CaseInsensitive
-// does it: one pass over the text finds every occurrence of every word, where searching word by
-// word with QString::indexOf would cost the list's length times the text's.
+// does it (or exact, when made so): one pass over the text finds every occurrence of every word,
+// where searching word by word with QString::indexOf would cost the list's length times the text's.
 //
 // Each word keeps its position in the list, so callers can still walk the words in list order
-// among those that occur. Words without surrogate code units go through an Aho-Corasick automaton
-// over the case-folded text; a word with a surrogate (where Qt's folding of a pair depends on the
-// unit before it) is searched with QString::indexOf itself, so the answers are Qt's in every case.
+// among those that occur. The words go through an Aho-Corasick automaton over the text, case-folded
+// unit by unit when case is ignored; there a word with a surrogate (where Qt's folding of a pair
+// depends on the unit before it) is searched with QString::indexOf itself, so the answers are Qt's
+// in every case.
 class VocabularyIndex {
 public:
     // The occurrences of the index's words in one text.
@@ -42,13 +43,14 @@ public:
     // An index that holds no words.
     VocabularyIndex() = default;
     // The words in list order; empty and null words never occur.
-    explicit VocabularyIndex(const QStringList& words);
+    explicit VocabularyIndex(const QStringList& words, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
     qsizetype size() const { return words_.size(); }
     const QString& word(qsizetype i) const { return words_.at(i); }
     const QStringList& words() const { return words_; }
-    // True when word i holds no surrogate code unit: any case-insensitive search of Qt (indexOf,
-    // contains, replace) then finds it exactly where the index does.
+    // True when any search of Qt with the index's case sensitivity (indexOf, contains, replace)
+    // finds word i exactly where the index does: always when case counts, else when the word holds
+    // no surrogate code unit.
     bool isPlain(qsizetype i) const { return plain_.at(i); }
 
     // Every occurrence of every word in the text; nothing for a null or empty text.
@@ -64,10 +66,12 @@ private:
         qsizetype outputEnd = 0;
     };
 
+    char16_t unitOf(QChar c) const;
     int childOf(int node, char16_t unit) const;
     void build(const std::vector<std::pair<QString, qsizetype>>& folded);
 
     QStringList words_;
+    Qt::CaseSensitivity cs_ = Qt::CaseInsensitive;
     std::vector<bool> plain_;
     std::vector<qsizetype> others_; // words with surrogates, searched with QString::indexOf
     std::vector<Node> nodes_;

@@ -1,10 +1,11 @@
 // The vocabulary searches against their word-by-word forms: the index against Qt's own
 // case-insensitive search, and every engine operation that searches through an index against the
 // straightforward implementation it replaced, over generated phrases and the shipped lexicon.
-#include "EngineFixture.h"
+#include "ReferenceStoreFixture.h"
 
 #include "engine/PostalText.h"
 #include "engine/VocabularyIndex.h"
+#include "model/Country.h"
 #include "model/DataImporter.h"
 #include "utilities/StringToolkit.h"
 
@@ -327,6 +328,66 @@ QString removePhoneLabelsFromPhrase(const QString& phrase, QStringList labels)
     return utilities::clean(m).size() > 2 ? m : QStringLiteral("");
 }
 
+bool phraseHoldsCode(const QString& phrase, const QString& code)
+{
+    if (code.isEmpty() || engine::stateAndCountryCodeList().contains(code))
+        return false;
+    const QString blank = QStringLiteral(" ");
+    return phrase.contains(blank + code + blank) || phrase == code || phrase.endsWith(blank + code);
+}
+
+qsizetype partOfUnitedKingdomLength(const QString& phrase)
+{
+    qsizetype best = 0;
+    for (const QString& part : {QStringLiteral("Scotland"), QStringLiteral("Wales"), QStringLiteral("Northern Ireland")}) {
+        for (qsizetype at = engine::indexOfWholeWord(phrase, part); at >= 0;
+             at = engine::indexOfWholeWord(phrase, part, at + 1)) {
+            if (part.startsWith(QLatin1Char('W')) && phrase.left(at).endsWith(QStringLiteral("South "), Qt::CaseInsensitive))
+                continue;
+            best = std::max(best, part.size());
+            break;
+        }
+    }
+    return best;
+}
+
+// Names compared case-folded, the whole phrase against each name.
+model::Country* containsCountry(const QString& phrase, model::ManagedObjectContext* context)
+{
+    if (phrase.isEmpty())
+        return nullptr;
+    model::Country* found = nullptr;
+    qsizetype foundLength = 0;
+    const QString folded = phrase.toCaseFolded();
+    for (model::Country* country : model::Country::allInContext(context)) {
+        if (country->name() == QLatin1String("Jersey"))
+            continue;
+        qsizetype best = 0;
+        const QString localeName = country->localeName();
+        if (matchesWordForms(folded, localeName.toCaseFolded(), Qt::CaseSensitive))
+            best = std::max(best, localeName.size());
+        const QString name = country->name();
+        if (matchesWordForms(folded, name.toCaseFolded(), Qt::CaseSensitive))
+            best = std::max(best, name.size());
+        const QString code = country->isoCode();
+        if (phraseHoldsCode(phrase, code))
+            best = std::max(best, code.size());
+        if (code == QLatin1String("GB"))
+            best = std::max(best, partOfUnitedKingdomLength(phrase));
+        if (best > foundLength) {
+            found = country;
+            foundLength = best;
+        }
+    }
+    if (found)
+        return found;
+    static const QStringList wholePhrases = {"usa", "us", " us ", "country:us", "country: us"};
+    if (engine::containsTermAtWordEnd(phrase, engine::usa) || wholePhrases.contains(phrase.toLower())
+        || engine::containsTermAtWordEnd(phrase, engine::usaDot))
+        return model::Country::lookupInContext(engine::usName, context);
+    return nullptr;
+}
+
 // Every position the loop over indexOf(word, p + 1) visits.
 std::vector<qsizetype> positions(QStringView text, const QString& word)
 {
@@ -567,14 +628,13 @@ TEST(VocabularyIndex, AgreesWithQtOnGeneratedTexts)
 
 // --- The engine's operations against the word-by-word forms ---------------------------------------
 
-// An engine over the shipped lexicon, with a few words added whose folding or form is unusual.
-class ShippedVocabulary : public EngineFixture {
+// An engine over the shipped reference data, with a few words added whose folding or form is
+// unusual.
+class ShippedVocabulary : public ReferenceStoreFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        addCountry("US", "United States");
-        model::DataImporter::importSupportDataInContext(context());
+        ReferenceStoreFixture::SetUp();
         addWord("company", QString::fromUtf8("\U00010400cme"));
         addWord("company", "INC");
         addWord("job", QString::fromUtf8("\u03A3\u03BF\u03C6\u03CC\u03C2"));
@@ -593,6 +653,9 @@ protected:
         QStringList all = tool->orgHints() + tool->jobHints() + tool->labels() + tool->phoneLabels();
         for (const model::Support* hint : tool->streetHints())
             all << hint->stringVal() << hint->code();
+        for (const model::Country* country : model::Country::allInContext(context()))
+            all << country->name() << country->localeName() << country->isoCode();
+        all << "Scotland" << "New South Wales" << "Northern Ireland" << " usa" << " u.s.a" << "New Jersey" << "country: us";
         return all;
     }
 
@@ -629,10 +692,11 @@ protected:
                           "maxPosPhoneLabel", phrase);
         differences.check(reference::removePhoneLabelsFromPhrase(phrase, t.phoneLabels()),
                           t.removePhoneLabelsFromPhrase(phrase), "removePhoneLabelsFromPhrase", phrase);
+        differences.check(reference::containsCountry(phrase, context()), tool->containsCountry(phrase),
+                          "containsCountry", phrase);
     }
 
     ScopedLocale locale{"en_US"};
-    std::unique_ptr<engine::CarvelloTool> tool;
 };
 
 TEST_F(ShippedVocabulary, EveryOperationAnswersAsTheWordByWordSearch)
@@ -655,6 +719,7 @@ TEST_F(ShippedVocabulary, ListsChangedInTheStoreAreSearchedAfterTheirReload)
     addWord("job", "Qwertyist");
     addWord("address", "Plover box");
     addWord("street", "Qzway", "en", "Qzw");
+    model::Country* zembla = addCountry("ZQ", "Zembla");
     const QString phrase = QStringLiteral("Zyxwv Qwertyist 12 Qzw plover-box: 9");
     EXPECT_FALSE(tool->phraseContainsAnyTagOfType(phrase, "org"));
     tool->setOrgHints({});
@@ -667,6 +732,8 @@ TEST_F(ShippedVocabulary, ListsChangedInTheStoreAreSearchedAfterTheirReload)
     EXPECT_TRUE(tool->containsStreetHintIncludeAbbreviations(phrase, true));
     EXPECT_EQ(tool->streetEndInPhrase(phrase), 22);
     EXPECT_EQ(tool->removeLabelsFromPhraseIncludePhoneLabels(phrase, false), QStringLiteral("Zyxwv Qwertyist 12 Qzw  9"));
+    EXPECT_EQ(tool->containsCountry(QStringLiteral("Onhava, ZEMBLA")), zembla);
+    EXPECT_EQ(tool->containsCountry(QStringLiteral("Onhava ZQ")), zembla);
 
     Differences differences;
     PhraseMaker maker(77, vocabulary());
