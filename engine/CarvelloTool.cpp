@@ -242,6 +242,7 @@ void CarvelloTool::setPrefixes(const QStringList& list)
     }
     prefixes_ = wordsOf(rows);
     sortCaseInsensitive(prefixes_);
+    indexPrefixes();
     forgetCountries();
 }
 
@@ -256,6 +257,7 @@ void CarvelloTool::setSuffixes(const QStringList& list)
     }
     suffixes_ = wordsOf(rows);
     sortCaseInsensitive(suffixes_);
+    indexSuffixes();
     forgetCountries();
 }
 

@@ -253,6 +253,9 @@ private:
     static RemovalList phoneLabelRemovalList(const QStringList& list);
     // Builds the indexes of the street rows held.
     void indexStreetHints();
+    // Makes the forms of the titles and suffixes held that parseName compares.
+    void indexPrefixes();
+    void indexSuffixes();
 
     // A country with the forms of its names that containsCountry compares, made once so that an
     // analysis does not rebuild them for every row; the hint-list setters and a new context renew them.
@@ -331,6 +334,8 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased
+    QStringList plainSuffixes_;          // suffixes_ without punctuation, cleaned, lower-cased
     std::optional<CountryTable> countries_;
 };
 

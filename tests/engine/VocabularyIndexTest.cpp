@@ -3,7 +3,10 @@
 // straightforward implementation it replaced, over generated phrases and the shipped lexicon.
 #include "ReferenceStoreFixture.h"
 
+#include "engine/NameParts.h"
 #include "engine/PostalText.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Format.h"
 #include "engine/VocabularyIndex.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
@@ -388,6 +391,259 @@ model::Country* containsCountry(const QString& phrase, model::ManagedObjectConte
     return nullptr;
 }
 
+// parseName as it compared titles and suffixes, each normalised at every call.
+namespace names {
+
+namespace u = carvello::utilities;
+namespace NamePartKey = engine::NamePartKey;
+
+const QString kSpace = QStringLiteral(" ");
+const QString kComma = QStringLiteral(",");
+const QString kEmpty = QStringLiteral("");
+
+// Characters that make a name line an organisation (no 0: "O'Neil" typed with a zero stays a name).
+const QString kOrganisationCharacters = QStringLiteral("123456789+*@?");
+// Characters that may stand next to a suffix found inside the candidate.
+const QString kSuffixBoundary = QStringLiteral(",. ");
+
+QString plainLower(const QString& text)
+{
+    return u::removePunctuation(text).toLower();
+}
+
+// The pieces of s between single spaces, as countOfWords counts them.
+QStringList wordsOf(const QString& s)
+{
+    return s.split(QLatin1Char(' '));
+}
+
+bool isBoundary(QChar c)
+{
+    return kSuffixBoundary.contains(c);
+}
+
+// Whether the suffix form x stands in the candidate k as a word of its own.
+bool suffixCounts(const QString& k, const QString& x)
+{
+    if (x.isEmpty())
+        return false;
+    const qsizetype at = k.indexOf(x);
+    if (at < 0)
+        return false;
+    if (x.size() == k.size())
+        return true;
+    const qsizetype after = at + x.size();
+    if (after == k.size())
+        return isBoundary(k[at - 1]);
+    if (at == 0)
+        return isBoundary(k[after]);
+    return isBoundary(k[at - 1]) && isBoundary(k[after]);
+}
+
+// Start of the last word of base (trailing spaces skipped), or -1 when base holds no word.
+qsizetype lastWordStart(const QString& base)
+{
+    qsizetype end = base.size();
+    while (end > 0 && base[end - 1] == QLatin1Char(' '))
+        --end;
+    if (end == 0)
+        return -1;
+    return base.lastIndexOf(QLatin1Char(' '), end - 1) + 1;
+}
+
+QVariantMap nameParts(const QString& prefix, const QString& first, const QString& nick, const QString& last,
+                      const QString& suffix, const QString& org)
+{
+    return QVariantMap{
+        {NamePartKey::prefix, prefix}, {NamePartKey::first, first}, {NamePartKey::nick, nick},
+        {NamePartKey::last, last},     {NamePartKey::suffix, suffix}, {NamePartKey::org, org},
+    };
+}
+
+QVariantMap emptyNameParts()
+{
+    return nameParts(kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty);
+}
+
+// The nickname between quotes and the line without it.
+struct Nickname {
+    QString line;
+    QString nick;
+};
+
+Nickname takeNickname(const QString& s)
+{
+    const QString q = u::extractQuoted(s);
+    if (q.isEmpty())
+        return {s, kEmpty};
+    const QStringList pieces = s.split(q);
+    if (pieces.size() != 2)
+        return {q, kEmpty};
+    // Drop the space and quote in front of the nickname and the quote behind it.
+    const QString before = u::clean(pieces[0]);
+    const QString after = u::clean(pieces[1]);
+    const QString beforeKept = pieces[0].size() > 2 ? before.left(qMax<qsizetype>(0, before.size() - 2)) : kEmpty;
+    const QString afterKept = pieces[1].size() > 1 ? after.mid(qMin<qsizetype>(1, after.size())) : kEmpty;
+    QString line = beforeKept;
+    if (!beforeKept.isEmpty())
+        line += kSpace;
+    line += afterKept;
+    if (line.isEmpty())
+        return {q, kEmpty};
+    return {line, q};
+}
+
+// First and last names of the line t (title, nickname and suffix already taken out); an
+// unsplittable line goes to org.
+struct FirstLast {
+    QString first;
+    QString last;
+    QString org;
+};
+
+FirstLast splitCouple(const QString& t, bool presumeDoubleFirst)
+{
+    const qsizetype amp = t.indexOf(QLatin1Char('&'));
+    const QString a = t.left(amp);
+    const qsizetype next = t.indexOf(QLatin1Char('&'), amp + 1);
+    const QString between = next < 0 ? t.mid(amp + 1) : t.mid(amp + 1, next - amp - 1);
+    const QStringList w = wordsOf(between);
+    switch (w.size()) {
+    case 1:
+        return {t, kEmpty, kEmpty};
+    case 2:
+        return {u::format("%@ & %@", a, w[0]), w[1], kEmpty};
+    case 3:
+        if (presumeDoubleFirst)
+            return {u::format("%@ & %@ %@", a, w[0], w[1]), w[2], kEmpty};
+        return {u::format("%@ & %@", a, w[0]), w[1] + kSpace + w[2], kEmpty};
+    case 4:
+        return {u::format("%@ & %@ %@", a, w[0], w[1]), w[2] + kSpace + w[3], kEmpty};
+    default:
+        return {kEmpty, kEmpty, t};
+    }
+}
+
+FirstLast splitPerson(const QString& t, bool presumeDoubleFirst)
+{
+    const QStringList w = wordsOf(t);
+    switch (w.size()) {
+    case 0:
+    case 1:
+        return {t, kEmpty, kEmpty};
+    case 2:
+        if (w[1].size() <= 2)
+            return {t, kEmpty, kEmpty};
+        return {w[0], w[1], kEmpty};
+    case 3:
+        // A short middle word is an initial of the first name.
+        if (w[1].size() <= 2 || presumeDoubleFirst)
+            return {w[0] + kSpace + w[1], w[2], kEmpty};
+        return {w[0], w[1] + kSpace + w[2], kEmpty};
+    case 4:
+        return {w[0] + kSpace + w[1], w[2] + kSpace + w[3], kEmpty};
+    default:
+        return {kEmpty, kEmpty, t};
+    }
+}
+
+
+QVariantMap parseName(const QString& line, const engine::CarvelloTool& tool)
+{
+    if (line.isEmpty())
+        return emptyNameParts();
+
+    QString s = u::removeTrailingXs(u::clean(line), kComma);
+    if (s.isEmpty())
+        return emptyNameParts();
+
+    // An organisation rather than a person; a short line naming a church stays a person.
+    bool isOrganisation = u::containsAnyCharacterFrom(s, kOrganisationCharacters);
+    if (!isOrganisation && tool.phraseContainsAnyTagOfType(s, QStringLiteral("org"))) {
+        const bool churchPerson = s.contains(QStringLiteral("church"), Qt::CaseInsensitive)
+            && u::countOfWords(s) <= 3 && s.size() <= 19;
+        isOrganisation = !churchPerson;
+    }
+    if (isOrganisation)
+        return nameParts(kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, u::clean(s));
+
+    const Nickname nickname = takeNickname(s);
+    s = nickname.line;
+
+    // Title: the first word, punctuation and case ignored.
+    QStringList words = wordsOf(s);
+    QString prefix = kEmpty;
+    const QString firstWord = plainLower(words.first());
+    for (const QString& candidate : tool.prefixes()) {
+        if (!candidate.isEmpty() && plainLower(candidate) == firstWord) {
+            prefix = candidate;
+            words.removeFirst();
+            s = words.join(kSpace);
+            break;
+        }
+    }
+
+    // Suffix field, base and candidate by the line's commas.
+    const QStringList commaPieces = s.split(kComma);
+    QString base = s;
+    QString suffix = kEmpty;
+    QString candidate = s;
+    bool severalWords = words.size() > 1;
+    if (commaPieces.size() == 2) {
+        severalWords = true;
+    } else if (commaPieces.size() >= 3) {
+        const qsizetype comma = s.indexOf(kComma);
+        base = s.left(comma);
+        suffix = s.mid(comma + 1);
+        candidate = wordsOf(base).last();
+        severalWords = false;
+    }
+
+    const QString k = u::clean(plainLower(candidate));
+    if (!k.isEmpty()) {
+        for (const QString& lexiconSuffix : tool.suffixes()) {
+            if (lexiconSuffix.size() <= 1)
+                continue;
+            if (!suffixCounts(k, u::clean(u::removePunctuation(lexiconSuffix)).toLower()))
+                continue;
+            if (!suffix.isEmpty())
+                suffix += kComma;
+            suffix += lexiconSuffix;
+        }
+
+        // Take the suffix out of the base, in the form the line gives it; only its last word can
+        // be a short suffix ("Phil Smith PhD" keeps "Phil Smith").
+        const qsizetype l = suffix.size();
+        bool cut = false;
+        // (A one-character suffix text has no first two characters: nothing found.)
+        if (l <= 4 && (l >= 3 || (l >= 1 && severalWords)) && l >= 2) {
+            const qsizetype p = lastWordStart(base);
+            if (p >= 0 && base.mid(p).startsWith(suffix.left(2), Qt::CaseInsensitive)) {
+                suffix = u::clean(base.mid(p));
+                base = u::clean(base.left(p));
+                cut = true;
+            }
+        }
+        if (!cut)
+            base = u::replaceFirstXWithYIgnoreCase(base, suffix, kEmpty, false);
+    }
+
+    // "Last, First" becomes "First Last".
+    QString t = u::removeTrailingXs(u::clean(base), kComma);
+    if (u::occurencesOfSubstringOptions(t, QStringLiteral(", "), u::SearchOption::None) == 1) {
+        const qsizetype comma = t.indexOf(QStringLiteral(", "));
+        t = t.mid(comma + 2) + kSpace + t.left(comma);
+    }
+
+    const bool presumeDoubleFirst = tool.userDefaults().integerForKey(QStringLiteral("nameParserPresumeDoubleFirst")) == 1;
+    const FirstLast names = t.contains(QLatin1Char('&')) ? splitCouple(t, presumeDoubleFirst)
+                                                         : splitPerson(t, presumeDoubleFirst);
+    return nameParts(prefix, u::clean(names.first), u::clean(nickname.nick), u::clean(names.last), suffix,
+                     u::clean(names.org));
+}
+
+} // namespace names
+
 // Every position the loop over indexOf(word, p + 1) visits.
 std::vector<qsizetype> positions(QStringView text, const QString& word)
 {
@@ -655,6 +911,7 @@ protected:
             all << hint->stringVal() << hint->code();
         for (const model::Country* country : model::Country::allInContext(context()))
             all << country->name() << country->localeName() << country->isoCode();
+        all << tool->prefixes() << tool->suffixes();
         all << "Scotland" << "New South Wales" << "Northern Ireland" << " usa" << " u.s.a" << "New Jersey" << "country: us";
         return all;
     }
@@ -694,6 +951,7 @@ protected:
                           t.removePhoneLabelsFromPhrase(phrase), "removePhoneLabelsFromPhrase", phrase);
         differences.check(reference::containsCountry(phrase, context()), tool->containsCountry(phrase),
                           "containsCountry", phrase);
+        differences.check(reference::names::parseName(phrase, t), tool->parseName(phrase), "parseName", phrase);
     }
 
     ScopedLocale locale{"en_US"};
