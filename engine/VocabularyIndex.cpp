@@ -1,6 +1,7 @@
 #include "engine/VocabularyIndex.h"
 
 #include <QChar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <deque>
@@ -146,6 +147,14 @@ int VocabularyIndex::childOf(int node, char16_t unit) const
     if (node == 0 && unit < 0x80)
         return rootAscii_[unit];
     const Node& n = nodes_[node];
+    if (n.childEnd - n.childBegin <= 8) {
+        // Most nodes inside a word have one child or a few.
+        for (qsizetype k = n.childBegin; k < n.childEnd; ++k) {
+            if (childUnits_[k] == unit)
+                return childNodes_[k];
+        }
+        return 0;
+    }
     const auto begin = childUnits_.begin() + n.childBegin;
     const auto end = childUnits_.begin() + n.childEnd;
     const auto it = std::lower_bound(begin, end, unit);
@@ -158,7 +167,7 @@ VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
     if (text.isEmpty() || words_.isEmpty())
         return matches;
 
-    std::vector<std::pair<qsizetype, qsizetype>> hits; // (list position, text position)
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> hits; // (list position, text position)
     if (nodes_.size() > 1) {
         int node = 0;
         for (qsizetype j = 0; j < text.size(); ++j) {
@@ -187,6 +196,8 @@ VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
         return matches;
 
     std::sort(hits.begin(), hits.end());
+    matches.found_.reserve(hits.size());
+    matches.ranges_.reserve(hits.size());
     matches.positions_.reserve(hits.size());
     for (const auto& [listPosition, position] : hits) {
         if (matches.found_.empty() || matches.found_.back() != listPosition) {
