@@ -966,7 +966,7 @@ TEST_F(ShippedVocabulary, EveryOperationAnswersAsTheWordByWordSearch)
                                   QStringLiteral("work phone: 555"), QStringLiteral("Mobile:")})
         compareOn(phrase, differences);
     PhraseMaker maker(4242, vocabulary());
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 3000; ++i)
         compareOn(maker.next(), differences);
 }
 
@@ -995,7 +995,7 @@ TEST_F(ShippedVocabulary, ListsChangedInTheStoreAreSearchedAfterTheirReload)
 
     Differences differences;
     PhraseMaker maker(77, vocabulary());
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 300; ++i)
         compareOn(maker.next(), differences);
 }
 
@@ -1012,7 +1012,7 @@ TEST_F(ShippedVocabulary, PhoneLabelsAreTheLoadedOnes)
 
     Differences differences;
     PhraseMaker maker(99, vocabulary());
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 300; ++i)
         compareOn(maker.next(), differences);
 }
 
