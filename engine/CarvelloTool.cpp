@@ -52,16 +52,6 @@ QString lowerLocalizedLabel(const QString& property)
     return platform::addressLabelForKey(property).toLower();
 }
 
-// Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
-// any fragment of this text counts.
-const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
-
-QStringList longestFirst(QStringList words)
-{
-    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    return words;
-}
-
 } // namespace
 
 CarvelloTool::CarvelloTool() : CarvelloTool(platform::UserDefaults::standardUserDefaults()) {}
@@ -136,7 +126,7 @@ void CarvelloTool::setOrgHints(const QStringList& list)
     if (&list == &orgHints_)
         return;
     orgHints_ = sortedWordsOfType(QStringLiteral("company"), true);
-    foldedOrgHints_ = foldedWords(orgHints_);
+    orgIndex_ = VocabularyIndex(orgHints_);
     forgetCountries();
 }
 
@@ -145,7 +135,7 @@ void CarvelloTool::setJobHints(const QStringList& list)
     if (&list == &jobHints_)
         return;
     jobHints_ = sortedWordsOfType(QStringLiteral("job"), true);
-    foldedJobHints_ = foldedWords(jobHints_);
+    jobIndex_ = VocabularyIndex(jobHints_);
     forgetCountries();
 }
 
@@ -160,14 +150,7 @@ void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
         rows = Support::allForTypeForLanguageInContext(street, curLanguage_, moc);
     }
     streetHints_ = rows;
-    streetForms_.clear();
-    streetForms_.reserve(rows.size());
-    for (const Support* row : rows) {
-        const QString word = row->stringVal();
-        const QString abbreviation = row->code();
-        streetForms_.append({word, abbreviation, utilities::removePunctuation(word).toCaseFolded(),
-                             utilities::removePunctuation(abbreviation).toCaseFolded()});
-    }
+    indexStreetHints();
     forgetCountries();
 }
 
@@ -184,7 +167,13 @@ void CarvelloTool::setPhoneLabels(const QStringList& list)
     if (&list == &phoneLabels_)
         return;
     phoneLabels_ = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    phoneLabelsLongestFirst_ = longestFirst(phoneLabels_);
+    phoneLabelRemoval_ = phoneLabelRemovalList(phoneLabels_);
+    QStringList ends;
+    ends.reserve(2 * phoneLabels_.size());
+    for (const QString& label : phoneLabels_) {
+        ends << (label.isEmpty() ? QString() : label + u' ') << (label.isEmpty() ? QString() : label + u':');
+    }
+    phoneLabelEndIndex_ = VocabularyIndex(ends);
     forgetCountries();
 }
 
@@ -193,7 +182,7 @@ void CarvelloTool::setNonPhoneLabels(const QStringList& list)
     if (&list == &nonPhoneLabels_)
         return;
     nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    nonPhoneLabelForms_ = labelFormsOf(longestFirst(nonPhoneLabels_));
+    nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_);
     forgetCountries();
 }
 
@@ -229,8 +218,16 @@ void CarvelloTool::setLabels(const QStringList& list)
     lowLabels_.reserve(labels_.size());
     for (const QString& label : labels_)
         lowLabels_.append(label.toLower());
-    labelForms_ = labelFormsOf(labels_);
-    foldedLabels_ = foldedWords(labels_);
+
+    labelIndex_ = VocabularyIndex(labels_);
+    QStringList spaced;
+    spaced.reserve(labels_.size());
+    for (const QString& label : labels_)
+        spaced << (label.isEmpty() ? QString() : u' ' + label);
+    spacedLabelIndex_ = VocabularyIndex(spaced);
+    labelSet_ = QSet<QString>(labels_.begin(), labels_.end());
+    lowLabelSet_ = QSet<QString>(lowLabels_.begin(), lowLabels_.end());
+    allLabelRemoval_ = labelRemovalList(labels_);
     forgetCountries();
 }
 
@@ -245,6 +242,7 @@ void CarvelloTool::setPrefixes(const QStringList& list)
     }
     prefixes_ = wordsOf(rows);
     sortCaseInsensitive(prefixes_);
+    indexPrefixes();
     forgetCountries();
 }
 
@@ -259,52 +257,33 @@ void CarvelloTool::setSuffixes(const QStringList& list)
     }
     suffixes_ = wordsOf(rows);
     sortCaseInsensitive(suffixes_);
+    indexSuffixes();
     forgetCountries();
 }
 
-QList<CarvelloTool::LabelForms> CarvelloTool::labelFormsOf(const QStringList& labelsLongestFirst)
-{
-    QList<LabelForms> forms;
-    forms.reserve(labelsLongestFirst.size());
-    for (const QString& label : labelsLongestFirst) {
-        LabelForms form;
-        form.label = label;
-        form.handled = handledLabelWords.contains(label.toLower());
-        if (label.contains(u' ')) {
-            form.withoutSpaces = utilities::removeAllSpaces(label);
-            form.hyphenated = QString(label).replace(u' ', u'-');
-            form.underscored = QString(label).replace(u' ', u'_');
-        }
-        for (const QString& spelling : {form.label, form.withoutSpaces, form.hyphenated, form.underscored})
-            form.folded.append(spelling.toCaseFolded());
-        forms.append(form);
-    }
-    return forms;
-}
-
-QStringList CarvelloTool::foldedWords(const QStringList& words)
-{
-    QStringList folded;
-    folded.reserve(words.size());
-    for (const QString& word : words)
-        folded.append(word.toCaseFolded());
-    return folded;
-}
-
-const QList<CarvelloTool::CountryNames>& CarvelloTool::countryNames()
+const CarvelloTool::CountryTable& CarvelloTool::countryTable()
 {
     if (!countries_) {
-        QList<CountryNames> names;
+        CountryTable table;
         const QList<model::Country*> countries = model::Country::allInContext(moc);
-        names.reserve(countries.size());
+        table.names.reserve(countries.size());
+        QStringList foldedNames;
+        QStringList codes;
         for (model::Country* country : countries) {
             const QString code = country->isoCode();
             const QString localeName = country->localeName();
             const QString name = country->name();
-            names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
-                          !code.isEmpty() && !stateAndCountryCodeList().contains(code)});
+            const bool codeCounts = !code.isEmpty() && !stateAndCountryCodeList().contains(code);
+            if (code == QLatin1String("GB"))
+                table.gb.push_back(table.names.size());
+            table.names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
+                                codeCounts});
+            foldedNames << table.names.last().foldedLocaleName << table.names.last().foldedName;
+            codes << (codeCounts ? code : QString());
         }
-        countries_ = std::move(names);
+        table.foldedNames = VocabularyIndex(foldedNames, Qt::CaseSensitive);
+        table.codes = VocabularyIndex(codes, Qt::CaseSensitive);
+        countries_ = std::move(table);
     }
     return *countries_;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/VocabularyIndex.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -8,6 +11,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -232,22 +236,29 @@ public:
     bool mightBeNameOfType(const QString& row, const QString& type);
 
 private:
-    // Forms of the vocabulary made once when a list is loaded, so that an analysis does not
-    // rebuild them for every row; the hint-list setters and a new context renew them.
-    struct StreetWordForms {
-        QString word;              // stringVal as stored
-        QString abbreviation;      // code as stored
-        QString plainWord;         // without punctuation, case-folded
-        QString plainAbbreviation; // without punctuation, case-folded
+    // A label list as a label removal walks it, longest first, with the written forms of each
+    // label in one index: formsPerLabel needles per label, "" where a form does not apply.
+    struct RemovalList {
+        QStringList labels;
+        VocabularyIndex forms;
+        qsizetype formsPerLabel = 1;
+        std::vector<bool> skipped;       // labels that the removal passes over
+        std::vector<qsizetype> unindexed; // labels with a form that Qt's searches may find otherwise
+        void finish(const QStringList& allForms);
+        // The labels, ascending, whose removal may change a text with these matches: a form
+        // occurs, or is one of the unindexed. Removing any other label leaves the text as it is.
+        std::vector<qsizetype> candidates(const VocabularyIndex::Matches& matches) const;
     };
-    struct LabelForms {
-        QString label;
-        bool handled = false;  // one of the label words the fixed removals take care of
-        QString withoutSpaces; // the other spellings of a label with blanks; empty otherwise
-        QString hyphenated;
-        QString underscored;
-        QStringList folded;    // the spellings above case-folded, to rule a label out quickly
-    };
+    static RemovalList labelRemovalList(const QStringList& list);
+    static RemovalList phoneLabelRemovalList(const QStringList& list);
+    // Builds the indexes of the street rows held.
+    void indexStreetHints();
+    // Makes the forms of the titles and suffixes held that parseName compares.
+    void indexPrefixes();
+    void indexSuffixes();
+
+    // A country with the forms of its names that containsCountry compares, made once so that an
+    // analysis does not rebuild them for every row; the hint-list setters and a new context renew them.
     struct CountryNames {
         model::Country* country = nullptr;
         QString localeName;
@@ -257,21 +268,24 @@ private:
         QString isoCode;
         bool codeCounts = false; // not also the code of a United States state
     };
-    static QList<LabelForms> labelFormsOf(const QStringList& labelsLongestFirst);
-    static QStringList foldedWords(const QStringList& words);
+    // The countries with indexes of their names and codes, in the store's order: two needles per
+    // country (folded locale name, folded name, both matched exactly), one for its code ("" when
+    // it is also a United States state code).
+    struct CountryTable {
+        QList<CountryNames> names;
+        VocabularyIndex foldedNames;
+        VocabularyIndex codes;
+        std::vector<qsizetype> gb; // the countries coded GB
+    };
     // The store's countries with their names, fetched on first use after a renewal.
-    const QList<CountryNames>& countryNames();
+    const CountryTable& countryTable();
+    const QList<CountryNames>& countryNames() { return countryTable().names; }
     void forgetCountries() { countries_.reset(); }
 
     // True when a missing list may be copied from English into curLanguage.
     bool canSeedFromEnglish() const;
-    // The word list of a tag type ("org", "job", "label"); null for any other type.
-    const QStringList* tagList(const QString& type) const;
-    // The same list case-folded; null for any other type.
-    const QStringList* foldedTagList(const QString& type) const;
-    // phraseContainsAnyTagOfType by searches that ignore case (for a phrase whose folded form
-    // differs in length).
-    static bool phraseContainsAnyTagOfTypeIgnoringCase(const QString& phrase, const QStringList& words);
+    // The word index of a tag type ("org", "job", "label"); null for any other type.
+    const VocabularyIndex* tagIndex(const QString& type) const;
     // One label form's removal from m (whole text, then the first pattern that removes anything);
     // true when something was removed.
     static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
@@ -307,15 +321,22 @@ private:
     model::Country* curCountry_ = nullptr;
     model::Country* xCountry_ = nullptr;
 
-    // Prepared forms (see above).
-    QList<StreetWordForms> streetForms_;
-    QList<LabelForms> labelForms_;         // labels_ in their order (longest first)
-    QList<LabelForms> nonPhoneLabelForms_; // nonPhoneLabels_ longest first
-    QStringList phoneLabelsLongestFirst_;
-    QStringList foldedOrgHints_;           // case-folded, same order as the hint lists
-    QStringList foldedJobHints_;
-    QStringList foldedLabels_;
-    std::optional<QList<CountryNames>> countries_;
+    // Search indexes over the lists above, rebuilt by the lists' setters.
+    VocabularyIndex orgIndex_;           // orgHints_
+    VocabularyIndex jobIndex_;           // jobHints_
+    VocabularyIndex labelIndex_;         // labels_
+    VocabularyIndex spacedLabelIndex_;   // " " + each label of labels_ ("" for an empty one)
+    QSet<QString> labelSet_;             // labels_
+    QSet<QString> lowLabelSet_;          // lowLabels_
+    RemovalList allLabelRemoval_;        // labels_, every form
+    RemovalList nonPhoneLabelRemoval_;   // nonPhoneLabels_, every form
+    RemovalList phoneLabelRemoval_;      // phoneLabels_: each label, and with "-" for its blanks
+    VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
+    VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
+    VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased
+    QStringList plainSuffixes_;          // suffixes_ without punctuation, cleaned, lower-cased
+    std::optional<CountryTable> countries_;
 };
 
 } // namespace carvello::engine

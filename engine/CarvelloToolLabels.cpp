@@ -3,6 +3,7 @@
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
+#include <span>
 
 namespace carvello::engine {
 
@@ -18,6 +19,10 @@ bool isWordBoundary(QChar c)
     return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
 }
 
+// Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
+// any fragment of this text counts.
+const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
+
 // The text without the word at its start (case ignored); unchanged when it does not begin with it.
 QString withoutLeading(const QString& text, QStringView word)
 {
@@ -25,16 +30,14 @@ QString withoutLeading(const QString& text, QStringView word)
 }
 
 // True when the phrase holds " W ", equals W, begins with "W ", or when its first " W" ends it
-// (case ignored). One pass over W's occurrences answers all four.
-bool standsAsWord(const QString& phrase, const QString& word)
+// (case ignored), given W's occurrences in the phrase. One pass over them answers all four.
+bool standsAsWord(const QString& phrase, qsizetype length, std::span<const qsizetype> occurrences)
 {
     const qsizetype n = phrase.size();
-    const qsizetype length = word.size();
     if (length == 0)
         return false;
     qsizetype firstAfterSpace = -1;
-    for (qsizetype at = phrase.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-         at = phrase.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+    for (const qsizetype at : occurrences) {
         const bool spaceBefore = at > 0 && phrase.at(at - 1) == u' ';
         const bool spaceAfter = at + length < n && phrase.at(at + length) == u' ';
         if ((spaceBefore && spaceAfter) || (at == 0 && (spaceAfter || length == n)))
@@ -47,75 +50,29 @@ bool standsAsWord(const QString& phrase, const QString& word)
 
 } // namespace
 
-const QStringList* CarvelloTool::tagList(const QString& type) const
+const VocabularyIndex* CarvelloTool::tagIndex(const QString& type) const
 {
     if (type == u"org")
-        return &orgHints_;
+        return &orgIndex_;
     if (type == u"job")
-        return &jobHints_;
+        return &jobIndex_;
     if (type == u"label")
-        return &labels_;
-    return nullptr;
-}
-
-const QStringList* CarvelloTool::foldedTagList(const QString& type) const
-{
-    if (type == u"org")
-        return &foldedOrgHints_;
-    if (type == u"job")
-        return &foldedJobHints_;
-    if (type == u"label")
-        return &foldedLabels_;
+        return &labelIndex_;
     return nullptr;
 }
 
 bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const
 {
-    const QStringList* words = foldedTagList(type);
-    if (!words || phrase.isEmpty())
+    const VocabularyIndex* index = tagIndex(type);
+    if (!index || phrase.isEmpty())
         return false;
-    // The phrase folded once and searched for the folded words as they are: the same matches as a
-    // search that ignores case, at the same positions, without folding every word for every row.
-    const QString folded = phrase.toCaseFolded();
     const qsizetype n = phrase.size();
-    if (folded.size() != n)
-        return phraseContainsAnyTagOfTypeIgnoringCase(phrase, *tagList(type));
-    for (const QString& word : *words) {
-        if (word.isEmpty())
-            continue;
-        if (folded == word)
-            return true;
-        const qsizetype at = folded.indexOf(word);
-        if (at < 0)
-            continue;
-        const qsizetype end = at + word.size();
-        if (at == 0 && end == n)
-            return true;
-        if (end == n) {
-            if (isWordBoundary(phrase.at(at - 1)))
-                return true;
-        } else if (at == 0) {
-            if (isWordBoundary(phrase.at(end)))
-                return true;
-        } else if (isWordBoundary(phrase.at(end)) && isWordBoundary(phrase.at(at - 1))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CarvelloTool::phraseContainsAnyTagOfTypeIgnoringCase(const QString& phrase, const QStringList& words)
-{
-    const qsizetype n = phrase.size();
-    for (const QString& word : words) {
-        if (word.isEmpty())
-            continue;
-        if (phrase.compare(word, Qt::CaseInsensitive) == 0)
-            return true;
-        const qsizetype at = phrase.indexOf(word, 0, Qt::CaseInsensitive);
-        if (at < 0)
-            continue;
-        const qsizetype end = at + word.size();
+    // Only the first occurrence of each word is judged. A word equal to the whole phrase occurs at
+    // 0 and ends it, so the first test below also covers the comparison of the whole phrase.
+    const VocabularyIndex::Matches matches = index->find(phrase);
+    for (const qsizetype i : matches.found()) {
+        const qsizetype at = matches.first(i);
+        const qsizetype end = at + index->word(i).size();
         if (at == 0 && end == n)
             return true;
         if (end == n) {
@@ -133,12 +90,14 @@ bool CarvelloTool::phraseContainsAnyTagOfTypeIgnoringCase(const QString& phrase,
 
 QString CarvelloTool::firstMatchingTagOfTypeInPhrase(const QString& type, const QString& phrase) const
 {
-    const QStringList* words = tagList(type);
-    if (!words || phrase.isEmpty())
+    const VocabularyIndex* index = tagIndex(type);
+    if (!index || phrase.isEmpty())
         return QStringLiteral("");
-    for (const QString& word : *words) {
-        if (standsAsWord(phrase, word))
-            return word;
+    // Found words come in list order, so the first that stands as a word is the list's first.
+    const VocabularyIndex::Matches matches = index->find(phrase);
+    for (const qsizetype i : matches.found()) {
+        if (standsAsWord(phrase, index->word(i).size(), matches.positions(i)))
+            return index->word(i);
     }
     return QStringLiteral("");
 }
@@ -151,7 +110,7 @@ bool CarvelloTool::stringIsNotToken(const QString& text) const
     // The word mobile is content even where it is a label.
     if (QStringView(u"mobile#$#").contains(t, Qt::CaseInsensitive))
         return true;
-    return !labels_.contains(t);
+    return !labelSet_.contains(t);
 }
 
 qsizetype CarvelloTool::lowLabelLocInString(const QString& text) const
@@ -159,16 +118,15 @@ qsizetype CarvelloTool::lowLabelLocInString(const QString& text) const
     qsizetype best = notFound;
     if (text.isEmpty())
         return best;
-    for (qsizetype i = labels_.size() - 1; i >= 0; --i) {
-        const QString& label = labels_.at(i);
-        if (label.isEmpty())
-            continue;
-        const qsizetype p = text.indexOf(QStringLiteral(" ") + label, 0, Qt::CaseInsensitive);
+    // The leftmost position that some label passes; the order of the labels does not matter.
+    const VocabularyIndex::Matches matches = spacedLabelIndex_.find(text);
+    for (const qsizetype i : matches.found()) {
+        const qsizetype p = matches.first(i);
         if (p < 2 || p > best)
             continue;
         // "phone" inside a leading "work phone" is part of that longer label, not a label of its own.
-        const QString joined = (text.first(p) + QStringLiteral(" ") + label).toLower();
-        if (!lowLabels_.contains(joined))
+        const QString joined = (text.first(p) + QStringLiteral(" ") + labels_.at(i)).toLower();
+        if (!lowLabelSet_.contains(joined))
             best = p;
     }
     return best;
@@ -178,12 +136,10 @@ QString CarvelloTool::labeledValueFromPhrase(const QString& phrase) const
 {
     QString value = phrase;
     const qsizetype n = phrase.size();
-    for (const QString& label : labels_) {
-        if (label.isEmpty())
-            continue;
-        const qsizetype p = phrase.indexOf(label, 0, Qt::CaseInsensitive);
-        if (p < 0)
-            continue;
+    const VocabularyIndex::Matches matches = labelIndex_.find(phrase);
+    for (const qsizetype i : matches.found()) {
+        const QString& label = labels_.at(i);
+        const qsizetype p = matches.first(i);
         const qsizetype e = p + label.size();
         if (n <= e + 2) {
             // The label ends the phrase: the value stands in front of it.
@@ -245,11 +201,57 @@ bool CarvelloTool::removeLabelForm(QString& m, const QString& form, qsizetype la
     return removeAll(trailing, QStringLiteral(""));
 }
 
+void CarvelloTool::RemovalList::finish(const QStringList& allForms)
+{
+    forms = VocabularyIndex(allForms);
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        for (qsizetype f = k * formsPerLabel; f < (k + 1) * formsPerLabel; ++f) {
+            if (!skipped[k] && !forms.isPlain(f)) {
+                unindexed.push_back(k);
+                break;
+            }
+        }
+    }
+}
+
+std::vector<qsizetype> CarvelloTool::RemovalList::candidates(const VocabularyIndex::Matches& matches) const
+{
+    std::vector<qsizetype> labelsFound = unindexed;
+    for (const qsizetype form : matches.found()) {
+        const qsizetype k = form / formsPerLabel;
+        if (!skipped[k])
+            labelsFound.push_back(k);
+    }
+    std::sort(labelsFound.begin(), labelsFound.end());
+    labelsFound.erase(std::unique(labelsFound.begin(), labelsFound.end()), labelsFound.end());
+    return labelsFound;
+}
+
+CarvelloTool::RemovalList CarvelloTool::labelRemovalList(const QStringList& list)
+{
+    RemovalList removal;
+    removal.labels = list;
+    std::stable_sort(removal.labels.begin(), removal.labels.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    removal.formsPerLabel = 4;
+    QStringList forms;
+    for (const QString& label : removal.labels) {
+        removal.skipped.push_back(handledLabelWords.contains(label.toLower()));
+        const bool spaced = label.contains(u' ');
+        forms << label << (spaced ? utilities::removeAllSpaces(label) : QString())
+              << (spaced ? QString(label).replace(u' ', u'-') : QString())
+              << (spaced ? QString(label).replace(u' ', u'_') : QString());
+    }
+    removal.finish(forms);
+    return removal;
+}
+
 QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& phrase, bool includePhoneLabels) const
 {
     if (phrase.isNull())
         return phrase;
-    const QList<LabelForms>& list = includePhoneLabels ? labelForms_ : nonPhoneLabelForms_;
+    const RemovalList& removal = includePhoneLabels ? allLabelRemoval_ : nonPhoneLabelRemoval_;
+    const QStringList& list = removal.labels;
 
     QString m = phrase;
     for (const char16_t* fixed : {u" WWW: ", u" company:", u" street:", u" city:", u" state:"})
@@ -272,41 +274,36 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
         }
     }
 
-    // The label spellings are ruled out against the folded text first, which is refolded only when
-    // a removal changed the text.
-    QString foldedFrom = m;
-    QString foldedM = m.toCaseFolded();
-    for (const LabelForms& form : list) {
-        if (form.handled)
-            continue;
-        if (m != foldedFrom) {
-            foldedFrom = m;
-            foldedM = m.toCaseFolded();
-        }
-        const bool absent = std::none_of(form.folded.cbegin(), form.folded.cend(), [&foldedM](const QString& f) {
-            return !f.isEmpty() && foldedM.contains(f);
-        });
-        if (absent && foldedM.size() == m.size())
-            continue;
-        const QString& label = form.label;
+    // A label none of whose forms occurs leaves m as it is; the forms are looked up again
+    // whenever m changes.
+    std::vector<qsizetype> candidates = removal.candidates(removal.forms.find(m));
+    for (qsizetype c = 0; c < qsizetype(candidates.size()); ++c) {
+        const qsizetype k = candidates[c];
+        const QString& label = list.at(k);
+        const QString before = m;
         bool removed = removeLabelForm(m, label, label.size(), true);
         if (m.isEmpty())
             break;
-        if (form.withoutSpaces.isEmpty() || removed)
-            continue;
-        // The same label written without its blanks, or with hyphens or underscores for them.
-        removed = removeLabelForm(m, form.withoutSpaces, label.size(), false);
-        if (m.isEmpty())
-            break;
-        if (!removed) {
-            removed = removeLabelForm(m, form.hyphenated, label.size(), false);
+        if (label.contains(u' ') && !removed) {
+            // The same label written without its blanks, or with hyphens or underscores for them.
+            const qsizetype f = k * removal.formsPerLabel;
+            removed = removeLabelForm(m, removal.forms.word(f + 1), label.size(), false);
             if (m.isEmpty())
                 break;
+            if (!removed) {
+                removed = removeLabelForm(m, removal.forms.word(f + 2), label.size(), false);
+                if (m.isEmpty())
+                    break;
+            }
+            if (!removed) {
+                removeLabelForm(m, removal.forms.word(f + 3), label.size(), false);
+                if (m.isEmpty())
+                    break;
+            }
         }
-        if (!removed) {
-            removeLabelForm(m, form.underscored, label.size(), false);
-            if (m.isEmpty())
-                break;
+        if (m != before) {
+            candidates = removal.candidates(removal.forms.find(m));
+            c = std::upper_bound(candidates.begin(), candidates.end(), k) - candidates.begin() - 1;
         }
     }
 

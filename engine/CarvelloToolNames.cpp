@@ -165,6 +165,22 @@ FirstLast splitPerson(const QString& t, bool presumeDoubleFirst)
 
 } // namespace
 
+void CarvelloTool::indexPrefixes()
+{
+    plainPrefixes_.clear();
+    plainPrefixes_.reserve(prefixes_.size());
+    for (const QString& prefix : prefixes_)
+        plainPrefixes_.append(plainLower(prefix));
+}
+
+void CarvelloTool::indexSuffixes()
+{
+    plainSuffixes_.clear();
+    plainSuffixes_.reserve(suffixes_.size());
+    for (const QString& suffix : suffixes_)
+        plainSuffixes_.append(u::clean(u::removePunctuation(suffix)).toLower());
+}
+
 bool CarvelloTool::mightBeNameOfType(const QString& row, const QString& type)
 {
     if (row.size() <= 2)
@@ -211,8 +227,9 @@ QVariantMap CarvelloTool::parseName(const QString& line)
     QStringList words = wordsOf(s);
     QString prefix = kEmpty;
     const QString firstWord = plainLower(words.first());
-    for (const QString& candidate : prefixes_) {
-        if (!candidate.isEmpty() && plainLower(candidate) == firstWord) {
+    for (qsizetype i = 0; i < prefixes_.size(); ++i) {
+        const QString& candidate = prefixes_.at(i);
+        if (!candidate.isEmpty() && plainPrefixes_.at(i) == firstWord) {
             prefix = candidate;
             words.removeFirst();
             s = words.join(kSpace);
@@ -238,10 +255,11 @@ QVariantMap CarvelloTool::parseName(const QString& line)
 
     const QString k = u::clean(plainLower(candidate));
     if (!k.isEmpty()) {
-        for (const QString& lexiconSuffix : suffixes_) {
+        for (qsizetype i = 0; i < suffixes_.size(); ++i) {
+            const QString& lexiconSuffix = suffixes_.at(i);
             if (lexiconSuffix.size() <= 1)
                 continue;
-            if (!suffixCounts(k, u::clean(u::removePunctuation(lexiconSuffix)).toLower()))
+            if (!suffixCounts(k, plainSuffixes_.at(i)))
                 continue;
             if (!suffix.isEmpty())
                 suffix += kComma;

@@ -44,42 +44,80 @@ QString CarvelloTool::nextAvailablePhoneLabelUsingKeys(const QStringList& keysIn
 qsizetype CarvelloTool::maxPosPhoneLabel(const QString& text) const
 {
     // Searching without regard to case keeps the answer a position in the text itself, which a
-    // lower-cased copy would not be for every letter.
+    // lower-cased copy would not be for every letter. Labels are met in list order (a label's
+    // colon form counts only when its blank form did not raise the best), but only labels with a
+    // form in the text can change the answer.
     qsizetype best = -1;
     if (text.isNull())
         return best;
-    for (const QString& label : phoneLabels_) {
-        if (label.isEmpty())
+    const VocabularyIndex::Matches matches = phoneLabelEndIndex_.find(text);
+    qsizetype previous = -1;
+    for (const qsizetype form : matches.found()) {
+        const qsizetype label = form / 2;
+        if (label == previous)
             continue;
-        const qsizetype p = text.indexOf(label + u' ', 0, Qt::CaseInsensitive);
+        previous = label;
+        const qsizetype p = matches.first(2 * label);
+        const qsizetype q = matches.first(2 * label + 1);
         if (p >= 0 && p > best) {
             best = p;
             continue;
         }
-        const qsizetype q = text.indexOf(label + u':', 0, Qt::CaseInsensitive);
         if (q >= 0 && q > best)
             best = q;
     }
     return best;
 }
 
+CarvelloTool::RemovalList CarvelloTool::phoneLabelRemovalList(const QStringList& list)
+{
+    RemovalList removal;
+    removal.labels = list;
+    std::stable_sort(removal.labels.begin(), removal.labels.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    removal.formsPerLabel = 2;
+    QStringList forms;
+    for (const QString& label : removal.labels) {
+        removal.skipped.push_back(label.isEmpty());
+        forms << label << (label.contains(u' ') ? QString(label).replace(u' ', u'-') : QString());
+    }
+    removal.finish(forms);
+    return removal;
+}
+
 QString CarvelloTool::removePhoneLabelsFromPhrase(const QString& phrase) const
 {
     if (phrase.isNull())
         return {};
-    // Lexicon words are the user's: matched as written, never as patterns.
+    // The labels as loaded by setPhoneLabels (the same fetch), not fetched again for every row.
+    const RemovalList& removal = phoneLabelRemoval_;
+
+    // Lexicon words are the user's: matched as written, never as patterns. A label none of whose
+    // forms occurs removes nothing; the forms are looked up again whenever m changes.
     QString m = phrase;
-    for (const QString& label : phoneLabelsLongestFirst_) {
-        if (label.isEmpty())
-            continue;
+    std::vector<qsizetype> candidates = removal.candidates(removal.forms.find(m));
+    for (qsizetype c = 0; c < qsizetype(candidates.size()); ++c) {
+        const qsizetype k = candidates[c];
+        const QString& label = removal.labels.at(k);
+        const QString before = m;
         m = utilities::replaceAllLiteral(m, label, u""_s, true);
         if (label.contains(u' '))
-            m = utilities::replaceAllLiteral(m, QString(label).replace(u' ', u'-'), u""_s, true);
+            m = utilities::replaceAllLiteral(m, removal.forms.word(2 * k + 1), u""_s, true);
+        if (m != before) {
+            candidates = removal.candidates(removal.forms.find(m));
+            c = std::upper_bound(candidates.begin(), candidates.end(), k) - candidates.begin() - 1;
+        }
     }
     static const QStringList kMarks{u"(c)"_s, u"(f)"_s, u"(m)"_s, u"(w)"_s, u"(h)"_s, u"(wk)"_s,
                                     u"(hm)"_s, u"wk"_s, u"hm"_s, u"in north america"_s};
-    for (const QString& mark : kMarks)
-        m = utilities::replaceAllXWithYIgnoreCase(m, mark, u""_s, true);
+    // In an ASCII text a mark is found, case ignored, exactly where Qt finds it; one that is not
+    // there changes nothing, and its pattern (compiled at every call) need not be run. Removals
+    // keep an ASCII text ASCII.
+    const bool ascii = std::all_of(m.cbegin(), m.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    for (const QString& mark : kMarks) {
+        if (!ascii || m.contains(mark, Qt::CaseInsensitive))
+            m = utilities::replaceAllXWithYIgnoreCase(m, mark, u""_s, true);
+    }
     return utilities::clean(m).size() > 2 ? m : u""_s;
 }
 

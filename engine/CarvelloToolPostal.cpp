@@ -32,16 +32,13 @@ QString pair(const QString& a, const QString& b)
     return a + QLatin1Char(' ') + b;
 }
 
-// The country's code standing as a word of the phrase, exact case: [blank I blank], the whole
-// phrase, or [blank I] at its end.
-bool phraseHoldsCode(const QString& phrase, const QString& code)
+// The country's code standing as a word of the phrase, exact case, from its occurrences: the
+// whole phrase, [blank I blank], or [blank I] at its end (no "begins with" form for codes).
+bool holdsCode(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences)
 {
-    if (phrase == code)
-        return true;
     const qsizetype n = phrase.size();
-    const qsizetype length = code.size();
-    for (qsizetype at = phrase.indexOf(code, 1); at > 0; at = phrase.indexOf(code, at + 1)) {
-        if (phrase.at(at - 1) == u' ' && (at + length == n || phrase.at(at + length) == u' '))
+    for (const qsizetype at : occurrences) {
+        if (at == 0 ? length == n : phrase.at(at - 1) == u' ' && (at + length == n || phrase.at(at + length) == u' '))
             return true;
     }
     return false;
@@ -60,28 +57,6 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
             break;
         }
     }
-    return best;
-}
-
-// How much of the phrase names the country (0: not at all); a longer name beats a shorter one it
-// contains ("Papua New Guinea" over "Guinea", "Northern Ireland" over "Ireland").
-// (The names are compared case-folded: the folded phrase against the folded names.)
-template <class Names>
-qsizetype countryMatchLength(const QString& phrase, const QString& foldedPhrase, const Names& country)
-{
-    qsizetype best = 0;
-    const QString& localeName = country.localeName;
-    if (matchesWordForms(foldedPhrase, country.foldedLocaleName, Qt::CaseSensitive))
-        best = std::max(best, localeName.size());
-    const QString& name = country.name;
-    if (name.size() > best && matchesWordForms(foldedPhrase, country.foldedName, Qt::CaseSensitive))
-        best = std::max(best, name.size());
-    // Codes that are also United States state codes never count.
-    const QString& code = country.isoCode;
-    if (country.codeCounts && phraseHoldsCode(phrase, code))
-        best = std::max(best, code.size());
-    if (code == QLatin1String("GB"))
-        best = std::max(best, partOfUnitedKingdomLength(phrase));
     return best;
 }
 
@@ -146,16 +121,32 @@ bool isPostalLineField(const QString& field)
 
 } // namespace
 
+void CarvelloTool::indexStreetHints()
+{
+    // Two needles per row, its word then its abbreviation; the words as the rows hold them now.
+    QStringList bare;
+    QStringList stored;
+    bare.reserve(2 * streetHints_.size());
+    stored.reserve(2 * streetHints_.size());
+    for (const model::Support* hint : streetHints_) {
+        bare << utilities::removePunctuation(hint->stringVal()) << utilities::removePunctuation(hint->code());
+        stored << hint->stringVal() << hint->code();
+    }
+    streetWordIndex_ = VocabularyIndex(bare);
+    streetTermIndex_ = VocabularyIndex(stored);
+}
+
 bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const
 {
     if (phrase.isEmpty())
         return false;
-    // Folded once and compared with the folded words as they are: case ignored, as before.
-    const QString p = utilities::removePunctuation(phrase).toLower().toCaseFolded();
-    for (const StreetWordForms& hint : streetForms_) {
-        if (matchesWordForms(p, hint.plainWord, Qt::CaseSensitive))
-            return true;
-        if (includeAbbreviations && matchesWordForms(p, hint.plainAbbreviation, Qt::CaseSensitive))
+    const QString p = utilities::removePunctuation(phrase).toLower();
+    // Which row matches does not matter.
+    const VocabularyIndex::Matches matches = streetWordIndex_.find(p);
+    for (const qsizetype i : matches.found()) {
+        if (i % 2 == 1 && !includeAbbreviations)
+            continue;
+        if (occurrencesMatchWordForms(p, streetWordIndex_.word(i).size(), matches.positions(i)))
             return true;
     }
     return false;
@@ -166,12 +157,16 @@ qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
     qsizetype end = 0;
     if (phrase.isEmpty())
         return end;
-    for (const StreetWordForms& hint : streetForms_) {
-        // Whole words only: "Pl" must not end inside "Maplewood".
-        for (const QString& word : {hint.word, hint.abbreviation}) {
-            const qsizetype at = indexOfWholeWord(phrase, word);
-            if (at >= 0)
+    // Whole words only: "Pl" must not end inside "Maplewood". Each word's first whole-word
+    // occurrence counts; the furthest end wins, whatever the order of the rows.
+    const VocabularyIndex::Matches matches = streetTermIndex_.find(phrase);
+    for (const qsizetype i : matches.found()) {
+        const QString& word = streetTermIndex_.word(i);
+        for (const qsizetype at : matches.positions(i)) {
+            if (isWholeWordAt(phrase, word, at)) {
                 end = std::max(end, at + word.size());
+                break;
+            }
         }
     }
     return end;
@@ -186,13 +181,37 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
 {
     if (phrase.isEmpty())
         return nullptr;
+    // Only a country with a name or code in the phrase, or the one coded GB (its parts), can
+    // match; they are judged in the store's order, as every country would be.
+    const CountryTable& table = countryTable();
+    const QString foldedPhrase = phrase.toCaseFolded();
+    const VocabularyIndex::Matches names = table.foldedNames.find(foldedPhrase);
+    const VocabularyIndex::Matches codes = table.codes.find(phrase);
+    std::vector<qsizetype> candidates = codes.found();
+    for (const qsizetype form : names.found())
+        candidates.push_back(form / 2);
+    candidates.insert(candidates.end(), table.gb.begin(), table.gb.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
     Country* found = nullptr;
     qsizetype foundLength = 0;
-    const QString foldedPhrase = phrase.toCaseFolded();
-    for (const CountryNames& country : countryNames()) {
+    for (const qsizetype c : candidates) {
+        const CountryNames& country = table.names.at(c);
         if (country.name == QLatin1String("Jersey"))
             continue;
-        const qsizetype length = countryMatchLength(phrase, foldedPhrase, country);
+        // How much of the phrase names the country; a longer name beats a shorter one it contains
+        // ("Papua New Guinea" over "Guinea", "Northern Ireland" over "Ireland"). The names are
+        // compared case-folded, the code (one that is no United States state code) exactly.
+        qsizetype length = 0;
+        if (occurrencesMatchWordForms(foldedPhrase, country.foldedLocaleName.size(), names.positions(2 * c)))
+            length = country.localeName.size();
+        if (occurrencesMatchWordForms(foldedPhrase, country.foldedName.size(), names.positions(2 * c + 1)))
+            length = std::max(length, country.name.size());
+        if (holdsCode(phrase, country.isoCode.size(), codes.positions(c)))
+            length = std::max(length, country.isoCode.size());
+        if (country.isoCode == QLatin1String("GB"))
+            length = std::max(length, partOfUnitedKingdomLength(phrase));
         if (length > foundLength) {
             found = country.country;
             foundLength = length;

@@ -41,6 +41,16 @@ bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensit
     return false;
 }
 
+bool occurrencesMatchWordForms(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences)
+{
+    const qsizetype n = phrase.size();
+    for (const qsizetype at : occurrences) {
+        if ((at == 0 || phrase.at(at - 1) == u' ') && (at + length == n || phrase.at(at + length) == u' '))
+            return true;
+    }
+    return false;
+}
+
 bool containsTermAtWordEnd(const QString& phrase, const QString& term)
 {
     if (phrase.isEmpty() || term.isEmpty())
@@ -58,12 +68,17 @@ qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype
     if (phrase.isEmpty() || term.isEmpty() || from < 0)
         return -1;
     for (qsizetype at = phrase.indexOf(term, from, cs); at >= 0; at = phrase.indexOf(term, at + 1, cs)) {
-        const bool startsWord = !isWordCharacterAt(phrase, at - 1) || !isWordCharacterAt(term, 0);
-        const bool endsWord = !isWordCharacterAt(phrase, at + term.size()) || !isWordCharacterAt(term, term.size() - 1);
-        if (startsWord && endsWord)
+        if (isWholeWordAt(phrase, term, at))
             return at;
     }
     return -1;
+}
+
+bool isWholeWordAt(const QString& phrase, const QString& term, qsizetype at)
+{
+    const bool startsWord = !isWordCharacterAt(phrase, at - 1) || !isWordCharacterAt(term, 0);
+    const bool endsWord = !isWordCharacterAt(phrase, at + term.size()) || !isWordCharacterAt(term, term.size() - 1);
+    return startsWord && endsWord;
 }
 
 QString replaceTermAtWordEnd(const QString& text, const QString& term, const QString& replacement)

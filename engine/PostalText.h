@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <span>
 
 // Text tests and constants of the postal-address operations.
 namespace carvello::engine {
@@ -26,6 +29,11 @@ const QStringList& stateAndCountryCodeList();
 // word or phrase.
 bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensitivity cs);
 
+// matchesWordForms for a word of the given length from its occurrences in the phrase (ascending,
+// as VocabularyIndex gives them): true when one of them has a blank or the phrase's edge on each
+// side. False when there are none.
+bool occurrencesMatchWordForms(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences);
+
 // True when the phrase holds the term and the occurrence is not followed by a letter or digit
 // (" usa" is found in "Boston USA" and "USA, Inc", not in "Ohio usability lab"). Case-insensitive.
 bool containsTermAtWordEnd(const QString& phrase, const QString& term);
@@ -34,6 +42,10 @@ bool containsTermAtWordEnd(const QString& phrase, const QString& term);
 // preceded nor followed by a letter or digit; -1 when there is none or the term is empty.
 qsizetype indexOfWholeWord(const QString& phrase, const QString& term, qsizetype from = 0,
                            Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+// True when the term, found in the phrase at the position, is neither preceded nor followed there
+// by a letter or digit (the test indexOfWholeWord applies to each occurrence).
+bool isWholeWordAt(const QString& phrase, const QString& term, qsizetype at);
 
 // The text with every case-insensitive occurrence of the term that is not followed by a letter or
 // digit replaced by the replacement, both literal, in one pass.

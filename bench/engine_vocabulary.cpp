@@ -1,0 +1,246 @@
+// The vocabulary operations of the engine over the full shipped lexicon, as the first start's
+// import leaves it in the store, on the lines of a typical signature; and whole analyses.
+#include "engine/CarvelloTool.h"
+#include "model/Country.h"
+#include "model/DataImporter.h"
+#include "model/ManagedObjectContext.h"
+#include "model/ManagedObjectModel.h"
+#include "model/PersistentStoreCoordinator.h"
+#include "model/Support.h"
+#include "platform/AddressLabels.h"
+#include "platform/ModifierKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <unicode/locid.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace carvello;
+
+const QStringList kSignature = {
+    "Jane Q. Roe, PhD",
+    "Senior Sales Manager, EMEA",
+    "Acme Widgets International Inc.",
+    "Street Address: 1200 Market Street, Suite 400",
+    "San Francisco, CA 94102",
+    "United States",
+    "Work Phone: +1 (415) 555-0134 x 220",
+    "Mobile: 415.555.0199",
+    "Fax: (415) 555-0100",
+    "Email: jane.roe@acmewidgets.example.com",
+    "Web: http://www.acmewidgets.example.com/people/jroe",
+    "AIM: janeroe42 | Skype: jane.roe",
+    "Twitter: jqroe",
+    "\u201CBuilding better widgets since 1921\u201D",
+    "Please consider the environment before printing this e-mail.",
+};
+
+class SavingController : public model::DataImportController {
+public:
+    explicit SavingController(model::ManagedObjectContext* context) : context_(context) {}
+    void importCustomDataUsingInternal(bool) override {}
+    bool updateCoreData() override { return context_->save(); }
+
+private:
+    model::ManagedObjectContext* context_;
+};
+
+// A store filled by the reference import in a temporary home, and an engine over it under en_US.
+class ShippedLexicon {
+public:
+    ShippedLexicon()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale("en_US"), status);
+        // No backup in the temporary support folder, so the shipped files are read.
+        qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
+        defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
+        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        // The factory values an analysis reads (the shell registers them at start-up).
+        QVariantMap factory = platform::addressSlotLabelDefaults();
+        factory.insert("unlabelledDataUseHome", 2);
+        factory.insert("maxWordsInJobOrOrgName", 5);
+        factory.insert("tabDataUse2NameFields", 1);
+        factory.insert("phoneLabel1", 3);
+        factory.insert("phoneLabel2", 2);
+        factory.insert("phoneLabel3", 4);
+        factory.insert("phoneLabel4", 0);
+        factory.insert("interpret800", true);
+        factory.insert("evaluateOrgDataTEMP", true);
+        factory.insert("orgNameBeforeTitleTEMP", 0);
+        factory.insert("nameCase", 0);
+        factory.insert("useDefaultCountry", false);
+        factory.insert("defaultCountry", "United States");
+        factory.insert("minPostalLength", 3);
+        defaults_->registerDefaults(factory);
+        platform::setModifierKeySource(&keys_);
+        model_ = model::ManagedObjectModel::mergedModel();
+        coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
+        coordinator_->addSQLiteStore(dir_.filePath("bench.data"));
+        context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
+        SavingController controller(context_.get());
+        model::DataImporter::importAllInContextVersionLimitation(context_.get(), QStringLiteral("Y"), QVariant(),
+                                                                controller);
+        tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
+        tool_->setManagedObjectContext(context_.get());
+    }
+
+    engine::CarvelloTool& tool() { return *tool_; }
+
+private:
+    QTemporaryDir dir_;
+    platform::FakeModifierKeySource keys_;
+    std::unique_ptr<platform::UserDefaults> defaults_;
+    std::unique_ptr<model::ManagedObjectModel> model_;
+    std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
+    std::unique_ptr<model::ManagedObjectContext> context_;
+    std::unique_ptr<engine::CarvelloTool> tool_;
+};
+
+ShippedLexicon& lexicon()
+{
+    static ShippedLexicon instance;
+    return instance;
+}
+
+void countLists(benchmark::State& state, const engine::CarvelloTool& tool)
+{
+    state.counters["org"] = double(tool.orgHints().size());
+    state.counters["job"] = double(tool.jobHints().size());
+    state.counters["labels"] = double(tool.labels().size());
+    state.counters["street"] = double(tool.streetHints().size());
+}
+
+// Every vocabulary operation once on every line: what one analysis costs at least.
+void BM_AllVocabularyOperations_Signature(benchmark::State& state)
+{
+    engine::CarvelloTool& tool = lexicon().tool();
+    for (auto _ : state) {
+        for (const QString& line : kSignature) {
+            benchmark::DoNotOptimize(tool.phraseContainsAnyTagOfType(line, "org"));
+            benchmark::DoNotOptimize(tool.phraseContainsAnyTagOfType(line, "job"));
+            benchmark::DoNotOptimize(tool.phraseContainsAnyTagOfType(line, "label"));
+            benchmark::DoNotOptimize(tool.firstMatchingTagOfTypeInPhrase("job", line));
+            benchmark::DoNotOptimize(tool.removeLabelsFromPhraseIncludePhoneLabels(line, true));
+            benchmark::DoNotOptimize(tool.removeLabelsFromPhraseIncludePhoneLabels(line, false));
+            benchmark::DoNotOptimize(tool.stringIsNotToken(line));
+            benchmark::DoNotOptimize(tool.lowLabelLocInString(line));
+            benchmark::DoNotOptimize(tool.labeledValueFromPhrase(line));
+            benchmark::DoNotOptimize(tool.containsStreetHintIncludeAbbreviations(line, true));
+            benchmark::DoNotOptimize(tool.streetEndInPhrase(line));
+            benchmark::DoNotOptimize(tool.maxPosPhoneLabel(line));
+            benchmark::DoNotOptimize(tool.removePhoneLabelsFromPhrase(line));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSignature.size());
+    countLists(state, tool);
+}
+BENCHMARK(BM_AllVocabularyOperations_Signature)->Unit(benchmark::kMicrosecond);
+
+// One operation on every line.
+template <int Op>
+void BM_Operation_Signature(benchmark::State& state)
+{
+    engine::CarvelloTool& tool = lexicon().tool();
+    for (auto _ : state) {
+        for (const QString& line : kSignature) {
+            if constexpr (Op == 0)
+                benchmark::DoNotOptimize(tool.phraseContainsAnyTagOfType(line, "org"));
+            if constexpr (Op == 1)
+                benchmark::DoNotOptimize(tool.phraseContainsAnyTagOfType(line, "job"));
+            if constexpr (Op == 2)
+                benchmark::DoNotOptimize(tool.firstMatchingTagOfTypeInPhrase("job", line));
+            if constexpr (Op == 3)
+                benchmark::DoNotOptimize(tool.removeLabelsFromPhraseIncludePhoneLabels(line, true));
+            if constexpr (Op == 4)
+                benchmark::DoNotOptimize(tool.stringIsNotToken(line));
+            if constexpr (Op == 5)
+                benchmark::DoNotOptimize(tool.lowLabelLocInString(line));
+            if constexpr (Op == 6)
+                benchmark::DoNotOptimize(tool.labeledValueFromPhrase(line));
+            if constexpr (Op == 7)
+                benchmark::DoNotOptimize(tool.containsStreetHintIncludeAbbreviations(line, true));
+            if constexpr (Op == 8)
+                benchmark::DoNotOptimize(tool.streetEndInPhrase(line));
+            if constexpr (Op == 9)
+                benchmark::DoNotOptimize(tool.maxPosPhoneLabel(line));
+            if constexpr (Op == 10)
+                benchmark::DoNotOptimize(tool.removePhoneLabelsFromPhrase(line));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSignature.size());
+}
+BENCHMARK(BM_Operation_Signature<0>)->Name("BM_ContainsOrgTag_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<1>)->Name("BM_ContainsJobTag_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<2>)->Name("BM_FirstMatchingJobTag_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<3>)->Name("BM_RemoveLabels_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<4>)->Name("BM_StringIsNotToken_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<5>)->Name("BM_LowLabelLoc_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<6>)->Name("BM_LabeledValue_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<7>)->Name("BM_ContainsStreetHint_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<8>)->Name("BM_StreetEnd_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<9>)->Name("BM_MaxPosPhoneLabel_Signature")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Operation_Signature<10>)->Name("BM_RemovePhoneLabels_Signature")->Unit(benchmark::kMicrosecond);
+
+// The row clean-up, the biggest user of the label operations, on the signature's rows.
+void BM_CleanupArray_Signature(benchmark::State& state)
+{
+    engine::CarvelloTool& tool = lexicon().tool();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tool.cleanupArray(kSignature));
+    state.SetItemsProcessed(state.iterations() * kSignature.size());
+}
+BENCHMARK(BM_CleanupArray_Signature)->Unit(benchmark::kMicrosecond);
+
+// The name and address readers, which consult the hint, title and street lists.
+void BM_NamesAndAddress_Signature(benchmark::State& state)
+{
+    engine::CarvelloTool& tool = lexicon().tool();
+    const QStringList address = {kSignature.at(3), kSignature.at(4), kSignature.at(5)};
+    for (auto _ : state) {
+        for (const QString& line : kSignature) {
+            benchmark::DoNotOptimize(tool.mightBeNameOfType(line, "first"));
+            benchmark::DoNotOptimize(tool.phraseBusterUseComma(line, true));
+        }
+        benchmark::DoNotOptimize(tool.parseName(kSignature.at(0)));
+        benchmark::DoNotOptimize(tool.extractAddressOfType(address, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * kSignature.size());
+}
+BENCHMARK(BM_NamesAndAddress_Signature)->Unit(benchmark::kMicrosecond);
+
+// Whole analyses: a ten-line signature and the fifteen lines above as one text.
+void BM_AnalyzeString(benchmark::State& state, const QString& text)
+{
+    engine::CarvelloTool& tool = lexicon().tool();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tool.analyzeString(text));
+}
+BENCHMARK_CAPTURE(BM_AnalyzeString, TenLineSignature,
+                  QStringLiteral("Jane Doe\nSales Manager\nAcme Widgets Inc.\n123 Main Street\nSpringfield, IL 62701\n"
+                                 "Phone: (217) 555-0123\nFax: (217) 555-0199\nMobile: (217) 555-0142\n"
+                                 "jane.doe@acme.com\nwww.acme.com"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnalyzeString, FifteenLineSignature, kSignature.join(QLatin1Char('\n')))
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The import logs every country; keep the benchmark's own report readable.
+    std::freopen("/dev/null", "w", stderr);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

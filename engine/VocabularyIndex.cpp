@@ -1,0 +1,214 @@
+#include "engine/VocabularyIndex.h"
+
+#include <QChar>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <deque>
+
+namespace carvello::engine {
+
+namespace {
+
+// The unit as Qt::CaseInsensitive compares it. Case folding keeps a BMP character in the BMP, so
+// the text keeps its length; a surrogate folds to itself, and so never meets a unit of a word
+// without surrogates, which is all the automaton holds.
+char16_t folded(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+    return char16_t(QChar::toCaseFolded(char32_t(unit)));
+}
+
+bool holdsSurrogate(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
+
+std::span<const qsizetype> VocabularyIndex::Matches::positions(qsizetype i) const
+{
+    const auto at = std::lower_bound(found_.begin(), found_.end(), i);
+    if (at == found_.end() || *at != i)
+        return {};
+    const auto [begin, end] = ranges_[at - found_.begin()];
+    return std::span<const qsizetype>(positions_.data() + begin, end - begin);
+}
+
+qsizetype VocabularyIndex::Matches::first(qsizetype i) const
+{
+    const std::span<const qsizetype> all = positions(i);
+    return all.empty() ? -1 : all.front();
+}
+
+VocabularyIndex::VocabularyIndex(const QStringList& words, Qt::CaseSensitivity cs)
+    : words_(words), cs_(cs), plain_(words.size(), true)
+{
+    std::vector<std::pair<QString, qsizetype>> foldedWords;
+    for (qsizetype i = 0; i < words_.size(); ++i) {
+        const QString& word = words_.at(i);
+        if (word.isEmpty())
+            continue;
+        if (cs_ == Qt::CaseInsensitive && holdsSurrogate(word)) {
+            plain_[i] = false;
+            others_.push_back(i);
+            continue;
+        }
+        QString f(word.size(), Qt::Uninitialized);
+        for (qsizetype k = 0; k < word.size(); ++k)
+            f[k] = QChar(unitOf(word.at(k)));
+        foldedWords.emplace_back(f, i);
+    }
+    build(foldedWords);
+}
+
+char16_t VocabularyIndex::unitOf(QChar c) const
+{
+    return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode();
+}
+
+void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& foldedWords)
+{
+    // The trie first, children unsorted.
+    struct Draft {
+        std::vector<std::pair<char16_t, int>> children;
+        std::vector<qsizetype> ends;
+    };
+    std::vector<Draft> drafts(1);
+    for (const auto& [word, listPosition] : foldedWords) {
+        int node = 0;
+        for (QChar c : word) {
+            const char16_t unit = c.unicode();
+            auto& children = drafts[node].children;
+            const auto it = std::find_if(children.begin(), children.end(),
+                                         [unit](const auto& child) { return child.first == unit; });
+            if (it != children.end()) {
+                node = it->second;
+            } else {
+                const int created = int(drafts.size());
+                children.emplace_back(unit, created);
+                drafts.emplace_back();
+                node = created;
+            }
+        }
+        drafts[node].ends.push_back(listPosition);
+    }
+
+    // Flattened: each node's children sorted by unit, its words in list order.
+    nodes_.assign(drafts.size(), Node{});
+    for (std::size_t n = 0; n < drafts.size(); ++n) {
+        Draft& draft = drafts[n];
+        std::sort(draft.children.begin(), draft.children.end());
+        nodes_[n].childBegin = qsizetype(childUnits_.size());
+        for (const auto& [unit, child] : draft.children) {
+            childUnits_.push_back(unit);
+            childNodes_.push_back(child);
+        }
+        nodes_[n].childEnd = qsizetype(childUnits_.size());
+        std::sort(draft.ends.begin(), draft.ends.end());
+        nodes_[n].outputBegin = qsizetype(outputs_.size());
+        outputs_.insert(outputs_.end(), draft.ends.begin(), draft.ends.end());
+        nodes_[n].outputEnd = qsizetype(outputs_.size());
+    }
+    for (qsizetype k = nodes_[0].childBegin; k < nodes_[0].childEnd; ++k) {
+        if (childUnits_[k] < 0x80)
+            rootAscii_[childUnits_[k]] = childNodes_[k];
+    }
+
+    // Failure and output links, breadth first.
+    std::deque<int> queue;
+    for (qsizetype k = nodes_[0].childBegin; k < nodes_[0].childEnd; ++k) {
+        nodes_[childNodes_[k]].fail = 0;
+        queue.push_back(childNodes_[k]);
+    }
+    while (!queue.empty()) {
+        const int node = queue.front();
+        queue.pop_front();
+        for (qsizetype k = nodes_[node].childBegin; k < nodes_[node].childEnd; ++k) {
+            const char16_t unit = childUnits_[k];
+            const int child = childNodes_[k];
+            int f = nodes_[node].fail;
+            int next = childOf(f, unit);
+            while (next == 0 && f != 0) {
+                f = nodes_[f].fail;
+                next = childOf(f, unit);
+            }
+            nodes_[child].fail = next;
+            const Node& fallback = nodes_[next];
+            nodes_[child].nextOutput = fallback.outputEnd > fallback.outputBegin ? next : fallback.nextOutput;
+            queue.push_back(child);
+        }
+    }
+}
+
+int VocabularyIndex::childOf(int node, char16_t unit) const
+{
+    if (node == 0 && unit < 0x80)
+        return rootAscii_[unit];
+    const Node& n = nodes_[node];
+    if (n.childEnd - n.childBegin <= 8) {
+        // Most nodes inside a word have one child or a few.
+        for (qsizetype k = n.childBegin; k < n.childEnd; ++k) {
+            if (childUnits_[k] == unit)
+                return childNodes_[k];
+        }
+        return 0;
+    }
+    const auto begin = childUnits_.begin() + n.childBegin;
+    const auto end = childUnits_.begin() + n.childEnd;
+    const auto it = std::lower_bound(begin, end, unit);
+    return it != end && *it == unit ? childNodes_[it - childUnits_.begin()] : 0;
+}
+
+VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
+{
+    Matches matches;
+    if (text.isEmpty() || words_.isEmpty())
+        return matches;
+
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> hits; // (list position, text position)
+    if (nodes_.size() > 1) {
+        int node = 0;
+        for (qsizetype j = 0; j < text.size(); ++j) {
+            const char16_t unit = unitOf(text[j]);
+            int next = childOf(node, unit);
+            while (next == 0 && node != 0) {
+                node = nodes_[node].fail;
+                next = childOf(node, unit);
+            }
+            node = next;
+            const Node& here = nodes_[node];
+            for (int o = here.outputEnd > here.outputBegin ? node : here.nextOutput; o >= 0; o = nodes_[o].nextOutput) {
+                for (qsizetype k = nodes_[o].outputBegin; k < nodes_[o].outputEnd; ++k) {
+                    const qsizetype listPosition = outputs_[k];
+                    hits.emplace_back(listPosition, j - words_.at(listPosition).size() + 1);
+                }
+            }
+        }
+    }
+    for (const qsizetype i : others_) {
+        const QString& word = words_.at(i);
+        for (qsizetype p = text.indexOf(word, 0, cs_); p >= 0; p = text.indexOf(word, p + 1, cs_))
+            hits.emplace_back(i, p);
+    }
+    if (hits.empty())
+        return matches;
+
+    std::sort(hits.begin(), hits.end());
+    matches.found_.reserve(hits.size());
+    matches.ranges_.reserve(hits.size());
+    matches.positions_.reserve(hits.size());
+    for (const auto& [listPosition, position] : hits) {
+        if (matches.found_.empty() || matches.found_.back() != listPosition) {
+            matches.found_.push_back(listPosition);
+            const qsizetype begin = qsizetype(matches.positions_.size());
+            matches.ranges_.emplace_back(begin, begin);
+        }
+        matches.positions_.push_back(position);
+        matches.ranges_.back().second = qsizetype(matches.positions_.size());
+    }
+    return matches;
+}
+
+} // namespace carvello::engine

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace carvello::engine {
+
+// A list of words (needles) searched in a text all at once, case ignored as Qt::CaseInsensitive
+// does it (or exact, when made so): one pass over the text finds every occurrence of every word,
+// where searching word by word with QString::indexOf would cost the list's length times the text's.
+//
+// Each word keeps its position in the list, so callers can still walk the words in list order
+// among those that occur. The words go through an Aho-Corasick automaton over the text, case-folded
+// unit by unit when case is ignored; there a word with a surrogate (where Qt's folding of a pair
+// depends on the unit before it) is searched with QString::indexOf itself, so the answers are Qt's
+// in every case.
+class VocabularyIndex {
+public:
+    // The occurrences of the index's words in one text.
+    class Matches {
+    public:
+        // The list positions of the words that occur at least once, ascending.
+        const std::vector<qsizetype>& found() const { return found_; }
+        // Where word i occurs, ascending, overlapping occurrences included: the positions that the
+        // loop p = indexOf(word, p + 1, Qt::CaseInsensitive) visits. Empty when it does not occur.
+        std::span<const qsizetype> positions(qsizetype i) const;
+        // The first position of word i, -1 when it does not occur.
+        qsizetype first(qsizetype i) const;
+        bool contains(qsizetype i) const { return first(i) >= 0; }
+
+    private:
+        friend class VocabularyIndex;
+        std::vector<qsizetype> found_;
+        std::vector<std::pair<qsizetype, qsizetype>> ranges_; // per found word: [begin, end) in positions_
+        std::vector<qsizetype> positions_;
+    };
+
+    // An index that holds no words.
+    VocabularyIndex() = default;
+    // The words in list order; empty and null words never occur.
+    explicit VocabularyIndex(const QStringList& words, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+    qsizetype size() const { return words_.size(); }
+    const QString& word(qsizetype i) const { return words_.at(i); }
+    const QStringList& words() const { return words_; }
+    // True when any search of Qt with the index's case sensitivity (indexOf, contains, replace)
+    // finds word i exactly where the index does: always when case counts, else when the word holds
+    // no surrogate code unit.
+    bool isPlain(qsizetype i) const { return plain_.at(i); }
+
+    // Every occurrence of every word in the text; nothing for a null or empty text.
+    Matches find(QStringView text) const;
+
+private:
+    struct Node {
+        qsizetype childBegin = 0; // children in childUnits_/childNodes_, sorted by unit
+        qsizetype childEnd = 0;
+        int fail = 0;             // longest proper suffix that is also a path from the root
+        int nextOutput = -1;      // nearest node on the fail chain that ends a word
+        qsizetype outputBegin = 0; // words ending here, in outputs_
+        qsizetype outputEnd = 0;
+    };
+
+    char16_t unitOf(QChar c) const;
+    int childOf(int node, char16_t unit) const;
+    void build(const std::vector<std::pair<QString, qsizetype>>& folded);
+
+    QStringList words_;
+    Qt::CaseSensitivity cs_ = Qt::CaseInsensitive;
+    std::vector<bool> plain_;
+    std::vector<qsizetype> others_; // words with surrogates, searched with QString::indexOf
+    std::vector<Node> nodes_;
+    std::vector<char16_t> childUnits_;
+    std::vector<int> childNodes_;
+    std::vector<qsizetype> outputs_; // list positions
+    int rootAscii_[128] = {};        // the root's children for ASCII units, 0 for none
+};
+
+} // namespace carvello::engine
