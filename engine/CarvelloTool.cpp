@@ -8,6 +8,8 @@
 #include "platform/AddressLabels.h"
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
+#include "engine/PostalText.h"
+#include "utilities/StringToolkit.h"
 
 #include <algorithm>
 
@@ -50,6 +52,16 @@ QString lowerLocalizedLabel(const QString& property)
     return platform::addressLabelForKey(property).toLower();
 }
 
+// Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
+// any fragment of this text counts.
+const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
+
+QStringList longestFirst(QStringList words)
+{
+    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return words;
+}
+
 } // namespace
 
 CarvelloTool::CarvelloTool() : CarvelloTool(platform::UserDefaults::standardUserDefaults()) {}
@@ -69,6 +81,7 @@ void CarvelloTool::setManagedObjectContext(model::ManagedObjectContext* context)
     if (context == moc)
         return;
     moc = context;
+    forgetCountries();
     setCurCountry(model::Country::lookupByISOInContext(platform::LocaleNames::currentCountryCode(), moc));
     curLanguage_ = platform::LocaleNames::currentLanguageCode();
 
@@ -123,6 +136,8 @@ void CarvelloTool::setOrgHints(const QStringList& list)
     if (&list == &orgHints_)
         return;
     orgHints_ = sortedWordsOfType(QStringLiteral("company"), true);
+    foldedOrgHints_ = foldedWords(orgHints_);
+    forgetCountries();
 }
 
 void CarvelloTool::setJobHints(const QStringList& list)
@@ -130,6 +145,8 @@ void CarvelloTool::setJobHints(const QStringList& list)
     if (&list == &jobHints_)
         return;
     jobHints_ = sortedWordsOfType(QStringLiteral("job"), true);
+    foldedJobHints_ = foldedWords(jobHints_);
+    forgetCountries();
 }
 
 void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
@@ -143,6 +160,15 @@ void CarvelloTool::setStreetHints(const QList<model::Support*>& list)
         rows = Support::allForTypeForLanguageInContext(street, curLanguage_, moc);
     }
     streetHints_ = rows;
+    streetForms_.clear();
+    streetForms_.reserve(rows.size());
+    for (const Support* row : rows) {
+        const QString word = row->stringVal();
+        const QString abbreviation = row->code();
+        streetForms_.append({word, abbreviation, utilities::removePunctuation(word).toCaseFolded(),
+                             utilities::removePunctuation(abbreviation).toCaseFolded()});
+    }
+    forgetCountries();
 }
 
 void CarvelloTool::setTriggers(const QStringList& list)
@@ -150,6 +176,7 @@ void CarvelloTool::setTriggers(const QStringList& list)
     if (&list == &triggers_)
         return;
     triggers_ = sortedWordsOfType(QStringLiteral("trigger"), false);
+    forgetCountries();
 }
 
 void CarvelloTool::setPhoneLabels(const QStringList& list)
@@ -157,6 +184,8 @@ void CarvelloTool::setPhoneLabels(const QStringList& list)
     if (&list == &phoneLabels_)
         return;
     phoneLabels_ = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    phoneLabelsLongestFirst_ = longestFirst(phoneLabels_);
+    forgetCountries();
 }
 
 void CarvelloTool::setNonPhoneLabels(const QStringList& list)
@@ -164,6 +193,8 @@ void CarvelloTool::setNonPhoneLabels(const QStringList& list)
     if (&list == &nonPhoneLabels_)
         return;
     nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
+    nonPhoneLabelForms_ = labelFormsOf(longestFirst(nonPhoneLabels_));
+    forgetCountries();
 }
 
 void CarvelloTool::setSlashLabels(const QStringList& list)
@@ -171,6 +202,7 @@ void CarvelloTool::setSlashLabels(const QStringList& list)
     if (&list == &slashLabels_)
         return;
     slashLabels_ = Support::allNonPhoneLabelsWithSlashInLanguageInContext(curLanguage_, moc);
+    forgetCountries();
 }
 
 void CarvelloTool::setLabels(const QStringList& list)
@@ -197,6 +229,9 @@ void CarvelloTool::setLabels(const QStringList& list)
     lowLabels_.reserve(labels_.size());
     for (const QString& label : labels_)
         lowLabels_.append(label.toLower());
+    labelForms_ = labelFormsOf(labels_);
+    foldedLabels_ = foldedWords(labels_);
+    forgetCountries();
 }
 
 void CarvelloTool::setPrefixes(const QStringList& list)
@@ -210,6 +245,7 @@ void CarvelloTool::setPrefixes(const QStringList& list)
     }
     prefixes_ = wordsOf(rows);
     sortCaseInsensitive(prefixes_);
+    forgetCountries();
 }
 
 void CarvelloTool::setSuffixes(const QStringList& list)
@@ -223,6 +259,54 @@ void CarvelloTool::setSuffixes(const QStringList& list)
     }
     suffixes_ = wordsOf(rows);
     sortCaseInsensitive(suffixes_);
+    forgetCountries();
+}
+
+QList<CarvelloTool::LabelForms> CarvelloTool::labelFormsOf(const QStringList& labelsLongestFirst)
+{
+    QList<LabelForms> forms;
+    forms.reserve(labelsLongestFirst.size());
+    for (const QString& label : labelsLongestFirst) {
+        LabelForms form;
+        form.label = label;
+        form.handled = handledLabelWords.contains(label.toLower());
+        if (label.contains(u' ')) {
+            form.withoutSpaces = utilities::removeAllSpaces(label);
+            form.hyphenated = QString(label).replace(u' ', u'-');
+            form.underscored = QString(label).replace(u' ', u'_');
+        }
+        for (const QString& spelling : {form.label, form.withoutSpaces, form.hyphenated, form.underscored})
+            form.folded.append(spelling.toCaseFolded());
+        forms.append(form);
+    }
+    return forms;
+}
+
+QStringList CarvelloTool::foldedWords(const QStringList& words)
+{
+    QStringList folded;
+    folded.reserve(words.size());
+    for (const QString& word : words)
+        folded.append(word.toCaseFolded());
+    return folded;
+}
+
+const QList<CarvelloTool::CountryNames>& CarvelloTool::countryNames()
+{
+    if (!countries_) {
+        QList<CountryNames> names;
+        const QList<model::Country*> countries = model::Country::allInContext(moc);
+        names.reserve(countries.size());
+        for (model::Country* country : countries) {
+            const QString code = country->isoCode();
+            const QString localeName = country->localeName();
+            const QString name = country->name();
+            names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
+                          !code.isEmpty() && !stateAndCountryCodeList().contains(code)});
+        }
+        countries_ = std::move(names);
+    }
+    return *countries_;
 }
 
 int CarvelloTool::addressTypeForISO(const QString& isoCode) const

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <optional>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -28,8 +29,11 @@ inline constexpr qsizetype notFound = std::numeric_limits<qsizetype>::max();
 // an analysis; analyzeString turns one text into an extraction result (keys in ExtractionResult.h).
 //
 // Made empty; setManagedObjectContext loads everything. Settings are read from the given user
-// defaults at every call that needs them. Store objects (countries, street words) belong to the
-// context; the engine only points at them. Main thread only, one analysis at a time.
+// defaults at every call that needs them (an analysis reads its own once, at its start). Store
+// objects (countries, street words) belong to the context; the engine only points at them. The
+// vocabulary's prepared forms (folded words, label spellings) and the store's country names are
+// kept between analyses and renewed by the hint-list setters and a new context. Main thread only,
+// one analysis at a time.
 //
 // The analysis steps below are public so that each can be tested on its own; the analysis is the
 // only caller that needs them. Every operation here passes an absent (null) text as the answer
@@ -113,7 +117,12 @@ public:
 
     // --- Analysis (CarvelloToolAnalysis.cpp) ---------------------------------------------------
 
-    // The extraction result of one text (keys in ExtractionResult.h); empty for a text of blanks.
+    // The extraction result of one text (keys in ExtractionResult.h; never a middle name); empty
+    // for an absent text or one of blanks and line breaks, which also leave the settings alone.
+    // Otherwise it reads the analysis settings once (AnalysisSettings.h), adds one to
+    // totalEvaluations, sets extractionDebugging from Caps Lock, and sets xCountry to the country
+    // the text names (else the debug country or curCountry) unless manualCountryAssigned keeps the
+    // user's choice; in vacuum mode addrs is refilled with the text's address blocks.
     QVariantMap analyzeString(const QString& text);
 
     // --- Labels and hint words (CarvelloToolLabels.cpp) ----------------------------------------
@@ -223,10 +232,46 @@ public:
     bool mightBeNameOfType(const QString& row, const QString& type);
 
 private:
+    // Forms of the vocabulary made once when a list is loaded, so that an analysis does not
+    // rebuild them for every row; the hint-list setters and a new context renew them.
+    struct StreetWordForms {
+        QString word;              // stringVal as stored
+        QString abbreviation;      // code as stored
+        QString plainWord;         // without punctuation, case-folded
+        QString plainAbbreviation; // without punctuation, case-folded
+    };
+    struct LabelForms {
+        QString label;
+        bool handled = false;  // one of the label words the fixed removals take care of
+        QString withoutSpaces; // the other spellings of a label with blanks; empty otherwise
+        QString hyphenated;
+        QString underscored;
+        QStringList folded;    // the spellings above case-folded, to rule a label out quickly
+    };
+    struct CountryNames {
+        model::Country* country = nullptr;
+        QString localeName;
+        QString name;
+        QString foldedLocaleName;
+        QString foldedName;
+        QString isoCode;
+        bool codeCounts = false; // not also the code of a United States state
+    };
+    static QList<LabelForms> labelFormsOf(const QStringList& labelsLongestFirst);
+    static QStringList foldedWords(const QStringList& words);
+    // The store's countries with their names, fetched on first use after a renewal.
+    const QList<CountryNames>& countryNames();
+    void forgetCountries() { countries_.reset(); }
+
     // True when a missing list may be copied from English into curLanguage.
     bool canSeedFromEnglish() const;
     // The word list of a tag type ("org", "job", "label"); null for any other type.
     const QStringList* tagList(const QString& type) const;
+    // The same list case-folded; null for any other type.
+    const QStringList* foldedTagList(const QString& type) const;
+    // phraseContainsAnyTagOfType by searches that ignore case (for a phrase whose folded form
+    // differs in length).
+    static bool phraseContainsAnyTagOfTypeIgnoringCase(const QString& phrase, const QStringList& words);
     // One label form's removal from m (whole text, then the first pattern that removes anything);
     // true when something was removed.
     static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
@@ -261,6 +306,16 @@ private:
     QString curLanguage_;
     model::Country* curCountry_ = nullptr;
     model::Country* xCountry_ = nullptr;
+
+    // Prepared forms (see above).
+    QList<StreetWordForms> streetForms_;
+    QList<LabelForms> labelForms_;         // labels_ in their order (longest first)
+    QList<LabelForms> nonPhoneLabelForms_; // nonPhoneLabels_ longest first
+    QStringList phoneLabelsLongestFirst_;
+    QStringList foldedOrgHints_;           // case-folded, same order as the hint lists
+    QStringList foldedJobHints_;
+    QStringList foldedLabels_;
+    std::optional<QList<CountryNames>> countries_;
 };
 
 } // namespace carvello::engine

@@ -18,10 +18,6 @@ bool isWordBoundary(QChar c)
     return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
 }
 
-// Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
-// any fragment of this text counts.
-const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
-
 // The text without the word at its start (case ignored); unchanged when it does not begin with it.
 QString withoutLeading(const QString& text, QStringView word)
 {
@@ -62,13 +58,56 @@ const QStringList* CarvelloTool::tagList(const QString& type) const
     return nullptr;
 }
 
+const QStringList* CarvelloTool::foldedTagList(const QString& type) const
+{
+    if (type == u"org")
+        return &foldedOrgHints_;
+    if (type == u"job")
+        return &foldedJobHints_;
+    if (type == u"label")
+        return &foldedLabels_;
+    return nullptr;
+}
+
 bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const
 {
-    const QStringList* words = tagList(type);
+    const QStringList* words = foldedTagList(type);
     if (!words || phrase.isEmpty())
         return false;
+    // The phrase folded once and searched for the folded words as they are: the same matches as a
+    // search that ignores case, at the same positions, without folding every word for every row.
+    const QString folded = phrase.toCaseFolded();
     const qsizetype n = phrase.size();
+    if (folded.size() != n)
+        return phraseContainsAnyTagOfTypeIgnoringCase(phrase, *tagList(type));
     for (const QString& word : *words) {
+        if (word.isEmpty())
+            continue;
+        if (folded == word)
+            return true;
+        const qsizetype at = folded.indexOf(word);
+        if (at < 0)
+            continue;
+        const qsizetype end = at + word.size();
+        if (at == 0 && end == n)
+            return true;
+        if (end == n) {
+            if (isWordBoundary(phrase.at(at - 1)))
+                return true;
+        } else if (at == 0) {
+            if (isWordBoundary(phrase.at(end)))
+                return true;
+        } else if (isWordBoundary(phrase.at(end)) && isWordBoundary(phrase.at(at - 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CarvelloTool::phraseContainsAnyTagOfTypeIgnoringCase(const QString& phrase, const QStringList& words)
+{
+    const qsizetype n = phrase.size();
+    for (const QString& word : words) {
         if (word.isEmpty())
             continue;
         if (phrase.compare(word, Qt::CaseInsensitive) == 0)
@@ -210,8 +249,7 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
 {
     if (phrase.isNull())
         return phrase;
-    QStringList list = includePhoneLabels ? labels_ : nonPhoneLabels_;
-    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QList<LabelForms>& list = includePhoneLabels ? labelForms_ : nonPhoneLabelForms_;
 
     QString m = phrase;
     for (const char16_t* fixed : {u" WWW: ", u" company:", u" street:", u" city:", u" state:"})
@@ -234,25 +272,39 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
         }
     }
 
-    for (const QString& label : list) {
-        if (handledLabelWords.contains(label.toLower()))
+    // The label spellings are ruled out against the folded text first, which is refolded only when
+    // a removal changed the text.
+    QString foldedFrom = m;
+    QString foldedM = m.toCaseFolded();
+    for (const LabelForms& form : list) {
+        if (form.handled)
             continue;
+        if (m != foldedFrom) {
+            foldedFrom = m;
+            foldedM = m.toCaseFolded();
+        }
+        const bool absent = std::none_of(form.folded.cbegin(), form.folded.cend(), [&foldedM](const QString& f) {
+            return !f.isEmpty() && foldedM.contains(f);
+        });
+        if (absent && foldedM.size() == m.size())
+            continue;
+        const QString& label = form.label;
         bool removed = removeLabelForm(m, label, label.size(), true);
         if (m.isEmpty())
             break;
-        if (!label.contains(u' ') || removed)
+        if (form.withoutSpaces.isEmpty() || removed)
             continue;
         // The same label written without its blanks, or with hyphens or underscores for them.
-        removed = removeLabelForm(m, utilities::removeAllSpaces(label), label.size(), false);
+        removed = removeLabelForm(m, form.withoutSpaces, label.size(), false);
         if (m.isEmpty())
             break;
         if (!removed) {
-            removed = removeLabelForm(m, QString(label).replace(u' ', u'-'), label.size(), false);
+            removed = removeLabelForm(m, form.hyphenated, label.size(), false);
             if (m.isEmpty())
                 break;
         }
         if (!removed) {
-            removeLabelForm(m, QString(label).replace(u' ', u'_'), label.size(), false);
+            removeLabelForm(m, form.underscored, label.size(), false);
             if (m.isEmpty())
                 break;
         }

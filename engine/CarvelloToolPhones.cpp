@@ -16,8 +16,8 @@ bool CarvelloTool::phraseContainsPhoneNumberForCountry(const QString& phrase, mo
 {
     if (phrase.isEmpty())
         return false;
-    return fieldContainsPhoneNumberForCountry(phrase, country,
-                                              model::Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc));
+    // The labels as loaded by setPhoneLabels (the same fetch), not fetched again for every field.
+    return fieldContainsPhoneNumberForCountry(phrase, country, phoneLabels_);
 }
 
 QString CarvelloTool::nextAvailablePhoneLabelUsingKeys(const QStringList& keysInUse) const
@@ -67,13 +67,9 @@ QString CarvelloTool::removePhoneLabelsFromPhrase(const QString& phrase) const
 {
     if (phrase.isNull())
         return {};
-    QStringList labels = model::Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-
     // Lexicon words are the user's: matched as written, never as patterns.
     QString m = phrase;
-    for (const QString& label : labels) {
+    for (const QString& label : phoneLabelsLongestFirst_) {
         if (label.isEmpty())
             continue;
         m = utilities::replaceAllLiteral(m, label, u""_s, true);

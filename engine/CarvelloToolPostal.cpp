@@ -33,13 +33,18 @@ QString pair(const QString& a, const QString& b)
 }
 
 // The country's code standing as a word of the phrase, exact case: [blank I blank], the whole
-// phrase, or [blank I] at its end. Codes that are also United States state codes never count.
+// phrase, or [blank I] at its end.
 bool phraseHoldsCode(const QString& phrase, const QString& code)
 {
-    if (code.isEmpty() || stateAndCountryCodeList().contains(code))
-        return false;
-    const QString blank = QStringLiteral(" ");
-    return phrase.contains(blank + code + blank) || phrase == code || phrase.endsWith(blank + code);
+    if (phrase == code)
+        return true;
+    const qsizetype n = phrase.size();
+    const qsizetype length = code.size();
+    for (qsizetype at = phrase.indexOf(code, 1); at > 0; at = phrase.indexOf(code, at + 1)) {
+        if (phrase.at(at - 1) == u' ' && (at + length == n || phrase.at(at + length) == u' '))
+            return true;
+    }
+    return false;
 }
 
 // Length of the part of the United Kingdom that the phrase names instead of the country, 0 when
@@ -60,17 +65,20 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
 
 // How much of the phrase names the country (0: not at all); a longer name beats a shorter one it
 // contains ("Papua New Guinea" over "Guinea", "Northern Ireland" over "Ireland").
-qsizetype countryMatchLength(const QString& phrase, const Country* country)
+// (The names are compared case-folded: the folded phrase against the folded names.)
+template <class Names>
+qsizetype countryMatchLength(const QString& phrase, const QString& foldedPhrase, const Names& country)
 {
     qsizetype best = 0;
-    const QString localeName = country->localeName();
-    if (matchesWordForms(phrase, localeName, Qt::CaseInsensitive))
+    const QString& localeName = country.localeName;
+    if (matchesWordForms(foldedPhrase, country.foldedLocaleName, Qt::CaseSensitive))
         best = std::max(best, localeName.size());
-    const QString name = country->name();
-    if (matchesWordForms(phrase, name, Qt::CaseInsensitive))
+    const QString& name = country.name;
+    if (name.size() > best && matchesWordForms(foldedPhrase, country.foldedName, Qt::CaseSensitive))
         best = std::max(best, name.size());
-    const QString code = country->isoCode();
-    if (phraseHoldsCode(phrase, code))
+    // Codes that are also United States state codes never count.
+    const QString& code = country.isoCode;
+    if (country.codeCounts && phraseHoldsCode(phrase, code))
         best = std::max(best, code.size());
     if (code == QLatin1String("GB"))
         best = std::max(best, partOfUnitedKingdomLength(phrase));
@@ -142,12 +150,12 @@ bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase,
 {
     if (phrase.isEmpty())
         return false;
-    const QString p = utilities::removePunctuation(phrase).toLower();
-    for (const model::Support* hint : streetHints_) {
-        if (matchesWordForms(p, utilities::removePunctuation(hint->stringVal()), Qt::CaseInsensitive))
+    // Folded once and compared with the folded words as they are: case ignored, as before.
+    const QString p = utilities::removePunctuation(phrase).toLower().toCaseFolded();
+    for (const StreetWordForms& hint : streetForms_) {
+        if (matchesWordForms(p, hint.plainWord, Qt::CaseSensitive))
             return true;
-        if (includeAbbreviations
-            && matchesWordForms(p, utilities::removePunctuation(hint->code()), Qt::CaseInsensitive))
+        if (includeAbbreviations && matchesWordForms(p, hint.plainAbbreviation, Qt::CaseSensitive))
             return true;
     }
     return false;
@@ -158,9 +166,9 @@ qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
     qsizetype end = 0;
     if (phrase.isEmpty())
         return end;
-    for (const model::Support* hint : streetHints_) {
+    for (const StreetWordForms& hint : streetForms_) {
         // Whole words only: "Pl" must not end inside "Maplewood".
-        for (const QString& word : {hint->stringVal(), hint->code()}) {
+        for (const QString& word : {hint.word, hint.abbreviation}) {
             const qsizetype at = indexOfWholeWord(phrase, word);
             if (at >= 0)
                 end = std::max(end, at + word.size());
@@ -180,12 +188,13 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
         return nullptr;
     Country* found = nullptr;
     qsizetype foundLength = 0;
-    for (Country* country : Country::allInContext(moc)) {
-        if (country->name() == QLatin1String("Jersey"))
+    const QString foldedPhrase = phrase.toCaseFolded();
+    for (const CountryNames& country : countryNames()) {
+        if (country.name == QLatin1String("Jersey"))
             continue;
-        const qsizetype length = countryMatchLength(phrase, country);
+        const qsizetype length = countryMatchLength(phrase, foldedPhrase, country);
         if (length > foundLength) {
-            found = country;
+            found = country.country;
             foundLength = length;
         }
     }
@@ -218,10 +227,10 @@ QVariantMap CarvelloTool::countryFormat(const QString& phrase)
             Country* country = Country::lookupInContext(t, moc);
             if (!country) {
                 qsizetype foundLength = 0;
-                for (Country* candidate : Country::allInContext(moc)) {
-                    const QString name = candidate->name();
+                for (const CountryNames& candidate : countryNames()) {
+                    const QString& name = candidate.name;
                     if (name.size() > foundLength && indexOfWholeWord(capitalized, name, 0, Qt::CaseSensitive) >= 0) {
-                        country = candidate;
+                        country = candidate.country;
                         foundLength = name.size();
                     }
                 }

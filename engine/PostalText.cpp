@@ -25,9 +25,20 @@ bool matchesWordForms(const QString& phrase, const QString& word, Qt::CaseSensit
 {
     if (phrase.isEmpty() || word.isEmpty())
         return false;
-    const QString blank = QStringLiteral(" ");
-    return phrase.contains(blank + word + blank, cs) || phrase.compare(word, cs) == 0
-        || phrase.startsWith(word + blank, cs) || phrase.endsWith(blank + word, cs);
+    if (phrase.compare(word, cs) == 0)
+        return true;
+    // One walk over the word's occurrences, without building the blank-framed forms: this runs
+    // for every street word and country name on every row.
+    const qsizetype n = phrase.size();
+    const qsizetype length = word.size();
+    if (n > length && phrase.at(n - length - 1) == u' ' && phrase.endsWith(word, cs))
+        return true;
+    for (qsizetype at = phrase.indexOf(word, 0, cs); at >= 0 && at + length < n;
+         at = phrase.indexOf(word, at + 1, cs)) {
+        if (phrase.at(at + length) == u' ' && (at == 0 || phrase.at(at - 1) == u' '))
+            return true;
+    }
+    return false;
 }
 
 bool containsTermAtWordEnd(const QString& phrase, const QString& term)

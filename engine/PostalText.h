@@ -12,9 +12,10 @@ inline const QString usa = QStringLiteral(" usa");
 inline const QString ofAmerica = QStringLiteral(" of america");
 inline const QString usName = QStringLiteral("United States");
 // Country codes that are also codes of United States states, so a line's code is not read as the
-// country ("Springfield, IL" is not Israel).
+// country ("Springfield, IL" is not Israel, "Boston, MA" not Morocco). The historical list of 21
+// missed ID, IN, KY, MA, NE, SC and SD; they are added after it.
 inline const QString stateAndCountryCodes =
-    QStringLiteral("AL,AR,AZ,CA,CO,DE,GA,IL,LA,MD,ME,ML,MN,MO,MS,MT,NC,PA,TN,VA,VI");
+    QStringLiteral("AL,AR,AZ,CA,CO,DE,GA,IL,LA,MD,ME,ML,MN,MO,MS,MT,NC,PA,TN,VA,VI,ID,IN,KY,MA,NE,SC,SD");
 inline const QString justDigits = QStringLiteral("1234567890");
 
 // The codes of stateAndCountryCodes as a list.

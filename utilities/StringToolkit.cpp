@@ -1,11 +1,14 @@
 #include "utilities/StringToolkit.h"
 
+#include <QHash>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace carvello::utilities {
@@ -182,18 +185,43 @@ int32_t patternTimeLimit(qsizetype textLength)
     return static_cast<int32_t>(std::min<qsizetype>(50 + textLength / 250, INT32_MAX));
 }
 
+// The compiled, case-insensitive form of a pattern; none when it does not compile. The program's
+// patterns are few and fixed, so each is compiled once and kept (a compiled pattern is immutable and
+// may be shared); the table is emptied should it ever grow large.
+std::shared_ptr<const icu::RegexPattern> compiledPattern(const QString& pattern)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const icu::RegexPattern>> compiled;
+    constexpr qsizetype kMaxPatterns = 256;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = compiled.constFind(pattern);
+        if (it != compiled.constEnd())
+            return it.value();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::shared_ptr<const icu::RegexPattern> made(
+        icu::RegexPattern::compile(icuAlias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
+    if (U_FAILURE(status))
+        made.reset();
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (compiled.size() >= kMaxPatterns)
+        compiled.clear();
+    compiled.insert(pattern, made);
+    return made;
+}
+
 // The pattern replace, or nothing when the pattern does not compile, the match runs out of time,
 // or ICU rejects the replacement template.
 std::optional<QString> patternReplace(const QString& text, const QString& pattern, const QString& replacement)
 {
     if (text.size() > INT32_MAX || pattern.size() > INT32_MAX || replacement.size() > INT32_MAX)
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    const std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(icuAlias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
-    if (U_FAILURE(status) || !compiled)
+    const std::shared_ptr<const icu::RegexPattern> compiled = compiledPattern(pattern);
+    if (!compiled)
         return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString input = icuAlias(text);
     const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
     if (U_FAILURE(status) || !matcher)

@@ -1,4 +1,5 @@
 #include "app/CarvelloAppDelegate.h"
+#include "engine/QtPrinters.h"
 #include "model/CarvelloDataLayer.h"
 #include "model/Country.h"
 #include "model/Gender.h"
@@ -240,6 +241,48 @@ TEST_F(Startup, SecondStartChangesNothing)
     ASSERT_NE(layer().curCountry(), nullptr);
     EXPECT_EQ(layer().curCountry()->isoCode(), "FR");
     EXPECT_TRUE(alerts_.shown.isEmpty());
+}
+
+TEST_F(Startup, RegionsTheUserChoseAreKept)
+{
+    ASSERT_EQ(start(), StartupStatus::Ready);
+    OmbrelOwner* owner = layer().owner();
+    Region* western = layer().curCountry()->region();
+    Region* other = Country::lookupByISOInContext("CA", context())->region();
+    ASSERT_NE(other, western);
+    owner->removeMenuPrefsObject(western);
+    owner->addMenuPrefsObject(other);
+    defaults_.setStringForKey("Canada", "defaultCountry");
+    quit();
+
+    ASSERT_EQ(start(), StartupStatus::Ready);
+    EXPECT_EQ(layer().owner()->menuPrefs(), QList<Region*>({Country::lookupByISOInContext("CA", context())->region()}));
+    EXPECT_EQ(defaults_.stringForKey("defaultCountry"), "Canada");
+    EXPECT_TRUE(layer().useCountriesArray().isEmpty());
+}
+
+TEST_F(Startup, CountryTextFollowsTheDebugSettings)
+{
+    ASSERT_EQ(start(), StartupStatus::Ready);
+    struct Case {
+        std::optional<QString> debugCountryName; // nullopt: only the factory value ""
+        bool isDebug;
+        const char* text;
+        const char* storedName; // in the settings file afterwards
+    };
+    const Case cases[] = {
+        {QString(""), false, "France", "France"}, // not chosen yet: the locale's name, kept
+        {QString(""), true, "France", "France"},
+        {QString("Deutschland"), true, "Deutschland", "Deutschland"},
+        {QString("Deutschland"), false, "FR", "Deutschland"},
+        {std::nullopt, false, "France", "France"},
+    };
+    for (const Case& c : cases) {
+        defaults_.setObjectForKey(c.debugCountryName ? QVariant(*c.debugCountryName) : QVariant(), "debugCountryName");
+        defaults_.setBoolForKey(c.isDebug, "isDebug");
+        EXPECT_EQ(str(layer().curCountryText()), c.text);
+        EXPECT_EQ(str(defaults_.persistentDomain().value("debugCountryName").toString()), c.storedName);
+    }
 }
 
 TEST_F(Startup, VersionChangeAddsOnlyTheMissingShippedRows)

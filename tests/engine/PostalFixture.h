@@ -53,7 +53,8 @@ protected:
             {"IE", "Ireland", true},        {"DE", "Germany", false}, {"FR", "France", false},
             {"IT", "Italy", false},         {"ES", "Spain", false},   {"BR", "Brazil", false},
             {"AU", "Australia", false},     {"NL", "Netherlands", true}, {"IL", "Israel", false},
-            {"JE", "Jersey", true},         {"GN", "Guinea", false},  {"PG", "Papua New Guinea", false},
+            {"JE", "Jersey", true},         {"GN", "Guinea", false},  {"PG", "Papua New Guinea", false}, {"MA", "Morocco", false},
+            {"IN", "India", false},
         };
         for (const CountryRow& row : countries)
             addCountry(row.iso, row.name, row.spacePostalCode);

@@ -208,6 +208,10 @@ TEST_F(Postal, CountryNamedInAPhrase)
         {"Milano it", nullptr},
         // IL is also a state code.
         {"Springfield, IL", nullptr},
+        // So are MA and IN, though the short list of such codes left them out.
+        {"Boston, MA", nullptr},
+        {"Indianapolis, IN", nullptr},
+        {"Rabat, Morocco", "MA"},
         {"New Jersey", nullptr},
         {"Edinburgh, Scotland", "GB"},
         {"Cardiff, Wales", "GB"},
@@ -357,7 +361,8 @@ TEST(PostalText, UnitedStatesTermsMatchOnlyAtAWordEnd)
     EXPECT_FALSE(containsTermAtWordEnd("Boston uxsxa", engine::usaDot));
     EXPECT_EQ(replaceTermAtWordEnd("Bank of America of americana", engine::ofAmerica, ""), "Bank of americana");
     EXPECT_EQ(replaceTermAtWordEnd("a usa b usability c USA", engine::usa, "X"), "aX b usability cX");
-    EXPECT_EQ(engine::stateAndCountryCodeList().size(), 21);
+    EXPECT_EQ(engine::stateAndCountryCodeList().size(), 28);
+    EXPECT_TRUE(engine::stateAndCountryCodeList().contains("MA"));
 }
 
 } // namespace

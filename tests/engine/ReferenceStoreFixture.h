@@ -91,7 +91,10 @@ private:
             return {};
         auto context = std::make_unique<model::ManagedObjectContext>(coordinator.get());
         SavingController controller(context.get());
-        model::DataImporter::importAllInContextVersionLimitation(context.get(), "Y", QVariant(), controller);
+        // The import traces every country to the log; the tests have no use for it.
+        capturedLog([&] {
+            model::DataImporter::importAllInContextVersionLimitation(context.get(), "Y", QVariant(), controller);
+        });
         if (model::Country::allInContext(context.get()).isEmpty())
             return {};
         context.reset();
