@@ -1,5 +1,5 @@
 // Speed of the whole analysis over the shipped reference data, started once in a temporary home as
-// carvello-extract starts it: typical signatures (the median of repeated runs is the time per
+// carvello-extract starts it: a corpus of typical signatures (the median of nine runs, per
 // signature), and texts of 10, 100 and 1,000 rows, so that growth faster than linear shows.
 #include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
@@ -103,18 +103,20 @@ QString textOfRows(int rows)
     return lines.join(QLatin1Char('\n'));
 }
 
-void BM_TypicalSignature(benchmark::State& state)
+// One iteration analyses the whole corpus; "per_signature" is the time of one signature.
+void BM_TypicalSignatures(benchmark::State& state)
 {
     const QStringList& texts = signatures();
-    qsizetype next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(setting->tool().analyzeString(texts.at(next)));
-        next = (next + 1) % texts.size();
+        for (const QString& text : texts)
+            benchmark::DoNotOptimize(setting->tool().analyzeString(text));
     }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("one signature per iteration, round robin");
+    state.SetItemsProcessed(state.iterations() * texts.size());
+    state.counters["per_signature"] = benchmark::Counter(double(texts.size()),
+                                                         benchmark::Counter::kIsIterationInvariantRate
+                                                             | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TypicalSignature)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypicalSignatures)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_Rows(benchmark::State& state)
 {

@@ -21,12 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Under the sanitizers an analysis is about ten times slower; fewer inputs keep the run short.
+// Under the sanitizers an analysis is several times slower; fewer inputs keep the run short.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kInputs = 500;
+constexpr int kInputs = 1000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kInputs = 500;
+constexpr int kInputs = 1000;
 #else
 constexpr int kInputs = 3000;
 #endif
