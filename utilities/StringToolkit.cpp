@@ -79,12 +79,24 @@ QString keepCodePoints(const QString& text, Predicate&& keep)
 {
     if (text.isNull())
         return {};
+    // Runs of kept code points are copied at once, and a text that keeps every one is answered as
+    // it is: these run on every row, and most rows keep nearly everything.
     QString result;
-    result.reserve(text.size());
+    qsizetype runStart = 0;
+    bool dropped = false;
     forEachCodePoint(text, [&](char32_t codePoint, qsizetype position, qsizetype length) {
         if (keep(codePoint))
-            result.append(QStringView(text).sliced(position, length));
+            return;
+        if (!dropped) {
+            result.reserve(text.size());
+            dropped = true;
+        }
+        result.append(QStringView(text).sliced(runStart, position - runStart));
+        runStart = position + length;
     });
+    if (!dropped)
+        return text;
+    result.append(QStringView(text).sliced(runStart));
     return present(result);
 }
 
