@@ -27,6 +27,31 @@ bool holdsSurrogate(const QString& word)
 
 } // namespace
 
+// The two steps of the scan, kept inline in it.
+Q_ALWAYS_INLINE char16_t VocabularyIndex::unitOf(QChar c) const
+{
+    return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode();
+}
+
+Q_ALWAYS_INLINE int VocabularyIndex::childOf(int node, char16_t unit) const
+{
+    if (node == 0 && unit < 0x80)
+        return rootAscii_[unit];
+    const Node& n = nodes_[node];
+    if (n.childEnd - n.childBegin <= 8) {
+        // Most nodes inside a word have one child or a few.
+        for (qsizetype k = n.childBegin; k < n.childEnd; ++k) {
+            if (childUnits_[k] == unit)
+                return childNodes_[k];
+        }
+        return 0;
+    }
+    const auto begin = childUnits_.begin() + n.childBegin;
+    const auto end = childUnits_.begin() + n.childEnd;
+    const auto it = std::lower_bound(begin, end, unit);
+    return it != end && *it == unit ? childNodes_[it - childUnits_.begin()] : 0;
+}
+
 std::span<const qsizetype> VocabularyIndex::Matches::positions(qsizetype i) const
 {
     const auto at = std::lower_bound(found_.begin(), found_.end(), i);
@@ -61,11 +86,6 @@ VocabularyIndex::VocabularyIndex(const QStringList& words, Qt::CaseSensitivity c
         foldedWords.emplace_back(f, i);
     }
     build(foldedWords);
-}
-
-char16_t VocabularyIndex::unitOf(QChar c) const
-{
-    return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode();
 }
 
 void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& foldedWords)
@@ -140,25 +160,6 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
             queue.push_back(child);
         }
     }
-}
-
-int VocabularyIndex::childOf(int node, char16_t unit) const
-{
-    if (node == 0 && unit < 0x80)
-        return rootAscii_[unit];
-    const Node& n = nodes_[node];
-    if (n.childEnd - n.childBegin <= 8) {
-        // Most nodes inside a word have one child or a few.
-        for (qsizetype k = n.childBegin; k < n.childEnd; ++k) {
-            if (childUnits_[k] == unit)
-                return childNodes_[k];
-        }
-        return 0;
-    }
-    const auto begin = childUnits_.begin() + n.childBegin;
-    const auto end = childUnits_.begin() + n.childEnd;
-    const auto it = std::lower_bound(begin, end, unit);
-    return it != end && *it == unit ? childNodes_[it - childUnits_.begin()] : 0;
 }
 
 VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
