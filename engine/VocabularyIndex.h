@@ -27,7 +27,7 @@ public:
         // The list positions of the words that occur at least once, ascending.
         const std::vector<qsizetype>& found() const { return found_; }
         // Where word i occurs, ascending, overlapping occurrences included: the positions that the
-        // loop p = indexOf(word, p + 1, Qt::CaseInsensitive) visits. Empty when it does not occur.
+        // loop p = indexOf(word, p + 1, cs) visits, cs the index's. Empty when it does not occur.
         std::span<const qsizetype> positions(qsizetype i) const;
         // The first position of word i, -1 when it does not occur.
         qsizetype first(qsizetype i) const;
@@ -66,7 +66,9 @@ private:
         qsizetype outputEnd = 0;
     };
 
+    // The unit as the automaton compares it (case-folded when case is ignored).
     char16_t unitOf(QChar c) const;
+    // The node reached from the node by the unit, 0 (the root) when none.
     int childOf(int node, char16_t unit) const;
     void build(const std::vector<std::pair<QString, qsizetype>>& folded);
 
