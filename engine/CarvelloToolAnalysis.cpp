@@ -15,6 +15,7 @@
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace carvello::engine {
@@ -27,10 +28,13 @@ namespace {
 const QString kSpace = QStringLiteral(" ");
 const QString kEmpty = QStringLiteral("");
 
-// Blank means nothing but white space, line breaks included.
+// Blank means nothing but white space, line breaks included: what squeeze and then clean would
+// reduce to nothing.
 bool isBlankText(const QString& text)
 {
-    return u::clean(u::squeeze(text)).isEmpty();
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x00A0);
+    });
 }
 
 AnalysisState beginAnalysis(platform::UserDefaults& defaults)
@@ -38,10 +42,11 @@ AnalysisState beginAnalysis(platform::UserDefaults& defaults)
     AnalysisState a;
     a.settings = AnalysisSettings::read(defaults);
     countEvaluation(defaults);
-    const QString home = QStringLiteral("home");
-    const QString work = QStringLiteral("work");
-    a.keys = PrefixedKeys::forPrefix(a.settings.useHomePrefix ? home : work);
-    a.otherKeys = PrefixedKeys::forPrefix(a.settings.useHomePrefix ? work : home);
+    // The two key sets never change; formed once, they are shared by every analysis.
+    static const PrefixedKeys home = PrefixedKeys::forPrefix(QStringLiteral("home"));
+    static const PrefixedKeys work = PrefixedKeys::forPrefix(QStringLiteral("work"));
+    a.keys = a.settings.useHomePrefix ? home : work;
+    a.otherKeys = a.settings.useHomePrefix ? work : home;
     return a;
 }
 
@@ -87,17 +92,17 @@ QVariantMap CarvelloTool::analyzeString(const QString& text)
 
 PrefixedKeys PrefixedKeys::forPrefix(const QString& prefix)
 {
-    const auto key = [&prefix](const char* pattern) { return u::format(QString::fromLatin1(pattern), prefix); };
-    return {key("%@IM"),
-            key("%@IMType"),
-            key("%@URL"),
-            key("%@Email"),
-            key("%@Phone"),
-            key("%@AddrDict.street"),
-            key("%@AddrDict.city"),
-            key("%@AddrDict.state"),
-            key("%@AddrDict.postal"),
-            key("%@AddrDict.country")};
+    const auto key = [&prefix](const char* name) { return prefix + QLatin1String(name); };
+    return {key("IM"),
+            key("IMType"),
+            key("URL"),
+            key("Email"),
+            key("Phone"),
+            key("AddrDict.street"),
+            key("AddrDict.city"),
+            key("AddrDict.state"),
+            key("AddrDict.postal"),
+            key("AddrDict.country")};
 }
 
 namespace analysis {

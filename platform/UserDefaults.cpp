@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -233,36 +234,46 @@ void UserDefaults::removeTransientKeys()
 
 void UserDefaults::scheduleFlush()
 {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         dirty_ = true;
         ++generation_;
+        lastWrite_ = std::chrono::steady_clock::now();
+        wake = flusherIdle_;
     }
-    wake_.notify_all();
+    // A flusher already settling a burst reads lastWrite_ when its pause ends; waking it for every
+    // write (one per analysis) would cost a system call and a thread switch each time.
+    if (wake)
+        wake_.notify_all();
 }
 
 void UserDefaults::flushLoop()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
+        flusherIdle_ = true;
         wake_.wait(lock, [this] { return stopping_ || dirty_; });
+        flusherIdle_ = false;
         if (stopping_)
             return;
         // Let a burst of writes settle, but never hold changes back for long.
         const auto deadline = std::chrono::steady_clock::now() + kFlushLatest;
-        quint64 seen = generation_;
-        while (wake_.wait_for(lock, kFlushDelay, [&] { return stopping_ || generation_ != seen; })) {
-            if (stopping_)
-                return;
-            seen = generation_;
-            if (std::chrono::steady_clock::now() >= deadline)
+        for (;;) {
+            const auto until = std::min(lastWrite_ + kFlushDelay, deadline);
+            if (std::chrono::steady_clock::now() >= until)
                 break;
+            if (wake_.wait_until(lock, until, [this] { return stopping_; }))
+                return;
         }
+        const quint64 seen = generation_;
         lock.unlock();
         const bool written = synchronize();
         lock.lock();
-        if (!written) // try again only once something new is written
+        if (!written) { // try again only once something new is written
+            flusherIdle_ = true;
             wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        }
     }
 }
 

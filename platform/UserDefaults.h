@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -81,6 +82,10 @@ private:
     QSet<QString> transient_;
     bool dirty_ = false;
     quint64 generation_ = 0;
+    // When the last write came; the flusher settles on it without being woken for each write.
+    std::chrono::steady_clock::time_point lastWrite_;
+    // The flusher waits for a write to come (rather than for a burst to settle): only then is it woken.
+    bool flusherIdle_ = true;
 
     std::condition_variable wake_;
     bool stopping_ = false;
