@@ -37,6 +37,14 @@ qlonglong leadingInteger(const QString& text)
     return negative ? -n : n;
 }
 
+QVariantMap sortedMap(const QHash<QString, QVariant>& hash)
+{
+    QVariantMap map;
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
@@ -81,7 +89,8 @@ void UserDefaults::load()
     const QVariant root = PropertyList::readFile(filePath_);
     if (root.typeId() == QMetaType::QVariantMap) {
         std::lock_guard lock(mutex_);
-        persistent_ = root.toMap();
+        const QVariantMap stored = root.toMap();
+        persistent_ = QHash<QString, QVariant>(stored.cbegin(), stored.cend());
     } else {
         qWarning("Settings file %s is not a property list; starting from factory settings",
                  qPrintable(filePath_));
@@ -98,7 +107,7 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
 QVariantMap UserDefaults::registeredDefaults() const
 {
     std::lock_guard lock(mutex_);
-    return registered_;
+    return sortedMap(registered_);
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const
@@ -211,7 +220,7 @@ void UserDefaults::removeObjectForKey(const QString& key)
 QVariantMap UserDefaults::persistentDomain() const
 {
     std::lock_guard lock(mutex_);
-    return persistent_;
+    return sortedMap(persistent_);
 }
 
 void UserDefaults::markTransient(const QString& key)
@@ -285,7 +294,7 @@ bool UserDefaults::synchronize()
         std::lock_guard lock(mutex_);
         if (!dirty_)
             return true;
-        snapshot = persistent_;
+        snapshot = sortedMap(persistent_);
         dirty_ = false;
     }
     if (writeSnapshot(snapshot))

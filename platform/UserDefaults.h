@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -77,8 +78,9 @@ private:
 
     QString filePath_;
     mutable std::mutex mutex_;
-    QVariantMap registered_;
-    QVariantMap persistent_;
+    // Hashed: every analysis reads a dozen settings; the sorted maps are made only for the file.
+    QHash<QString, QVariant> registered_;
+    QHash<QString, QVariant> persistent_;
     QSet<QString> transient_;
     bool dirty_ = false;
     quint64 generation_ = 0;
