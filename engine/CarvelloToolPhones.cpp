@@ -3,7 +3,6 @@
 #include "engine/PhoneRecognition.h"
 #include "model/Support.h"
 #include "platform/UserDefaults.h"
-#include "utilities/Format.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
@@ -22,9 +21,10 @@ bool CarvelloTool::phraseContainsPhoneNumberForCountry(const QString& phrase, mo
 
 QString CarvelloTool::nextAvailablePhoneLabelUsingKeys(const QStringList& keysInUse) const
 {
+    static const QString settingKeys[] = {u"phoneLabel1"_s, u"phoneLabel2"_s, u"phoneLabel3"_s, u"phoneLabel4"_s};
     QStringList candidates{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
-    for (int k = 1; k <= 4; ++k) {
-        const qlonglong index = defaults_.integerForKey(utilities::format(u"phoneLabel%i"_s, k));
+    for (const QString& settingKey : settingKeys) {
+        const qlonglong index = defaults_.integerForKey(settingKey);
         // A setting outside the list names no key; the order goes on with the next one.
         if (index < 0 || index >= userPhoneLabels_.size())
             continue;
