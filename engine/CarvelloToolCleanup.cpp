@@ -37,9 +37,74 @@ const QStringList kSocialServiceNames = kSocialServices.split(QStringLiteral("#%
 // A converted rich-text list item starts with TAB, bullet, TAB.
 const QString kListMarker = QStringLiteral("\t\u2022\t");
 
+// Decimal digits of the text as countOfDigitsInString counts them, which an ASCII text answers
+// without the Unicode look-ups.
+qsizetype digitCount(const QString& text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return u::countOfDigitsInString(text);
+        if (c >= u'0' && c <= u'9')
+            ++count;
+    }
+    return count;
+}
+
 bool holdsDigit(const QString& text)
 {
-    return u::countOfDigitsInString(text) > 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            return true;
+        if (c.unicode() >= 0x80)
+            return u::countOfDigitsInString(text) > 0;
+    }
+    return false;
+}
+
+// True when the text holds a blank followed by one of the marks: a quick no for separators made
+// of a blank, a mark and more.
+bool holdsBlankThenAnyOf(QStringView text, QStringView marks)
+{
+    for (qsizetype p = text.indexOf(u' '); p >= 0 && p + 1 < text.size(); p = text.indexOf(u' ', p + 1)) {
+        if (marks.contains(text[p + 1]))
+            return true;
+    }
+    return false;
+}
+
+// Where the text's first run of n blanks starts, as indexOf of n blanks answers; -1 when none.
+qsizetype indexOfBlanks(QStringView text, qsizetype n)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        run = text[i] == u' ' ? run + 1 : 0;
+        if (run == n)
+            return i + 1 - n;
+    }
+    return -1;
+}
+
+// True when the row's clean form is a fragment of kSocialServices (case ignored). That text holds
+// no blank and, of ASCII, only letters, "#" and "%", each matched only by itself or its other case;
+// a row with any other ASCII character between its blank edges cannot be one and needs no clean form.
+bool namesSocialService(const QString& row)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); };
+    qsizetype begin = 0;
+    qsizetype end = row.size();
+    while (begin < end && isBlank(row[begin]))
+        ++begin;
+    while (end > begin && isBlank(row[end - 1]))
+        --end;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = row[i].unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c < 0x80 && !letter && c != u'#' && c != u'%')
+            return false;
+    }
+    const QString cleanForm = u::clean(row);
+    return !cleanForm.isEmpty() && kSocialServices.contains(cleanForm, Qt::CaseInsensitive);
 }
 
 qsizetype occurrences(const QString& text, const QString& x)
@@ -55,6 +120,9 @@ QString replaced(const QString& text, const QString& x, const QString& y)
 // " -- " and " : " separate a label from its value as a wide gap does.
 QString widenSeparators(const QString& text)
 {
+    // Neither holds a letter, so case plays no part and a text without " -" or " :" keeps its form.
+    if (!holdsBlankThenAnyOf(text, u"-:"))
+        return text;
     return replaced(replaced(text, QStringLiteral(" -- "), kTwoSpaces), QStringLiteral(" : "), kTwoSpaces);
 }
 
@@ -62,7 +130,7 @@ QString widenSeparators(const QString& text)
 int reduceWideGaps(QString& text)
 {
     int passes = 0;
-    while (text.contains(kThreeSpaces)) {
+    while (indexOfBlanks(text, 3) >= 0) {
         text = replaced(text, kThreeSpaces, kTwoSpaces);
         ++passes;
     }
@@ -135,8 +203,7 @@ QStringList RowCleanup::run(const QStringList& rows)
     for (qsizetype i = start; i < kept.size(); ++i) {
         const QString s = normalised(kept[i]);
         // Everything from a social-service row on is page furniture.
-        const QString cleanForm = u::clean(s);
-        if (!cleanForm.isEmpty() && kSocialServices.contains(cleanForm, Qt::CaseInsensitive))
+        if (namesSocialService(s))
             break;
         cleanRow(s);
     }
@@ -231,7 +298,7 @@ bool RowCleanup::takePhoneLabel(const QString& t, qsizetype length)
         return false;
     }
     // At most four characters of the row are not digits.
-    if (!pendingPhoneLabel_.isEmpty() && u::countOfDigitsInString(t) > length - 5) {
+    if (!pendingPhoneLabel_.isEmpty() && digitCount(t) > length - 5) {
         append(u::format("%@: %@", pendingPhoneLabel_, t));
         pendingPhoneLabel_ = kEmpty;
         return true;
@@ -257,6 +324,9 @@ bool RowCleanup::cutCommaList(const QString& t)
 // The separators of signature blocks and web pages; answers whether one applied.
 bool RowCleanup::cutAtSeparators(const QString& t)
 {
+    // Most rows hold none of them.
+    if (!t.contains(QLatin1Char('\t')) && !holdsBlankThenAnyOf(t, u"|l\u00B7+"))
+        return false;
     if (t.contains(QStringLiteral(" | "))) {
         pieceRule2(t.split(QStringLiteral(" | ")));
         return true;
@@ -410,7 +480,7 @@ QStringList cutAtThreeSpaces(const QString& t)
 
 void RowCleanup::webRowWithDigits(const QString& t)
 {
-    if (t.indexOf(kThreeSpaces) > 3) {
+    if (indexOfBlanks(t, 3) > 3) {
         appendGapPieces(cutAtThreeSpaces(t));
         return;
     }
@@ -433,7 +503,7 @@ bool RowCleanup::cutSlashPair(const QString& t)
 
 bool RowCleanup::cutDataGaps(const QString& t)
 {
-    if (t.indexOf(kThreeSpaces) <= 3)
+    if (indexOfBlanks(t, 3) <= 3)
         return false;
     const QStringList pieces = cutAtThreeSpaces(t);
     if (pieces.size() != 2) {
@@ -461,18 +531,19 @@ bool RowCleanup::cutDataGaps(const QString& t)
 // separator it holds, else the row whole.
 void RowCleanup::plainRow(QString t)
 {
-    if (u::countOfDigitsInString(t) > 11) {
+    if (digitCount(t) > 11) {
         for (const QString& piece : arrayForLabels(t, tool_.phoneLabels())) {
             append(piece);
             t = u::replaceAllLiteral(t, piece, kEmpty, false);
         }
     }
-    t = replaced(t, QStringLiteral(" -- "), kTwoSpaces);
+    if (holdsBlankThenAnyOf(t, u"-"))
+        t = replaced(t, QStringLiteral(" -- "), kTwoSpaces);
     reduceWideGaps(t);
 
     QString phrase = t;
-    const qsizetype gap = t.indexOf(kTwoSpaces);
-    if (occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - u::countOfDigitsInString(t) > 6)
+    const qsizetype gap = indexOfBlanks(t, 2);
+    if (gap >= 0 && occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - digitCount(t) > 6)
         phrase = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
     const QStringList pieces = tool_.phraseBusterUseComma(phrase, false);
     if (!pieces.isEmpty())
@@ -484,10 +555,13 @@ void RowCleanup::plainRow(QString t)
 void RowCleanup::cleanRow(const QString& row)
 {
     QString s = row;
-    s = u::replaceAllLiteral(s, QStringLiteral(":\t"), QStringLiteral(": "), false);
-    s.replace(QChar(0x00A0), QLatin1Char(' '));
-    s.remove(QChar(0xFFFC));
-    s.remove(QChar(0x200E));
+    // The replacements below change only rows with a tab or a character from U+00A0 on.
+    if (std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c == u'\t' || c.unicode() >= 0x00A0; })) {
+        s = u::replaceAllLiteral(s, QStringLiteral(":\t"), QStringLiteral(": "), false);
+        s.replace(QChar(0x00A0), QLatin1Char(' '));
+        s.remove(QChar(0xFFFC));
+        s.remove(QChar(0x200E));
+    }
     if (s.size() < 2)
         return;
     const qsizetype length = s.size();

@@ -3,6 +3,7 @@
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace carvello::engine {
@@ -19,14 +20,44 @@ bool isWordBoundary(QChar c)
     return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
 }
 
+// True when clean would answer the text unchanged: not empty, no tab or no-break space, no
+// blank at either end, no run of blanks.
+bool isCleanText(QStringView text)
+{
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ')
+        return false;
+    QChar previous;
+    for (const QChar c : text) {
+        if (c == u'\t' || c == QChar(0x00A0) || (c == u' ' && previous == u' '))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 // Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
 // any fragment of this text counts.
 const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
 
 // The text without the word at its start (case ignored); unchanged when it does not begin with it.
+// An ASCII unit folds only to its lower case, so a first unit that differs so is a quick no.
 QString withoutLeading(const QString& text, QStringView word)
 {
+    if (text.isEmpty())
+        return text;
+    const char16_t first = text.front().unicode();
+    if (first < 0x80 && QChar::toLower(first) != QChar::toLower(word.front().unicode()))
+        return text;
     return text.startsWith(word, Qt::CaseInsensitive) ? text.sliced(word.size()) : text;
+}
+
+// The fixed labels that removeLabelsFromPhraseIncludePhoneLabels removes wherever they occur.
+const std::array<QString, 5>& fixedLabels()
+{
+    static const std::array<QString, 5> labels{QStringLiteral(" WWW: "), QStringLiteral(" company:"),
+                                               QStringLiteral(" street:"), QStringLiteral(" city:"),
+                                               QStringLiteral(" state:")};
+    return labels;
 }
 
 // True when the phrase holds " W ", equals W, begins with "W ", or when its first " W" ends it
@@ -104,7 +135,12 @@ QString CarvelloTool::firstMatchingTagOfTypeInPhrase(const QString& type, const 
 
 bool CarvelloTool::stringIsNotToken(const QString& text) const
 {
-    const QString t = clean(utilities::removeTrailingXs(clean(text), QStringLiteral(":"))).toLower();
+    // clean answers a clean text as it is and a clean text stays clean, so the second clean
+    // matters only when colons were cut.
+    QString t = isCleanText(text) ? text : clean(text);
+    if (t.endsWith(u':'))
+        t = clean(utilities::removeTrailingXs(t, QStringLiteral(":")));
+    t = std::move(t).toLower();
     if (t.isEmpty() || t == u"contact")
         return false;
     // The word mobile is content even where it is a label.
@@ -254,8 +290,14 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
     const QStringList& list = removal.labels;
 
     QString m = phrase;
-    for (const char16_t* fixed : {u" WWW: ", u" company:", u" street:", u" city:", u" state:"})
-        m = replaceAllLiteral(m, QString::fromUtf16(fixed), QStringLiteral(""), true);
+    // Each fixed label holds a colon, which only a colon matches with case ignored; a replacement
+    // is built only for a label that occurs.
+    if (m.contains(u':')) {
+        for (const QString& fixed : fixedLabels()) {
+            if (m.contains(fixed, Qt::CaseInsensitive))
+                m = replaceAllLiteral(m, fixed, QStringLiteral(""), true);
+        }
+    }
 
     // Fixed label words at the start, each level only after the one before it.
     if (m.size() > 4) {
@@ -309,6 +351,8 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
 
     if (m.size() <= 1)
         return QStringLiteral("");
+    if (!m.startsWith(u' ') && !m.startsWith(u'-'))
+        return m;
     m = utilities::removeLeadingXs(m, QStringLiteral(" "));
     m = utilities::removeLeadingXs(m, QStringLiteral("-"));
     return utilities::removeLeadingXs(m, QStringLiteral(" "));
