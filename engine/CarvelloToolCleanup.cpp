@@ -2,6 +2,7 @@
 
 #include "engine/LabelText.h"
 #include "engine/NameParts.h"
+#include "engine/RowText.h"
 #include "engine/TokenRecognisers.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
@@ -62,29 +63,6 @@ bool holdsDigit(const QString& text)
     return false;
 }
 
-// True when the text holds a blank followed by one of the marks: a quick no for separators made
-// of a blank, a mark and more.
-bool holdsBlankThenAnyOf(QStringView text, QStringView marks)
-{
-    for (qsizetype p = text.indexOf(u' '); p >= 0 && p + 1 < text.size(); p = text.indexOf(u' ', p + 1)) {
-        if (marks.contains(text[p + 1]))
-            return true;
-    }
-    return false;
-}
-
-// Where the text's first run of n blanks starts, as indexOf of n blanks answers; -1 when none.
-qsizetype indexOfBlanks(QStringView text, qsizetype n)
-{
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        run = text[i] == u' ' ? run + 1 : 0;
-        if (run == n)
-            return i + 1 - n;
-    }
-    return -1;
-}
-
 // True when the row's clean form is a fragment of kSocialServices (case ignored). That text holds
 // no blank and, of ASCII, only letters, "#" and "%", each matched only by itself or its other case;
 // a row with any other ASCII character between its blank edges cannot be one and needs no clean form.
@@ -140,8 +118,11 @@ int reduceWideGaps(QString& text)
 // The work of one call: the rows collected so far and the phone label waiting for its number.
 class RowCleanup {
 public:
-    explicit RowCleanup(CarvelloTool& tool)
+    // The phone labels are the words of phoneLabelForms at positions 0, stride, 2 * stride...
+    RowCleanup(CarvelloTool& tool, const VocabularyIndex& phoneLabelForms, qsizetype stride)
         : tool_(tool)
+        , phoneLabelForms_(phoneLabelForms)
+        , phoneLabelStride_(stride)
         , maxWords_(tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName")))
     {
     }
@@ -159,7 +140,7 @@ private:
     void appendCleanTokensOf(const QStringList& pieces)
     {
         for (const QString& piece : pieces)
-            appendIfToken(u::clean(piece));
+            appendIfToken(cleaned(piece));
     }
     void appendAll(const QStringList& rows) { collected_ << rows; }
 
@@ -185,6 +166,8 @@ private:
     QStringList finalPass() const;
 
     CarvelloTool& tool_;
+    const VocabularyIndex& phoneLabelForms_;
+    const qsizetype phoneLabelStride_;
     const qlonglong maxWords_;
     QStringList collected_;
     QString pendingPhoneLabel_ = kEmpty;
@@ -219,11 +202,12 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
     const auto prepared = [this](const QString& row) {
         return tool_.removeLabelsFromPhraseIncludePhoneLabels(widenSeparators(row), true);
     };
-    const QString a = prepared(kept[0]);
+    // Both outcomes need a last-name second row, which is tested first.
     const QString b = prepared(kept[1]);
-    const bool aFirst = tool_.mightBeNameOfType(a, NamePartKey::first);
-    const bool bLast = tool_.mightBeNameOfType(b, NamePartKey::last);
-    if (aFirst && bLast) {
+    if (!tool_.mightBeNameOfType(b, NamePartKey::last))
+        return 0;
+    const QString a = prepared(kept[0]);
+    if (tool_.mightBeNameOfType(a, NamePartKey::first)) {
         const QString pair = a + kSpace + b;
         if (u::countOfWords(pair) <= 3 && pair.size() <= 24) {
             append(pair);
@@ -231,7 +215,7 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
         }
         return 0;
     }
-    if (!aFirst && bLast && tool_.phraseContainsAnyTagOfType(a, QStringLiteral("org"))) {
+    if (tool_.phraseContainsAnyTagOfType(a, QStringLiteral("org"))) {
         append(b);
         append(a);
         return 2;
@@ -239,10 +223,25 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
     return 0;
 }
 
-// The row without frame characters, list markers and invisible characters.
+// True when the character is one that removeFrameChars takes from the ends of a text.
+bool isFrameChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u'#': case u'*': case u'-': case u'=': case u'|': case u'\\': case u'/': case u'+':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The row without frame characters, list markers and invisible characters. Most rows have neither
+// a frame character at an end nor a leading tab, and stay as they are.
 QString RowCleanup::normalised(const QString& row) const
 {
-    return u::removeLeadingXs(u::removeFrameChars(row), kListMarker);
+    QString s = row;
+    if (!s.isEmpty() && (isFrameChar(s.front()) || isFrameChar(s.back())))
+        s = u::removeFrameChars(s);
+    return s.startsWith(u'\t') ? u::removeLeadingXs(s, kListMarker) : s;
 }
 
 // A row made of one character repeated ("=====", "aa"); rows that begin with a digit never are.
@@ -254,12 +253,18 @@ bool RowCleanup::isSeparatorLine(const QString& s) const
     const qsizetype length = s.size();
     if (length == 2 && s[0] != s[1])
         return false;
-    return s.count(first) >= length - 1;
+    // At most one character differs from the first.
+    qsizetype others = 0;
+    for (const QChar c : s) {
+        if (c != first && ++others > 1)
+            return false;
+    }
+    return true;
 }
 
 QString RowCleanup::workingText(const QString& s) const
 {
-    const QString t = widenSeparators(u::removeLeadingXs(s, QStringLiteral(": ")));
+    const QString t = widenSeparators(s.startsWith(u':') ? u::removeLeadingXs(s, QStringLiteral(": ")) : s);
     return tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false);
 }
 
@@ -281,7 +286,7 @@ void RowCleanup::cutWideGaps(QString& t, int passes)
         t = t.mid(gap + 2);
     }
     // What is left goes on through the later steps as well.
-    const QString rest = u::clean(t);
+    const QString rest = cleaned(t);
     if (!rest.isEmpty())
         append(rest);
 }
@@ -290,7 +295,7 @@ void RowCleanup::cutWideGaps(QString& t, int passes)
 // row is done.
 bool RowCleanup::takePhoneLabel(const QString& t, qsizetype length)
 {
-    if (tool_.phoneLabels().contains(t.toLower())) {
+    if (tool_.phoneLabels().contains(lowerCased(t))) {
         if (!holdsDigit(t)) {
             pendingPhoneLabel_ = t;
             return true;
@@ -316,7 +321,7 @@ bool RowCleanup::cutCommaList(const QString& t)
         else if (piece.contains(QChar(0x00B7)))
             appendCleanTokensOf(piece.split(QChar(0x00B7)));
         else
-            appendIfToken(u::clean(piece));
+            appendIfToken(cleaned(piece));
     }
     return true;
 }
@@ -356,10 +361,10 @@ void RowCleanup::cutTabs(const QString& t)
     const QStringList pieces = t.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     if (pieces.size() == 2) {
         if (holdsDigit(pieces[0])) {
-            append(u::clean(pieces[0]));
-            append(u::clean(pieces[1]));
+            append(cleaned(pieces[0]));
+            append(cleaned(pieces[1]));
         } else {
-            append(u::clean(t));
+            append(cleaned(t));
         }
         return;
     }
@@ -370,7 +375,7 @@ void RowCleanup::cutTabs(const QString& t)
             label = piece;
             continue;
         }
-        append(label.isEmpty() ? u::clean(piece) : label + kSpace + u::clean(piece));
+        append(label.isEmpty() ? cleaned(piece) : label + kSpace + cleaned(piece));
         label = kEmpty;
     }
 }
@@ -381,8 +386,8 @@ bool RowCleanup::splitAtOneWideGap(const QString& piece)
     if (occurrences(piece, kTwoSpaces) != 1)
         return false;
     const qsizetype gap = piece.indexOf(kTwoSpaces);
-    append(u::clean(piece.left(gap)));
-    append(u::clean(piece.mid(gap + 2)));
+    append(cleaned(piece.left(gap)));
+    append(cleaned(piece.mid(gap + 2)));
     return true;
 }
 
@@ -392,7 +397,7 @@ void RowCleanup::pieceRule1(const QStringList& pieces)
         if (!passes(piece))
             continue;
         if (!splitAtOneWideGap(piece))
-            append(u::clean(piece));
+            append(cleaned(piece));
     }
 }
 
@@ -403,17 +408,17 @@ void RowCleanup::pieceRule2(const QStringList& pieces)
             continue;
         const qsizetype labelAt = tool_.maxPosPhoneLabel(piece);
         if (labelAt > 0) {
-            append(u::clean(piece.left(labelAt)));
-            append(u::clean(piece.mid(labelAt)));
+            append(cleaned(piece.left(labelAt)));
+            append(cleaned(piece.mid(labelAt)));
             continue;
         }
         const qsizetype colon = piece.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && passes(u::clean(piece.left(colon)))) {
-            append(u::clean(piece.left(colon)));
-            append(u::clean(piece.mid(colon + 1)));
+        if (colon >= 0 && passes(cleaned(piece.left(colon)))) {
+            append(cleaned(piece.left(colon)));
+            append(cleaned(piece.mid(colon + 1)));
             continue;
         }
-        append(u::clean(piece));
+        append(cleaned(piece));
     }
 }
 
@@ -463,7 +468,7 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
 void RowCleanup::appendGapPieces(const QStringList& pieces)
 {
     for (const QString& piece : pieces) {
-        const QString p = u::clean(piece);
+        const QString p = cleaned(piece);
         if (p.isEmpty())
             continue;
         if (!passes(p) || p.endsWith(QLatin1Char(':')) || !p.contains(QLatin1Char(',')))
@@ -490,11 +495,11 @@ void RowCleanup::webRowWithDigits(const QString& t)
 // "A / B" gives two rows unless the slash belongs to a label ("Tel/Fax").
 bool RowCleanup::cutSlashPair(const QString& t)
 {
-    if (!t.contains(QStringLiteral(" / ")) || u::containsAnyStringFrom(t, tool_.slashLabels())
+    if (!holdsBlankThenAnyOf(t, u"/") || !t.contains(QStringLiteral(" / ")) || u::containsAnyStringFrom(t, tool_.slashLabels())
         || u::containsAnyStringFrom(t, tool_.phoneLabels()))
         return false;
     const qsizetype x = t.indexOf(QStringLiteral(" / "));
-    appendIfToken(u::clean(t.left(x)));
+    appendIfToken(cleaned(t.left(x)));
     u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:x+3]"), t.mid(x + 3));
     u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:(x+3)]"), t.mid(x + 3));
     appendIfToken(t.mid(x + 3));
@@ -511,10 +516,10 @@ bool RowCleanup::cutDataGaps(const QString& t)
         return true;
     }
     for (const QString& piece : pieces) {
-        const QString p = u::clean(piece);
+        const QString p = cleaned(piece);
         if (p.isEmpty())
             continue;
-        if (tool_.phoneLabels().contains(p.toLower())) {
+        if (tool_.phoneLabels().contains(lowerCased(p))) {
             const QString closed = u::replaceAllLiteral(u::replaceAllLiteral(t, kFourSpaces, kThreeSpaces, false),
                                                         kThreeSpaces, kSpace, false);
             append(closed);
@@ -532,7 +537,7 @@ bool RowCleanup::cutDataGaps(const QString& t)
 void RowCleanup::plainRow(QString t)
 {
     if (digitCount(t) > 11) {
-        for (const QString& piece : arrayForLabels(t, tool_.phoneLabels())) {
+        for (const QString& piece : arrayForLabels(t, phoneLabelForms_, phoneLabelStride_)) {
             append(piece);
             t = u::replaceAllLiteral(t, piece, kEmpty, false);
         }
@@ -544,12 +549,12 @@ void RowCleanup::plainRow(QString t)
     QString phrase = t;
     const qsizetype gap = indexOfBlanks(t, 2);
     if (gap >= 0 && occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - digitCount(t) > 6)
-        phrase = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
+        phrase = cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
     const QStringList pieces = tool_.phraseBusterUseComma(phrase, false);
     if (!pieces.isEmpty())
         appendAll(pieces);
     else
-        appendIfToken(u::clean(phrase));
+        appendIfToken(cleaned(phrase));
 }
 
 void RowCleanup::cleanRow(const QString& row)
@@ -581,7 +586,7 @@ void RowCleanup::cleanRow(const QString& row)
     }
     if (cutCommaList(t) || cutAtSeparators(t))
         return;
-    if (t.contains(QStringLiteral("tp://"))) {
+    if (t.contains(u':') && t.contains(QStringLiteral("tp://"))) {
         if (holdsDigit(t))
             webRowWithDigits(t);
         else
@@ -618,7 +623,9 @@ QStringList CarvelloTool::cleanupArray(const QStringList& rows)
         u::Log::entry(kClassName, kOperation);
     if (rows.isEmpty())
         return {};
-    return RowCleanup(*this).run(rows);
+    // The phone labels' removal forms index every phone label, so cutting at them needs no search
+    // of its own.
+    return RowCleanup(*this, phoneLabelRemoval_.forms, phoneLabelRemoval_.formsPerLabel).run(rows);
 }
 
 } // namespace carvello::engine

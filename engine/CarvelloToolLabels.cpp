@@ -1,5 +1,6 @@
 #include "engine/CarvelloTool.h"
 
+#include "engine/RowText.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
@@ -20,21 +21,6 @@ bool isWordBoundary(QChar c)
     return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
 }
 
-// True when clean would answer the text unchanged: not empty, no tab or no-break space, no
-// blank at either end, no run of blanks.
-bool isCleanText(QStringView text)
-{
-    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ')
-        return false;
-    QChar previous;
-    for (const QChar c : text) {
-        if (c == u'\t' || c == QChar(0x00A0) || (c == u' ' && previous == u' '))
-            return false;
-        previous = c;
-    }
-    return true;
-}
-
 // Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
 // any fragment of this text counts.
 const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
@@ -46,7 +32,8 @@ QString withoutLeading(const QString& text, QStringView word)
     if (text.isEmpty())
         return text;
     const char16_t first = text.front().unicode();
-    if (first < 0x80 && QChar::toLower(first) != QChar::toLower(word.front().unicode()))
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    if (first < 0x80 && lower(first) != lower(word.front().unicode()))
         return text;
     return text.startsWith(word, Qt::CaseInsensitive) ? text.sliced(word.size()) : text;
 }
@@ -83,13 +70,19 @@ bool standsAsWord(const QString& phrase, qsizetype length, std::span<const qsize
 
 const VocabularyIndex* CarvelloTool::tagIndex(const QString& type) const
 {
-    if (type == u"org")
-        return &orgIndex_;
-    if (type == u"job")
-        return &jobIndex_;
-    if (type == u"label")
-        return &labelIndex_;
-    return nullptr;
+    // Asked for every phrase tested: the first letter tells which comparison can hold.
+    if (type.isEmpty())
+        return nullptr;
+    switch (type.front().unicode()) {
+    case u'o':
+        return type == u"org" ? &orgIndex_ : nullptr;
+    case u'j':
+        return type == u"job" ? &jobIndex_ : nullptr;
+    case u'l':
+        return type == u"label" ? &labelIndex_ : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const
@@ -140,7 +133,7 @@ bool CarvelloTool::stringIsNotToken(const QString& text) const
     QString t = isCleanText(text) ? text : clean(text);
     if (t.endsWith(u':'))
         t = clean(utilities::removeTrailingXs(t, QStringLiteral(":")));
-    t = std::move(t).toLower();
+    t = lowerCased(t);
     if (t.isEmpty() || t == u"contact")
         return false;
     // The word mobile is content even where it is a label.
@@ -304,7 +297,10 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
         m = withoutLeading(m, u"WWW: ");
         m = withoutLeading(m, u"city:");
         if (m.size() > 5) {
-            for (const char16_t* word : {u"phone:", u"email:", u"title:", u"email", u"title ", u"state:"})
+            static const std::array<QString, 6> words{QStringLiteral("phone:"), QStringLiteral("email:"),
+                                                      QStringLiteral("title:"), QStringLiteral("email"),
+                                                      QStringLiteral("title "), QStringLiteral("state:")};
+            for (const QString& word : words)
                 m = withoutLeading(m, word);
             if (m.size() > 6) {
                 m = withoutLeading(m, u"street:");
