@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace carvello::engine {
 
@@ -123,14 +124,29 @@ public:
         : tool_(tool)
         , phoneLabelForms_(phoneLabelForms)
         , phoneLabelStride_(stride)
-        , maxWords_(tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName")))
     {
+        for (const QString& label : tool.phoneLabels())
+            longestPhoneLabel_ = std::max(longestPhoneLabel_, label.size());
     }
 
     QStringList run(const QStringList& rows);
 
 private:
     bool passes(const QString& piece) const { return tool_.stringIsNotToken(piece); }
+    // True when the text in lower case is a phone label; an ASCII text longer than every label is
+    // none, as lowering keeps its length.
+    bool isPhoneLabel(const QString& text) const
+    {
+        if (text.size() > longestPhoneLabel_ && isAscii(text))
+            return false;
+        return tool_.phoneLabels().contains(lowerCased(text));
+    }
+    qlonglong maxWords()
+    {
+        if (!maxWords_)
+            maxWords_ = tool_.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
+        return *maxWords_;
+    }
     void append(const QString& row) { collected_ << row; }
     void appendIfToken(const QString& row)
     {
@@ -168,7 +184,8 @@ private:
     CarvelloTool& tool_;
     const VocabularyIndex& phoneLabelForms_;
     const qsizetype phoneLabelStride_;
-    const qlonglong maxWords_;
+    qsizetype longestPhoneLabel_ = 0;
+    std::optional<qlonglong> maxWords_; // read when first needed
     QStringList collected_;
     QString pendingPhoneLabel_ = kEmpty;
 };
@@ -239,8 +256,8 @@ bool isFrameChar(QChar c)
 QString RowCleanup::normalised(const QString& row) const
 {
     QString s = row;
-    if (!s.isEmpty() && (isFrameChar(s.front()) || isFrameChar(s.back())))
-        s = u::removeFrameChars(s);
+    if (!row.isEmpty() && (isFrameChar(row.front()) || isFrameChar(row.back())))
+        s = u::removeFrameChars(row);
     return s.startsWith(u'\t') ? u::removeLeadingXs(s, kListMarker) : s;
 }
 
@@ -295,7 +312,7 @@ void RowCleanup::cutWideGaps(QString& t, int passes)
 // row is done.
 bool RowCleanup::takePhoneLabel(const QString& t, qsizetype length)
 {
-    if (tool_.phoneLabels().contains(lowerCased(t))) {
+    if (isPhoneLabel(t)) {
         if (!holdsDigit(t)) {
             pendingPhoneLabel_ = t;
             return true;
@@ -451,7 +468,7 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
         rest = found.value(TokenKey::pre).toString() + kSpace + found.value(TokenKey::post).toString();
     }
     rest = u::replaceAllLiteral(rest, kTwoSpaces, kSpace, false);
-    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= maxWords_) {
+    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= maxWords()) {
         const QStringList pieces = tool_.phraseBusterUseComma(rest, true);
         if (!pieces.isEmpty())
             appendAll(pieces);
@@ -519,7 +536,7 @@ bool RowCleanup::cutDataGaps(const QString& t)
         const QString p = cleaned(piece);
         if (p.isEmpty())
             continue;
-        if (tool_.phoneLabels().contains(lowerCased(p))) {
+        if (isPhoneLabel(p)) {
             const QString closed = u::replaceAllLiteral(u::replaceAllLiteral(t, kFourSpaces, kThreeSpaces, false),
                                                         kThreeSpaces, kSpace, false);
             append(closed);

@@ -22,6 +22,15 @@ QString cleaned(const QString& text)
     return isCleanText(text) ? text : utilities::clean(text);
 }
 
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 QString lowerCased(const QString& text)
 {
     qsizetype firstCapital = -1;

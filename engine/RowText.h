@@ -15,6 +15,9 @@ bool isCleanText(QStringView text);
 // utilities::clean of the text; a text that is clean already is answered as it is.
 QString cleaned(const QString& text);
 
+// True when every unit of the text is ASCII (below 0x80); true for an absent or empty text.
+bool isAscii(QStringView text);
+
 // The text in lower case as QString::toLower gives it; an ASCII text is lowered without the
 // Unicode tables, one without capitals answered as it is. Null stays null.
 QString lowerCased(const QString& text);
