@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace carvello::testing {
 namespace {
 
@@ -43,6 +45,8 @@ TEST(RowText, QuickFormsAnswerAsTheOperationsTheyStandFor)
         EXPECT_EQ(engine::isCleanText(text), !text.isEmpty() && utilities::clean(text) == text) << shown;
         EXPECT_EQ(engine::cleaned(text), utilities::clean(text)) << shown;
         EXPECT_EQ(engine::cleaned(text).isNull(), utilities::clean(text).isNull()) << shown;
+        EXPECT_EQ(engine::isAscii(text), std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            << shown;
         EXPECT_EQ(engine::lowerCased(text), text.toLower()) << shown;
         EXPECT_EQ(engine::lowerCased(text).isNull(), text.isNull()) << shown;
         for (const qsizetype n : {1, 2, 3, 4})
