@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bitset>
 #include <optional>
 
 namespace carvello::engine {
@@ -64,9 +65,23 @@ bool holdsDigit(const QString& text)
     return false;
 }
 
-// True when the row's clean form is a fragment of kSocialServices (case ignored). That text holds
-// no blank and, of ASCII, only letters, "#" and "%", each matched only by itself or its other case;
-// a row with any other ASCII character between its blank edges cannot be one and needs no clean form.
+// The ASCII characters that match a character of kSocialServices with case ignored: an ASCII
+// character folds to its lower case only, and a character of the list may fold to ASCII.
+const std::bitset<128> kSocialServiceAscii = [] {
+    std::bitset<128> matching;
+    for (const QChar c : kSocialServices) {
+        const char32_t folded = QChar::toCaseFolded(char32_t(c.unicode()));
+        if (folded < 0x80) {
+            matching.set(folded);
+            matching.set(QChar::toUpper(folded));
+        }
+    }
+    return matching;
+}();
+
+// True when the row's clean form is a fragment of kSocialServices (case ignored). Clean keeps every
+// character between the row's blank edges (a blank as one space), so a row holding an ASCII
+// character there that matches none of the list's cannot be one and needs no clean form.
 bool namesSocialService(const QString& row)
 {
     const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); };
@@ -78,8 +93,7 @@ bool namesSocialService(const QString& row)
         --end;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t c = row[i].unicode();
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        if (c < 0x80 && !letter && c != u'#' && c != u'%')
+        if (c < 0x80 && !kSocialServiceAscii.test(c))
             return false;
     }
     const QString cleanForm = u::clean(row);

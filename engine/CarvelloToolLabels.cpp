@@ -18,7 +18,19 @@ namespace {
 // plural match (Systems for System).
 bool isWordBoundary(QChar c)
 {
-    return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
+    switch (c.unicode()) {
+    case u' ':
+    case u',':
+    case u'.':
+    case u':':
+    case u';':
+    case u's':
+    case u'S':
+        return true;
+    default:
+        // Qt folds a single unit as QChar does; the long s folds to s.
+        return c.unicode() >= 0x80 && QChar::toCaseFolded(char32_t(c.unicode())) == U's';
+    }
 }
 
 // Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;

@@ -2,6 +2,7 @@
 // exactly what the slower form answers, on plain rows and on characters whose case or blank
 // handling is unusual.
 #include "ReferenceStoreFixture.h"
+#include "VocabularyFixture.h"
 
 #include "QtPrinters.h"
 
@@ -136,6 +137,30 @@ TEST_F(ShippedRows, PhraseBusterAnswersAsBeforeOnCombinedPieces)
         }
     }
     EXPECT_GT(checked, 1000);
+}
+
+using QuickCleanup = VocabularyFixture;
+
+TEST_F(QuickCleanup, SocialServiceRowsAreFoundWhateverTheirCharacters)
+{
+    const struct {
+        const char* row;
+        bool stops;
+    } cases[] = {
+        {"FACEBOOK", true},
+        {"\tyouTube\xC2\xA0", true},          // blank edges are cleaned away
+        {"faceboo\xE2\x84\xAA", true},        // the Kelvin sign folds to k
+        {"RSS#%#twitter", true},                 // the list's own separator
+        {"face book", false},                    // a blank inside is kept
+        {"facebook.com", false},
+        {"face\r\nbook", false},
+        {"Suite 100", false},
+    };
+    for (const auto& c : cases) {
+        const QStringList rows{"Jane Roe Consulting", QString::fromUtf8(c.row), "Boston"};
+        const QStringList cleaned = tool->cleanupArray(rows);
+        EXPECT_EQ(cleaned.contains(QStringLiteral("Boston")), !c.stops) << c.row;
+    }
 }
 
 } // namespace
