@@ -38,7 +38,9 @@ const QStringList kPhraseSeparators{
 unsigned separatorsIn(QStringView text)
 {
     unsigned held = 0;
-    for (qsizetype p = text.indexOf(u' '); p >= 0 && p + 1 < text.size(); p = text.indexOf(u' ', p + 1)) {
+    for (qsizetype p = 0; p + 1 < text.size(); ++p) {
+        if (text[p] != u' ')
+            continue;
         const QStringView rest = text.sliced(p);
         for (qsizetype i = 0; i < kPhraseSeparators.size(); ++i) {
             const QString& separator = kPhraseSeparators[i];
