@@ -258,7 +258,14 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
 bool isFrameChar(QChar c)
 {
     switch (c.unicode()) {
-    case u'#': case u'*': case u'-': case u'=': case u'|': case u'\\': case u'/': case u'+':
+    case u'#':
+    case u'*':
+    case u'-':
+    case u'=':
+    case u'|':
+    case u'\\':
+    case u'/':
+    case u'+':
         return true;
     default:
         return false;
