@@ -2,6 +2,7 @@
 
 #include "engine/LabelText.h"
 #include "engine/NameParts.h"
+#include "engine/RowText.h"
 #include "engine/TokenRecognisers.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
@@ -10,6 +11,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bitset>
+#include <optional>
 
 namespace carvello::engine {
 
@@ -37,9 +40,64 @@ const QStringList kSocialServiceNames = kSocialServices.split(QStringLiteral("#%
 // A converted rich-text list item starts with TAB, bullet, TAB.
 const QString kListMarker = QStringLiteral("\t\u2022\t");
 
+// Decimal digits of the text as countOfDigitsInString counts them, which an ASCII text answers
+// without the Unicode look-ups.
+qsizetype digitCount(const QString& text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return u::countOfDigitsInString(text);
+        if (c >= u'0' && c <= u'9')
+            ++count;
+    }
+    return count;
+}
+
 bool holdsDigit(const QString& text)
 {
-    return u::countOfDigitsInString(text) > 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            return true;
+        if (c.unicode() >= 0x80)
+            return u::countOfDigitsInString(text) > 0;
+    }
+    return false;
+}
+
+// The ASCII characters that match a character of kSocialServices with case ignored: an ASCII
+// character folds to its lower case only, and a character of the list may fold to ASCII.
+const std::bitset<128> kSocialServiceAscii = [] {
+    std::bitset<128> matching;
+    for (const QChar c : kSocialServices) {
+        const char32_t folded = QChar::toCaseFolded(char32_t(c.unicode()));
+        if (folded < 0x80) {
+            matching.set(folded);
+            matching.set(QChar::toUpper(folded));
+        }
+    }
+    return matching;
+}();
+
+// True when the row's clean form is a fragment of kSocialServices (case ignored). Clean keeps every
+// character between the row's blank edges (a blank as one space), so a row holding an ASCII
+// character there that matches none of the list's cannot be one and needs no clean form.
+bool namesSocialService(const QString& row)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); };
+    qsizetype begin = 0;
+    qsizetype end = row.size();
+    while (begin < end && isBlank(row[begin]))
+        ++begin;
+    while (end > begin && isBlank(row[end - 1]))
+        --end;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = row[i].unicode();
+        if (c < 0x80 && !kSocialServiceAscii.test(c))
+            return false;
+    }
+    const QString cleanForm = u::clean(row);
+    return !cleanForm.isEmpty() && kSocialServices.contains(cleanForm, Qt::CaseInsensitive);
 }
 
 qsizetype occurrences(const QString& text, const QString& x)
@@ -55,6 +113,9 @@ QString replaced(const QString& text, const QString& x, const QString& y)
 // " -- " and " : " separate a label from its value as a wide gap does.
 QString widenSeparators(const QString& text)
 {
+    // Neither holds a letter, so case plays no part and a text without " -" or " :" keeps its form.
+    if (!holdsBlankThenAnyOf(text, u"-:"))
+        return text;
     return replaced(replaced(text, QStringLiteral(" -- "), kTwoSpaces), QStringLiteral(" : "), kTwoSpaces);
 }
 
@@ -62,7 +123,7 @@ QString widenSeparators(const QString& text)
 int reduceWideGaps(QString& text)
 {
     int passes = 0;
-    while (text.contains(kThreeSpaces)) {
+    while (indexOfBlanks(text, 3) >= 0) {
         text = replaced(text, kThreeSpaces, kTwoSpaces);
         ++passes;
     }
@@ -72,16 +133,34 @@ int reduceWideGaps(QString& text)
 // The work of one call: the rows collected so far and the phone label waiting for its number.
 class RowCleanup {
 public:
-    explicit RowCleanup(CarvelloTool& tool)
+    // The phone labels are the words of phoneLabelForms at positions 0, stride, 2 * stride...
+    RowCleanup(CarvelloTool& tool, const VocabularyIndex& phoneLabelForms, qsizetype stride)
         : tool_(tool)
-        , maxWords_(tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName")))
+        , phoneLabelForms_(phoneLabelForms)
+        , phoneLabelStride_(stride)
     {
+        for (const QString& label : tool.phoneLabels())
+            longestPhoneLabel_ = std::max(longestPhoneLabel_, label.size());
     }
 
     QStringList run(const QStringList& rows);
 
 private:
     bool passes(const QString& piece) const { return tool_.stringIsNotToken(piece); }
+    // True when the text in lower case is a phone label; an ASCII text longer than every label is
+    // none, as lowering keeps its length.
+    bool isPhoneLabel(const QString& text) const
+    {
+        if (text.size() > longestPhoneLabel_ && isAscii(text))
+            return false;
+        return tool_.phoneLabels().contains(lowerCased(text));
+    }
+    qlonglong maxWords()
+    {
+        if (!maxWords_)
+            maxWords_ = tool_.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
+        return *maxWords_;
+    }
     void append(const QString& row) { collected_ << row; }
     void appendIfToken(const QString& row)
     {
@@ -91,7 +170,7 @@ private:
     void appendCleanTokensOf(const QStringList& pieces)
     {
         for (const QString& piece : pieces)
-            appendIfToken(u::clean(piece));
+            appendIfToken(cleaned(piece));
     }
     void appendAll(const QStringList& rows) { collected_ << rows; }
 
@@ -117,7 +196,10 @@ private:
     QStringList finalPass() const;
 
     CarvelloTool& tool_;
-    const qlonglong maxWords_;
+    const VocabularyIndex& phoneLabelForms_;
+    const qsizetype phoneLabelStride_;
+    qsizetype longestPhoneLabel_ = 0;
+    std::optional<qlonglong> maxWords_; // read when first needed
     QStringList collected_;
     QString pendingPhoneLabel_ = kEmpty;
 };
@@ -135,8 +217,7 @@ QStringList RowCleanup::run(const QStringList& rows)
     for (qsizetype i = start; i < kept.size(); ++i) {
         const QString s = normalised(kept[i]);
         // Everything from a social-service row on is page furniture.
-        const QString cleanForm = u::clean(s);
-        if (!cleanForm.isEmpty() && kSocialServices.contains(cleanForm, Qt::CaseInsensitive))
+        if (namesSocialService(s))
             break;
         cleanRow(s);
     }
@@ -152,11 +233,12 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
     const auto prepared = [this](const QString& row) {
         return tool_.removeLabelsFromPhraseIncludePhoneLabels(widenSeparators(row), true);
     };
-    const QString a = prepared(kept[0]);
+    // Both outcomes need a last-name second row, which is tested first.
     const QString b = prepared(kept[1]);
-    const bool aFirst = tool_.mightBeNameOfType(a, NamePartKey::first);
-    const bool bLast = tool_.mightBeNameOfType(b, NamePartKey::last);
-    if (aFirst && bLast) {
+    if (!tool_.mightBeNameOfType(b, NamePartKey::last))
+        return 0;
+    const QString a = prepared(kept[0]);
+    if (tool_.mightBeNameOfType(a, NamePartKey::first)) {
         const QString pair = a + kSpace + b;
         if (u::countOfWords(pair) <= 3 && pair.size() <= 24) {
             append(pair);
@@ -164,7 +246,7 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
         }
         return 0;
     }
-    if (!aFirst && bLast && tool_.phraseContainsAnyTagOfType(a, QStringLiteral("org"))) {
+    if (tool_.phraseContainsAnyTagOfType(a, QStringLiteral("org"))) {
         append(b);
         append(a);
         return 2;
@@ -172,10 +254,32 @@ qsizetype RowCleanup::takeNamePair(const QStringList& kept)
     return 0;
 }
 
-// The row without frame characters, list markers and invisible characters.
+// True when the character is one that removeFrameChars takes from the ends of a text.
+bool isFrameChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u'#':
+    case u'*':
+    case u'-':
+    case u'=':
+    case u'|':
+    case u'\\':
+    case u'/':
+    case u'+':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The row without frame characters, list markers and invisible characters. Most rows have neither
+// a frame character at an end nor a leading tab, and stay as they are.
 QString RowCleanup::normalised(const QString& row) const
 {
-    return u::removeLeadingXs(u::removeFrameChars(row), kListMarker);
+    QString s = row;
+    if (!row.isEmpty() && (isFrameChar(row.front()) || isFrameChar(row.back())))
+        s = u::removeFrameChars(row);
+    return s.startsWith(u'\t') ? u::removeLeadingXs(s, kListMarker) : s;
 }
 
 // A row made of one character repeated ("=====", "aa"); rows that begin with a digit never are.
@@ -187,12 +291,18 @@ bool RowCleanup::isSeparatorLine(const QString& s) const
     const qsizetype length = s.size();
     if (length == 2 && s[0] != s[1])
         return false;
-    return s.count(first) >= length - 1;
+    // At most one character differs from the first.
+    qsizetype others = 0;
+    for (const QChar c : s) {
+        if (c != first && ++others > 1)
+            return false;
+    }
+    return true;
 }
 
 QString RowCleanup::workingText(const QString& s) const
 {
-    const QString t = widenSeparators(u::removeLeadingXs(s, QStringLiteral(": ")));
+    const QString t = widenSeparators(s.startsWith(u':') ? u::removeLeadingXs(s, QStringLiteral(": ")) : s);
     return tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false);
 }
 
@@ -214,7 +324,7 @@ void RowCleanup::cutWideGaps(QString& t, int passes)
         t = t.mid(gap + 2);
     }
     // What is left goes on through the later steps as well.
-    const QString rest = u::clean(t);
+    const QString rest = cleaned(t);
     if (!rest.isEmpty())
         append(rest);
 }
@@ -223,7 +333,7 @@ void RowCleanup::cutWideGaps(QString& t, int passes)
 // row is done.
 bool RowCleanup::takePhoneLabel(const QString& t, qsizetype length)
 {
-    if (tool_.phoneLabels().contains(t.toLower())) {
+    if (isPhoneLabel(t)) {
         if (!holdsDigit(t)) {
             pendingPhoneLabel_ = t;
             return true;
@@ -231,7 +341,7 @@ bool RowCleanup::takePhoneLabel(const QString& t, qsizetype length)
         return false;
     }
     // At most four characters of the row are not digits.
-    if (!pendingPhoneLabel_.isEmpty() && u::countOfDigitsInString(t) > length - 5) {
+    if (!pendingPhoneLabel_.isEmpty() && digitCount(t) > length - 5) {
         append(u::format("%@: %@", pendingPhoneLabel_, t));
         pendingPhoneLabel_ = kEmpty;
         return true;
@@ -249,7 +359,7 @@ bool RowCleanup::cutCommaList(const QString& t)
         else if (piece.contains(QChar(0x00B7)))
             appendCleanTokensOf(piece.split(QChar(0x00B7)));
         else
-            appendIfToken(u::clean(piece));
+            appendIfToken(cleaned(piece));
     }
     return true;
 }
@@ -257,6 +367,9 @@ bool RowCleanup::cutCommaList(const QString& t)
 // The separators of signature blocks and web pages; answers whether one applied.
 bool RowCleanup::cutAtSeparators(const QString& t)
 {
+    // Most rows hold none of them.
+    if (!t.contains(QLatin1Char('\t')) && !holdsBlankThenAnyOf(t, u"|l\u00B7+"))
+        return false;
     if (t.contains(QStringLiteral(" | "))) {
         pieceRule2(t.split(QStringLiteral(" | ")));
         return true;
@@ -286,10 +399,10 @@ void RowCleanup::cutTabs(const QString& t)
     const QStringList pieces = t.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     if (pieces.size() == 2) {
         if (holdsDigit(pieces[0])) {
-            append(u::clean(pieces[0]));
-            append(u::clean(pieces[1]));
+            append(cleaned(pieces[0]));
+            append(cleaned(pieces[1]));
         } else {
-            append(u::clean(t));
+            append(cleaned(t));
         }
         return;
     }
@@ -300,7 +413,7 @@ void RowCleanup::cutTabs(const QString& t)
             label = piece;
             continue;
         }
-        append(label.isEmpty() ? u::clean(piece) : label + kSpace + u::clean(piece));
+        append(label.isEmpty() ? cleaned(piece) : label + kSpace + cleaned(piece));
         label = kEmpty;
     }
 }
@@ -311,8 +424,8 @@ bool RowCleanup::splitAtOneWideGap(const QString& piece)
     if (occurrences(piece, kTwoSpaces) != 1)
         return false;
     const qsizetype gap = piece.indexOf(kTwoSpaces);
-    append(u::clean(piece.left(gap)));
-    append(u::clean(piece.mid(gap + 2)));
+    append(cleaned(piece.left(gap)));
+    append(cleaned(piece.mid(gap + 2)));
     return true;
 }
 
@@ -322,7 +435,7 @@ void RowCleanup::pieceRule1(const QStringList& pieces)
         if (!passes(piece))
             continue;
         if (!splitAtOneWideGap(piece))
-            append(u::clean(piece));
+            append(cleaned(piece));
     }
 }
 
@@ -333,17 +446,17 @@ void RowCleanup::pieceRule2(const QStringList& pieces)
             continue;
         const qsizetype labelAt = tool_.maxPosPhoneLabel(piece);
         if (labelAt > 0) {
-            append(u::clean(piece.left(labelAt)));
-            append(u::clean(piece.mid(labelAt)));
+            append(cleaned(piece.left(labelAt)));
+            append(cleaned(piece.mid(labelAt)));
             continue;
         }
         const qsizetype colon = piece.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && passes(u::clean(piece.left(colon)))) {
-            append(u::clean(piece.left(colon)));
-            append(u::clean(piece.mid(colon + 1)));
+        if (colon >= 0 && passes(cleaned(piece.left(colon)))) {
+            append(cleaned(piece.left(colon)));
+            append(cleaned(piece.mid(colon + 1)));
             continue;
         }
-        append(u::clean(piece));
+        append(cleaned(piece));
     }
 }
 
@@ -376,7 +489,7 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
         rest = found.value(TokenKey::pre).toString() + kSpace + found.value(TokenKey::post).toString();
     }
     rest = u::replaceAllLiteral(rest, kTwoSpaces, kSpace, false);
-    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= maxWords_) {
+    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= maxWords()) {
         const QStringList pieces = tool_.phraseBusterUseComma(rest, true);
         if (!pieces.isEmpty())
             appendAll(pieces);
@@ -393,7 +506,7 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
 void RowCleanup::appendGapPieces(const QStringList& pieces)
 {
     for (const QString& piece : pieces) {
-        const QString p = u::clean(piece);
+        const QString p = cleaned(piece);
         if (p.isEmpty())
             continue;
         if (!passes(p) || p.endsWith(QLatin1Char(':')) || !p.contains(QLatin1Char(',')))
@@ -410,7 +523,7 @@ QStringList cutAtThreeSpaces(const QString& t)
 
 void RowCleanup::webRowWithDigits(const QString& t)
 {
-    if (t.indexOf(kThreeSpaces) > 3) {
+    if (indexOfBlanks(t, 3) > 3) {
         appendGapPieces(cutAtThreeSpaces(t));
         return;
     }
@@ -420,11 +533,11 @@ void RowCleanup::webRowWithDigits(const QString& t)
 // "A / B" gives two rows unless the slash belongs to a label ("Tel/Fax").
 bool RowCleanup::cutSlashPair(const QString& t)
 {
-    if (!t.contains(QStringLiteral(" / ")) || u::containsAnyStringFrom(t, tool_.slashLabels())
+    if (!holdsBlankThenAnyOf(t, u"/") || !t.contains(QStringLiteral(" / ")) || u::containsAnyStringFrom(t, tool_.slashLabels())
         || u::containsAnyStringFrom(t, tool_.phoneLabels()))
         return false;
     const qsizetype x = t.indexOf(QStringLiteral(" / "));
-    appendIfToken(u::clean(t.left(x)));
+    appendIfToken(cleaned(t.left(x)));
     u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:x+3]"), t.mid(x + 3));
     u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:(x+3)]"), t.mid(x + 3));
     appendIfToken(t.mid(x + 3));
@@ -433,7 +546,7 @@ bool RowCleanup::cutSlashPair(const QString& t)
 
 bool RowCleanup::cutDataGaps(const QString& t)
 {
-    if (t.indexOf(kThreeSpaces) <= 3)
+    if (indexOfBlanks(t, 3) <= 3)
         return false;
     const QStringList pieces = cutAtThreeSpaces(t);
     if (pieces.size() != 2) {
@@ -441,10 +554,10 @@ bool RowCleanup::cutDataGaps(const QString& t)
         return true;
     }
     for (const QString& piece : pieces) {
-        const QString p = u::clean(piece);
+        const QString p = cleaned(piece);
         if (p.isEmpty())
             continue;
-        if (tool_.phoneLabels().contains(p.toLower())) {
+        if (isPhoneLabel(p)) {
             const QString closed = u::replaceAllLiteral(u::replaceAllLiteral(t, kFourSpaces, kThreeSpaces, false),
                                                         kThreeSpaces, kSpace, false);
             append(closed);
@@ -461,33 +574,37 @@ bool RowCleanup::cutDataGaps(const QString& t)
 // separator it holds, else the row whole.
 void RowCleanup::plainRow(QString t)
 {
-    if (u::countOfDigitsInString(t) > 11) {
-        for (const QString& piece : arrayForLabels(t, tool_.phoneLabels())) {
+    if (digitCount(t) > 11) {
+        for (const QString& piece : arrayForLabels(t, phoneLabelForms_, phoneLabelStride_)) {
             append(piece);
             t = u::replaceAllLiteral(t, piece, kEmpty, false);
         }
     }
-    t = replaced(t, QStringLiteral(" -- "), kTwoSpaces);
+    if (holdsBlankThenAnyOf(t, u"-"))
+        t = replaced(t, QStringLiteral(" -- "), kTwoSpaces);
     reduceWideGaps(t);
 
     QString phrase = t;
-    const qsizetype gap = t.indexOf(kTwoSpaces);
-    if (occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - u::countOfDigitsInString(t) > 6)
-        phrase = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
+    const qsizetype gap = indexOfBlanks(t, 2);
+    if (gap >= 0 && occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - digitCount(t) > 6)
+        phrase = cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
     const QStringList pieces = tool_.phraseBusterUseComma(phrase, false);
     if (!pieces.isEmpty())
         appendAll(pieces);
     else
-        appendIfToken(u::clean(phrase));
+        appendIfToken(cleaned(phrase));
 }
 
 void RowCleanup::cleanRow(const QString& row)
 {
     QString s = row;
-    s = u::replaceAllLiteral(s, QStringLiteral(":\t"), QStringLiteral(": "), false);
-    s.replace(QChar(0x00A0), QLatin1Char(' '));
-    s.remove(QChar(0xFFFC));
-    s.remove(QChar(0x200E));
+    // The replacements below change only rows with a tab or a character from U+00A0 on.
+    if (std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c == u'\t' || c.unicode() >= 0x00A0; })) {
+        s = u::replaceAllLiteral(s, QStringLiteral(":\t"), QStringLiteral(": "), false);
+        s.replace(QChar(0x00A0), QLatin1Char(' '));
+        s.remove(QChar(0xFFFC));
+        s.remove(QChar(0x200E));
+    }
     if (s.size() < 2)
         return;
     const qsizetype length = s.size();
@@ -507,7 +624,7 @@ void RowCleanup::cleanRow(const QString& row)
     }
     if (cutCommaList(t) || cutAtSeparators(t))
         return;
-    if (t.contains(QStringLiteral("tp://"))) {
+    if (t.contains(u':') && t.contains(QStringLiteral("tp://"))) {
         if (holdsDigit(t))
             webRowWithDigits(t);
         else
@@ -544,7 +661,9 @@ QStringList CarvelloTool::cleanupArray(const QStringList& rows)
         u::Log::entry(kClassName, kOperation);
     if (rows.isEmpty())
         return {};
-    return RowCleanup(*this).run(rows);
+    // The phone labels' removal forms index every phone label, so cutting at them needs no search
+    // of its own.
+    return RowCleanup(*this, phoneLabelRemoval_.forms, phoneLabelRemoval_.formsPerLabel).run(rows);
 }
 
 } // namespace carvello::engine

@@ -1,8 +1,10 @@
 #include "engine/CarvelloTool.h"
 
+#include "engine/RowText.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace carvello::engine {
@@ -16,17 +18,134 @@ namespace {
 // plural match (Systems for System).
 bool isWordBoundary(QChar c)
 {
-    return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
+    switch (c.unicode()) {
+    case u' ':
+    case u',':
+    case u'.':
+    case u':':
+    case u';':
+    case u's':
+    case u'S':
+        return true;
+    default:
+        // Qt folds a single unit as QChar does; the long s folds to s.
+        return c.unicode() >= 0x80 && QChar::toCaseFolded(char32_t(c.unicode())) == U's';
+    }
 }
 
 // Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
 // any fragment of this text counts.
 const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
 
-// The text without the word at its start (case ignored); unchanged when it does not begin with it.
-QString withoutLeading(const QString& text, QStringView word)
+char16_t asciiLower(char16_t c)
 {
-    return text.startsWith(word, Qt::CaseInsensitive) ? text.sliced(word.size()) : text;
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Takes the word from the start of the text (case ignored) when the text begins with it. An ASCII
+// unit folds only to its lower case, so a first unit that differs so is a quick no.
+inline void dropLeading(QString& text, const QString& word)
+{
+    if (text.isEmpty())
+        return;
+    const char16_t first = text.at(0).unicode();
+    if (first < 0x80 && asciiLower(first) != asciiLower(word.front().unicode()))
+        return;
+    if (text.startsWith(word, Qt::CaseInsensitive))
+        text.remove(0, word.size());
+}
+
+// The fixed label words at the start of the text, each level only after the one before it.
+void dropLeadingLabelWords(QString& m)
+{
+    static const QString www = QStringLiteral("WWW: ");
+    static const QString city = QStringLiteral("city:");
+    static const std::array<QString, 6> words{QStringLiteral("phone:"), QStringLiteral("email:"),
+                                              QStringLiteral("title:"), QStringLiteral("email"),
+                                              QStringLiteral("title "), QStringLiteral("state:")};
+    static const QString street = QStringLiteral("street:");
+    static const QString company = QStringLiteral("company:");
+    static const QString companySpace = QStringLiteral("company ");
+    if (m.size() <= 4)
+        return;
+    dropLeading(m, www);
+    dropLeading(m, city);
+    if (m.size() <= 5)
+        return;
+    for (const QString& word : words)
+        dropLeading(m, word);
+    if (m.size() <= 6)
+        return;
+    dropLeading(m, street);
+    if (m.size() <= 6)
+        return;
+    dropLeading(m, company);
+    dropLeading(m, companySpace);
+}
+
+// A fixed label that removeLabelsFromPhraseIncludePhoneLabels removes wherever it occurs, with the
+// place of its colon.
+struct ColonLabel {
+    QString text;
+    qsizetype colon;
+};
+
+const std::array<ColonLabel, 5>& fixedLabels()
+{
+    static const std::array<ColonLabel, 5> labels = [] {
+        std::array<ColonLabel, 5> all;
+        const char16_t* const texts[] = {u" WWW: ", u" company:", u" street:", u" city:", u" state:"};
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            all[i].text = QString::fromUtf16(texts[i]);
+            all[i].colon = all[i].text.indexOf(u':');
+        }
+        return all;
+    }();
+    return labels;
+}
+
+// Where the text's first colon is; -1 when it has none.
+qsizetype firstColonIn(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u':')
+            return i;
+    }
+    return -1;
+}
+
+// True when the text holds the ASCII label, case ignored as Qt ignores it, given where the text's
+// first colon is. The label's colon only matches a colon, so only the places around the text's
+// colons need comparing; an ASCII unit folds only to its lower case, so the letter in front of
+// the colon is a quick no.
+bool holdsColonLabel(QStringView text, const ColonLabel& label, qsizetype firstColon)
+{
+    const qsizetype after = label.text.size() - label.colon;
+    const char16_t before = asciiLower(label.text.at(label.colon - 1).unicode());
+    for (qsizetype p = std::max(firstColon, label.colon); p + after <= text.size(); ++p) {
+        if (text[p] != u':')
+            continue;
+        const char16_t c = text[p - 1].unicode();
+        if (c < 0x80 && asciiLower(c) != before)
+            continue;
+        if (text.sliced(p - label.colon, label.text.size()).compare(label.text, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The text without the fixed labels; a replacement is built only for a label that occurs.
+void removeFixedLabels(QString& m)
+{
+    qsizetype firstColon = firstColonIn(m);
+    for (const ColonLabel& fixed : fixedLabels()) {
+        if (firstColon < 0)
+            return;
+        if (holdsColonLabel(m, fixed, firstColon)) {
+            m = replaceAllLiteral(m, fixed.text, QStringLiteral(""), true);
+            firstColon = firstColonIn(m);
+        }
+    }
 }
 
 // True when the phrase holds " W ", equals W, begins with "W ", or when its first " W" ends it
@@ -52,13 +171,19 @@ bool standsAsWord(const QString& phrase, qsizetype length, std::span<const qsize
 
 const VocabularyIndex* CarvelloTool::tagIndex(const QString& type) const
 {
-    if (type == u"org")
-        return &orgIndex_;
-    if (type == u"job")
-        return &jobIndex_;
-    if (type == u"label")
-        return &labelIndex_;
-    return nullptr;
+    // Asked for every phrase tested: the first letter tells which comparison can hold.
+    if (type.isEmpty())
+        return nullptr;
+    switch (type.front().unicode()) {
+    case u'o':
+        return type == u"org" ? &orgIndex_ : nullptr;
+    case u'j':
+        return type == u"job" ? &jobIndex_ : nullptr;
+    case u'l':
+        return type == u"label" ? &labelIndex_ : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const
@@ -104,7 +229,17 @@ QString CarvelloTool::firstMatchingTagOfTypeInPhrase(const QString& type, const 
 
 bool CarvelloTool::stringIsNotToken(const QString& text) const
 {
-    const QString t = clean(utilities::removeTrailingXs(clean(text), QStringLiteral(":"))).toLower();
+    // clean answers a clean text as it is and a clean text stays clean, so the second clean
+    // matters only when colons were cut.
+    QString t = isCleanText(text) ? text : clean(text);
+    if (t.endsWith(u':'))
+        t = clean(utilities::removeTrailingXs(t, QStringLiteral(":")));
+    // An ASCII text keeps its length in lower case, so one longer than "mobile#$#" and than every
+    // label (labels_ holds the longest first) is content without lowering it.
+    const qsizetype longest = std::max<qsizetype>(9, labels_.isEmpty() ? 0 : labels_.first().size());
+    if (t.size() > longest && isAscii(t))
+        return true;
+    t = lowerCased(t);
     if (t.isEmpty() || t == u"contact")
         return false;
     // The word mobile is content even where it is a label.
@@ -254,25 +389,9 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
     const QStringList& list = removal.labels;
 
     QString m = phrase;
-    for (const char16_t* fixed : {u" WWW: ", u" company:", u" street:", u" city:", u" state:"})
-        m = replaceAllLiteral(m, QString::fromUtf16(fixed), QStringLiteral(""), true);
+    removeFixedLabels(m);
 
-    // Fixed label words at the start, each level only after the one before it.
-    if (m.size() > 4) {
-        m = withoutLeading(m, u"WWW: ");
-        m = withoutLeading(m, u"city:");
-        if (m.size() > 5) {
-            for (const char16_t* word : {u"phone:", u"email:", u"title:", u"email", u"title ", u"state:"})
-                m = withoutLeading(m, word);
-            if (m.size() > 6) {
-                m = withoutLeading(m, u"street:");
-                if (m.size() > 6) {
-                    m = withoutLeading(m, u"company:");
-                    m = withoutLeading(m, u"company ");
-                }
-            }
-        }
-    }
+    dropLeadingLabelWords(m);
 
     // A label none of whose forms occurs leaves m as it is; the forms are looked up again
     // whenever m changes.
@@ -309,6 +428,8 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
 
     if (m.size() <= 1)
         return QStringLiteral("");
+    if (!m.startsWith(u' ') && !m.startsWith(u'-'))
+        return m;
     m = utilities::removeLeadingXs(m, QStringLiteral(" "));
     m = utilities::removeLeadingXs(m, QStringLiteral("-"));
     return utilities::removeLeadingXs(m, QStringLiteral(" "));

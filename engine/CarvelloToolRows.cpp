@@ -32,6 +32,28 @@ const QStringList kPhraseSeparators{
     QStringLiteral("  "),
 };
 
+// Which of kPhraseSeparators the text holds (case ignored), bit i for separator i. Each begins
+// with a blank followed by a character that no other one matches with case ignored, so only the
+// places after a blank that match those two need the full comparison.
+unsigned separatorsIn(QStringView text)
+{
+    unsigned held = 0;
+    for (qsizetype p = 0; p + 1 < text.size(); ++p) {
+        if (text[p] != u' ')
+            continue;
+        const QStringView rest = text.sliced(p);
+        for (qsizetype i = 0; i < kPhraseSeparators.size(); ++i) {
+            const QString& separator = kPhraseSeparators[i];
+            if (rest[1] == separator[1] && rest.startsWith(separator, Qt::CaseInsensitive))
+                held |= 1u << i;
+        }
+    }
+    return held;
+}
+
+// The bit of the comma in a set of held separators, after those of kPhraseSeparators.
+const unsigned kCommaBit = 1u << kPhraseSeparators.size();
+
 // Most words a row of an address block may have.
 constexpr qsizetype kMaxAddressRowWords = 8;
 // A row shorter than this that ends with ":" is a label left alone.
@@ -150,19 +172,23 @@ QStringList CarvelloTool::phraseBusterUseComma(const QString& phrase, bool useCo
 {
     if (phrase.isEmpty())
         return {};
+    // Without a separator there are no rows whatever the word tests say, so the separators are
+    // looked for first.
+    unsigned held = separatorsIn(phrase);
+    if (useComma && phrase.contains(kCommaSeparator))
+        held |= kCommaBit;
+    if (held == 0)
+        return {};
     // An organisation name is never cut, unless a job title shares the phrase.
     if (phraseContainsAnyTagOfType(phrase, QStringLiteral("org")) && !phraseContainsAnyTagOfType(phrase, QStringLiteral("job")))
         return {};
-    // " - " belongs to a street line ("Main St - Suite 5").
-    const bool holdsStreet = containsStreetHintIncludeAbbreviations(phrase, true);
 
-    QStringList separators = kPhraseSeparators;
-    if (useComma)
-        separators << kCommaSeparator;
-    for (const QString& separator : separators) {
-        if (holdsStreet && separator == kDashSeparator)
+    for (qsizetype i = 0; i <= kPhraseSeparators.size(); ++i) {
+        if (!(held & (1u << i)))
             continue;
-        if (!phrase.contains(separator, Qt::CaseInsensitive))
+        const QString& separator = i < kPhraseSeparators.size() ? kPhraseSeparators[i] : kCommaSeparator;
+        // " - " belongs to a street line ("Main St - Suite 5").
+        if (separator == kDashSeparator && containsStreetHintIncludeAbbreviations(phrase, true))
             continue;
         QStringList rows;
         for (const QString& piece : phrase.split(separator, Qt::KeepEmptyParts, Qt::CaseInsensitive)) {

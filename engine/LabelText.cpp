@@ -1,6 +1,7 @@
 #include "engine/LabelText.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace carvello::engine {
@@ -34,27 +35,20 @@ qsizetype maxPosForAnyLabel(const QString& text, const QStringList& labels)
     return best;
 }
 
-QStringList arrayForLabels(const QString& text, const QStringList& labels)
+namespace {
+
+// One label's occurrences for the backward sweep of arrayForLabels.
+struct Track {
+    std::span<const qsizetype> starts; // ascending
+    qsizetype length;
+    qsizetype next; // index of the last start still to consider, -1 when used up
+};
+
+// Cutting at the greatest last occurrence and repeating on the part in front is done in one
+// backward sweep over each label's occurrences, so long texts cost linear time.
+QStringList cutAtTracks(const QString& text, std::vector<Track>& tracks)
 {
-    // Cutting at the greatest last occurrence and repeating on the part in front is done in one
-    // backward sweep over each label's occurrences, so long texts cost linear time.
-    struct Track {
-        std::vector<qsizetype> starts;
-        qsizetype length;
-        qsizetype next; // index of the last start still to consider, -1 when used up
-    };
     QStringList pieces;
-    if (text.isEmpty())
-        return pieces;
-    std::vector<Track> tracks;
-    for (const QString& label : labels) {
-        if (label.isEmpty())
-            continue;
-        Track track{occurrencesOf(text, label), label.size(), 0};
-        track.next = qsizetype(track.starts.size()) - 1;
-        if (track.next >= 0)
-            tracks.push_back(std::move(track));
-    }
     qsizetype end = text.size(); // the current text is text.left(end)
     while (end > 0) {
         qsizetype p = -1;
@@ -71,6 +65,40 @@ QStringList arrayForLabels(const QString& text, const QStringList& labels)
         end = p;
     }
     return pieces;
+}
+
+} // namespace
+
+QStringList arrayForLabels(const QString& text, const QStringList& labels)
+{
+    if (text.isEmpty())
+        return {};
+    std::vector<std::vector<qsizetype>> starts;
+    std::vector<Track> tracks;
+    starts.reserve(labels.size());
+    for (const QString& label : labels) {
+        if (label.isEmpty())
+            continue;
+        starts.push_back(occurrencesOf(text, label));
+        if (!starts.back().empty())
+            tracks.push_back({starts.back(), label.size(), qsizetype(starts.back().size()) - 1});
+    }
+    return cutAtTracks(text, tracks);
+}
+
+QStringList arrayForLabels(const QString& text, const VocabularyIndex& labels, qsizetype stride)
+{
+    if (text.isEmpty())
+        return {};
+    const VocabularyIndex::Matches matches = labels.find(text);
+    std::vector<Track> tracks;
+    for (const qsizetype i : matches.found()) {
+        if (i % stride != 0)
+            continue;
+        const std::span<const qsizetype> starts = matches.positions(i);
+        tracks.push_back({starts, labels.word(i).size(), qsizetype(starts.size()) - 1});
+    }
+    return cutAtTracks(text, tracks);
 }
 
 QVariantMap textAfterAnchor(const QString& text, const QString& anchor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VocabularyIndex.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -22,6 +24,10 @@ qsizetype maxPosForAnyLabel(const QString& text, const QStringList& labels);
 // The text cut in front of every label occurrence, last piece first; the text in front of the
 // first label is not in the result. Empty for a null text or when no label occurs.
 QStringList arrayForLabels(const QString& text, const QStringList& labels);
+
+// arrayForLabels with the labels' occurrences found by an index over them: the labels are the
+// index's words at positions 0, stride, 2 * stride and so on; the other words are passed over.
+QStringList arrayForLabels(const QString& text, const VocabularyIndex& labels, qsizetype stride);
 
 // Split at the first occurrence of the anchor: "value" the word right after it, "post" the rest
 // after that word's space. Anchor absent (or null/empty): "value" "", "post" the whole text.
