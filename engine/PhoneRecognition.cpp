@@ -1,5 +1,6 @@
 #include "engine/PhoneRecognition.h"
 
+#include "engine/CaseFoldedSearch.h"
 #include "engine/LabelText.h"
 
 #include "model/Country.h"
@@ -11,6 +12,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,10 +24,29 @@ using utilities::clean;
 
 namespace {
 
-const QString kPhoneCharacters = u"0123456789() -+.xX/"_s;
-const QString kRunCharacters = u"0123456789() -+./"_s;
-const QString kFieldRunCharacters = u"0123456789() -+."_s;
-const QString kDiallingCharacters = u"0123456789+"_s;
+// A set of ASCII characters, tested with one bit look-up: the sets are tested for every character
+// of every row.
+class AsciiSet {
+public:
+    constexpr explicit AsciiSet(std::u16string_view members)
+    {
+        for (const char16_t c : members)
+            bits_[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    constexpr bool contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 0x80 && ((bits_[u >> 6] >> (u & 63)) & 1) != 0;
+    }
+
+private:
+    std::array<std::uint64_t, 2> bits_{};
+};
+
+constexpr AsciiSet kPhoneCharacters(u"0123456789() -+.xX/");
+constexpr AsciiSet kRunCharacters(u"0123456789() -+./");
+constexpr AsciiSet kFieldRunCharacters(u"0123456789() -+.");
+constexpr AsciiSet kDiallingCharacters(u"0123456789+");
 
 // The North-American number pattern as it has always been written. ICU rejects its "(?\d" groups;
 // a pattern that does not compile matches nothing, so the general rules decide.
@@ -80,12 +101,12 @@ QString defaultAreaCode(const platform::UserDefaults& settings)
     return code.isNull() ? u""_s : code;
 }
 
-bool isMemberOf(QChar c, const QString& set)
+bool isMemberOf(QChar c, const AsciiSet& set)
 {
     return set.contains(c);
 }
 
-bool consistsOf(const QString& text, const QString& set)
+bool consistsOf(const QString& text, const AsciiSet& set)
 {
     for (QChar c : text) {
         if (!isMemberOf(c, set))
@@ -94,24 +115,79 @@ bool consistsOf(const QString& text, const QString& set)
     return true;
 }
 
-// The characters of the text that belong to the set, in order.
-QString charactersFrom(const QString& text, const QString& set)
+// The characters of the text that belong to the set, in order; "" when none (absent only for an
+// empty text that was never allocated, as reserving nothing leaves it).
+QString charactersFrom(const QString& text, const AsciiSet& set)
 {
-    QString kept;
-    kept.reserve(text.size());
+    if (text.isEmpty()) {
+        QString kept;
+        kept.reserve(0);
+        return kept;
+    }
+    QString kept(text.size(), Qt::Uninitialized);
+    QChar* out = kept.data();
+    qsizetype n = 0;
     for (QChar c : text) {
         if (isMemberOf(c, set))
-            kept.append(c);
+            out[n++] = c;
     }
+    kept.truncate(n);
     return kept;
 }
 
-// The first code point of a text (one or two code units).
-QString firstCodePoint(const QString& text)
+qsizetype countOf(QStringView text, const AsciiSet& set)
 {
-    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        return text.left(2);
-    return text.left(1);
+    return std::count_if(text.begin(), text.end(), [&set](QChar c) { return set.contains(c); });
+}
+
+// The code point at i (a surrogate pair or one unit) and its length in units.
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+// True when the text holds a decimal digit (by code point, as the digit extraction counts them).
+bool holdsDecimalDigit(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t u = text[i].unicode();
+        if (u >= u'0' && u <= u'9')
+            return true;
+        if (u < 0x80) {
+            ++i;
+            continue;
+        }
+        const auto [codePoint, length] = codePointAt(text, i);
+        if (QChar::isDigit(codePoint))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+// The decimal digits of a text as the digit extraction keeps them, without building them: their
+// length in units and the first of them.
+struct Digits {
+    qsizetype size = 0;
+    QStringView first;
+};
+
+Digits digitsOf(QStringView text)
+{
+    Digits digits;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [codePoint, length] = codePointAt(text, i);
+        if (QChar::isDigit(codePoint)) {
+            if (digits.size == 0)
+                digits.first = text.sliced(i, length);
+            digits.size += length;
+        }
+        i += length;
+    }
+    return digits;
 }
 
 // Upper case by the simple one-to-one mapping, so that every position in the result is the same
@@ -162,16 +238,16 @@ bool matchesNorthAmericanPattern(const QString& text)
 // The part of the text whose digits are counted: an extension ("x", "ext") and what follows a
 // double space are cut off, unless the text is a fax line. The cuts keep every character before the
 // "x" or the double space, so that a digit written right against the extension still counts.
-QString withoutExtension(const QString& text, bool cutAtDoubleSpace)
+QStringView withoutExtension(QStringView text, bool cutAtDoubleSpace)
 {
-    if (text.contains(u"fax"_s, Qt::CaseInsensitive))
+    if (containsIgnoringCase(text, QLatin1StringView("fax")))
         return text;
-    QString working = text;
-    const qsizetype x = text.indexOf(u'x', 0, Qt::CaseInsensitive);
+    QStringView working = text;
+    const qsizetype x = indexOfIgnoringCase(text, QLatin1StringView("x"));
     if (x > 0)
         working = text.left(x);
     if (cutAtDoubleSpace) {
-        const qsizetype doubleSpace = working.indexOf(u"  "_s);
+        const qsizetype doubleSpace = working.indexOf(u"  ");
         if (doubleSpace > 0)
             working = working.left(doubleSpace);
     }
@@ -180,9 +256,9 @@ QString withoutExtension(const QString& text, bool cutAtDoubleSpace)
 
 // True when the digits of the number stand together from the first of them: a character outside
 // the run characters before the last of the digits has been seen ends the number too early.
-bool digitsAreContiguous(const QString& text, const QString& digits, const QString& runCharacters)
+bool digitsAreContiguous(const QString& text, const Digits& digits, const AsciiSet& runCharacters)
 {
-    const qsizetype start = text.indexOf(firstCodePoint(digits));
+    const qsizetype start = text.indexOf(digits.first);
     if (start < 0)
         return false;
     qsizetype seen = 0;
@@ -191,7 +267,7 @@ bool digitsAreContiguous(const QString& text, const QString& digits, const QStri
         if (isMemberOf(c, runCharacters)) {
             if (c.isDigit())
                 ++seen;
-        } else if (seen < digits.size()) {
+        } else if (seen < digits.size) {
             return false;
         }
     }
@@ -209,6 +285,9 @@ struct SortedWords {
 
 bool isExtensionWordSpelledOut(const QString& word)
 {
+    // Each spelling holds an "x", which no other character lower-cases to.
+    if (!containsIgnoringCase(word, QLatin1StringView("x")))
+        return false;
     const QString bare = utilities::removePunctuation(clean(word).toLower());
     return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
 }
@@ -220,8 +299,8 @@ SortedWords sortWords(const QStringList& words)
         const QString t = utilities::removeTrailingXs(word, u","_s);
         if (t != u"-"_s && consistsOf(t, kPhoneCharacters)) {
             sorted.numberText += u' ' + utilities::removeUnbalancedBrackets(t);
-        } else if (utilities::countOfDigitsInString(t) > 0 && t.toLower().contains(u'x')
-                   && !t.toLower().contains(u"fax"_s)) {
+        } else if (containsIgnoringCase(t, QLatin1StringView("x")) && utilities::countOfDigitsInString(t) > 0
+                   && !containsIgnoringCase(t, QLatin1StringView("fax"))) {
             sorted.extensionWord = t;
         } else if (isExtensionWordSpelledOut(t)) {
             sorted.numberText += u" x"_s;
@@ -400,7 +479,10 @@ bool containsPhoneNumberForCountry(const QString& text, const model::Country* co
 {
     if (text.isEmpty())
         return false;
-    if (text.contains(u".com"_s) || text.contains(u"www."_s))
+    // Every answer yes counts digits (the North-American pattern too), and most rows hold none.
+    if (!holdsDecimalDigit(text))
+        return false;
+    if (text.contains(u".com") || text.contains(u"www."))
         return false;
     const CountryRules rules(country);
     if (rules.isUS()) {
@@ -412,10 +494,10 @@ bool containsPhoneNumberForCountry(const QString& text, const model::Country* co
             return true;
     }
     const qlonglong minDigits = rules.minDigits(6);
-    const QString digits = utilities::extractDigits(withoutExtension(text, true));
-    const qsizetype digitCount = digits.size();
+    const Digits digits = digitsOf(withoutExtension(text, true));
+    const qsizetype digitCount = digits.size;
     const qsizetype length = text.size();
-    const qsizetype phoneCharacterCount = charactersFrom(text, kPhoneCharacters).size();
+    const qsizetype phoneCharacterCount = countOf(text, kPhoneCharacters);
 
     if (digitCount == 0 || digitCount < minDigits)
         return false;
@@ -436,8 +518,8 @@ bool fieldContainsPhoneNumberForCountry(const QString& text, const model::Countr
     if (text.isEmpty())
         return false;
     const CountryRules rules(country);
-    const QString digits = utilities::extractDigits(withoutExtension(text, false));
-    const qsizetype digitCount = digits.size();
+    const Digits digits = digitsOf(withoutExtension(text, false));
+    const qsizetype digitCount = digits.size;
     if (digitCount == 0 || digitCount < rules.minDigits(6))
         return false;
     if (digitCount > rules.countryCodeLength() + rules.maxAreaCode + rules.maxDigits())

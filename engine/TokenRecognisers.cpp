@@ -1,6 +1,8 @@
 #include "engine/TokenRecognisers.h"
 
+#include "engine/CaseFoldedSearch.h"
 #include "engine/LabelText.h"
+#include "engine/VocabularyIndex.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
@@ -26,16 +28,35 @@ QString removed(const QString& text, const QString& what, bool ignoreCase = true
     return replaceAllLiteral(text, what, empty, ignoreCase);
 }
 
+// The same for a text that mostly does not hold what: a search is cheaper than a replacement.
+QString removedIfPresent(const QString& text, const QString& what, Qt::CaseSensitivity cs)
+{
+    if (what.isEmpty() || !text.contains(what, cs))
+        return text;
+    return replaceAllLiteral(text, what, empty, cs == Qt::CaseInsensitive);
+}
+
+// One ASCII word written another way, case ignored; the text as it is when the word is absent.
+QString replacedIgnoringCase(const QString& text, QLatin1StringView word, const QString& by)
+{
+    if (!containsIgnoringCase(text, word))
+        return text;
+    return replaceAllLiteral(text, QString(word), by, true);
+}
+
 // "(at)" and "(dot)" written for "@" and "."; the spaced forms first so their blanks go too.
 QString withAtDotWords(const QString& text, bool spacedForms)
 {
+    // Every form begins with a bracket.
+    if (!text.contains(u'('))
+        return text;
     QString t = text;
     if (spacedForms) {
-        t = replaceAllLiteral(t, QStringLiteral(" (at) "), QStringLiteral("@"), true);
-        t = replaceAllLiteral(t, QStringLiteral(" (dot) "), QStringLiteral("."), true);
+        t = replacedIgnoringCase(t, QLatin1StringView(" (at) "), QStringLiteral("@"));
+        t = replacedIgnoringCase(t, QLatin1StringView(" (dot) "), QStringLiteral("."));
     }
-    t = replaceAllLiteral(t, QStringLiteral("(at)"), QStringLiteral("@"), true);
-    return replaceAllLiteral(t, QStringLiteral("(dot)"), QStringLiteral("."), true);
+    t = replacedIgnoringCase(t, QLatin1StringView("(at)"), QStringLiteral("@"));
+    return replacedIgnoringCase(t, QLatin1StringView("(dot)"), QStringLiteral("."));
 }
 
 // The address between "<" and ">", after "<", or before ">", as the brackets stand.
@@ -56,12 +77,12 @@ bool isAngleTag(const QString& text)
 }
 
 // The first label of the list found in the text (compared in lower case) is removed from it.
-bool takeLabel(QString& text, std::initializer_list<const char16_t*> labels)
+bool takeLabel(QString& text, std::initializer_list<const char*> labels)
 {
-    for (const char16_t* label : labels) {
-        const QString word = QString::fromUtf16(label);
-        if (text.contains(word, Qt::CaseInsensitive)) {
-            text = clean(removed(text, word));
+    for (const char* label : labels) {
+        const QLatin1StringView word(label);
+        if (containsIgnoringCase(text, word)) {
+            text = clean(removed(text, QString(word)));
             return true;
         }
     }
@@ -70,20 +91,20 @@ bool takeLabel(QString& text, std::initializer_list<const char16_t*> labels)
 
 QString emailTypeFromLabels(QString& pre, QString& post)
 {
-    const auto home = {u"home", u"h:", u"(h)"};
-    const auto work = {u"work", u"w:", u"(w)"};
+    const auto home = {"home", "h:", "(h)"};
+    const auto work = {"work", "w:", "(w)"};
     if (takeLabel(pre, home) || takeLabel(post, home))
         return QStringLiteral("homeEmail");
     if (takeLabel(pre, work) || takeLabel(post, work))
         return QStringLiteral("workEmail");
-    if (takeLabel(pre, {u"email"}))
+    if (takeLabel(pre, {"email"}))
         return QStringLiteral("email");
     const QString lowPre = pre.toLower();
     if (lowPre == u"e" || lowPre == u"e:") {
         pre = empty;
         return QStringLiteral("email");
     }
-    takeLabel(post, {u"email"});
+    takeLabel(post, {"email"});
     return QStringLiteral("email");
 }
 
@@ -107,6 +128,29 @@ const std::array<IMWord, 8>& imWords()
         {IMServiceYahoo, QStringLiteral("yahoo")},
     }};
     return words;
+}
+
+// The service words in one index, so that a row is read once for all of them.
+const VocabularyIndex& imWordIndex()
+{
+    static const VocabularyIndex index = [] {
+        QStringList words;
+        for (const IMWord& service : imWords())
+            words.append(service.word);
+        return VocabularyIndex(words);
+    }();
+    return index;
+}
+
+// The marks of a web address other than the Twitter and Facebook forms, case counting: "://" and
+// "www." (positions 0 and 1) say so even with an "@", the domain endings (the rest) only without.
+const VocabularyIndex& webAddressMarkIndex()
+{
+    static const VocabularyIndex index(
+        {QStringLiteral("://"), QStringLiteral("www."), QStringLiteral(".com"), QStringLiteral(".org"),
+         QStringLiteral(".net"), QStringLiteral(".gov"), QStringLiteral(".edu")},
+        Qt::CaseSensitive);
+    return index;
 }
 
 const QString imDelimiters = QStringLiteral(" :-)(");
@@ -133,17 +177,23 @@ bool containsEmailAddress(const QString& text)
         return false;
     if (text.contains(u"mailto:"))
         return true;
-    QString s = text;
+    QStringView s = text;
     const qsizetype open = s.indexOf(u'<');
     if (open >= 0) {
         const qsizetype close = s.indexOf(u'>', open + 1);
         if (close >= 0)
             s = s.sliced(open + 1, close - open - 1);
     }
-    s = withAtDotWords(s, false);
-    if (utilities::occurencesOfSubstringOptions(s, QStringLiteral("@"), utilities::SearchOption::CaseInsensitive) != 1)
+    // Only "(at)" and "(dot)" change the part; both begin with a bracket.
+    QString written;
+    if (s.contains(u'(')) {
+        written = withAtDotWords(s.toString(), false);
+        s = written;
+    }
+    // No other character folds to "@", so counting it case ignored is counting it.
+    if (s.count(u'@') != 1)
         return false;
-    const QString domain = s.sliced(s.indexOf(u'@') + 1);
+    const QStringView domain = s.sliced(s.indexOf(u'@') + 1);
     if (domain.size() < 4)
         return false;
     const qsizetype dot = domain.indexOf(u'.');
@@ -186,10 +236,15 @@ QVariantMap extractEmailAddress(const QString& text)
         post = empty;
     }
 
-    address = clean(utilities::removeLeadingXs(clean(removed(clean(address), QStringLiteral("mailto"), false)),
-                                               QStringLiteral(":")));
-    pre = clean(removed(clean(removed(pre, QStringLiteral("mailto"), false)), address, false));
-    post = clean(removed(post, address, false));
+    // clean gives a text that cleaning again leaves as it is, so a removal that finds nothing
+    // needs no second cleaning.
+    const QString mailto = QStringLiteral("mailto");
+    address = clean(address);
+    if (address.contains(mailto))
+        address = clean(removed(address, mailto, false));
+    address = clean(utilities::removeLeadingXs(address, QStringLiteral(":")));
+    pre = clean(removedIfPresent(clean(removedIfPresent(pre, mailto, Qt::CaseSensitive)), address, Qt::CaseSensitive));
+    post = clean(removedIfPresent(post, address, Qt::CaseSensitive));
     if (pre == u":")
         pre = empty;
     if (post == u":")
@@ -245,17 +300,16 @@ bool containsURL(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    if (text.contains(u"://") || text.contains(u"www."))
+    const VocabularyIndex::Matches marks = webAddressMarkIndex().find(text);
+    if (marks.contains(0) || marks.contains(1))
         return true;
     if (text.contains(u'@'))
         return false;
-    for (const char16_t* domain : {u".com", u".org", u".net", u".gov", u".edu"}) {
-        if (text.contains(QStringView(domain)))
-            return true;
-    }
-    if (text.contains(u"twitter:", Qt::CaseInsensitive))
+    if (!marks.found().empty())
+        return true;
+    if (containsIgnoringCase(text, QLatin1StringView("twitter:")))
         return text.size() > 9;
-    if (text.contains(u"facebook:", Qt::CaseInsensitive))
+    if (containsIgnoringCase(text, QLatin1StringView("facebook:")))
         return text.size() > 10;
     return false;
 }
@@ -338,13 +392,11 @@ std::optional<QString> firstWordContaining(const QString& text, const QString& f
 
 bool containsIM(const QString& text)
 {
-    if (text.isEmpty() || text.contains(u"@yahoo") || text.contains(u"@msn"))
+    if (text.isEmpty())
         return false;
-    for (const IMWord& service : imWords()) {
-        if (text.contains(service.word, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    if (text.contains(u'@') && (text.contains(u"@yahoo") || text.contains(u"@msn")))
+        return false;
+    return !imWordIndex().find(text).found().empty();
 }
 
 std::optional<QString> extractTokenUsingDelims(const QString& text, const QString& token, const QString& delims)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QStringView>
+
+// A fixed ASCII word searched in captured text with case ignored as Qt::CaseInsensitive ignores it
+// (units folded one by one, so "K" KELVIN SIGN meets "k"), without the set-up that QString's own
+// search makes at every call. The recognisers test each row for a few such words many times.
+namespace carvello::engine {
+
+// The first position at or after `from` (0 or more) where the word (ASCII, any case) occurs, case
+// ignored; -1 when it does not. What QStringView::indexOf(word, from, Qt::CaseInsensitive) answers;
+// an empty word is found at `from` when that lies inside the text or at its end.
+qsizetype indexOfIgnoringCase(QStringView text, QLatin1StringView word, qsizetype from = 0);
+
+// True when the word (ASCII, any case) occurs in the text, case ignored; false for an empty text.
+inline bool containsIgnoringCase(QStringView text, QLatin1StringView word)
+{
+    return indexOfIgnoringCase(text, word) >= 0;
+}
+
+} // namespace carvello::engine
