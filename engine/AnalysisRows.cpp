@@ -3,6 +3,7 @@
 #include "engine/Analysis.h"
 
 #include "engine/CarvelloTool.h"
+#include "engine/CaseFoldedSearch.h"
 #include "engine/ExtractionResult.h"
 #include "engine/PhoneRecognition.h"
 #include "engine/TokenRecognisers.h"
@@ -12,6 +13,10 @@
 #include "utilities/Format.h"
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace carvello::engine::analysis {
 
@@ -191,7 +196,7 @@ void RowPass::placeWebAddress(const QString& url, const QString& pre)
 {
     QVariantMap& result = a_.result;
     if (const std::optional<WebServiceKey> service = webServiceForLink(url, pre, defaults_)) {
-        result.insert(service->key, u::replaceAllLiteral(url, QStringLiteral("http://"), kEmpty, true));
+        result.insert(service->key, replaceAllIgnoringCase(url, QLatin1StringView("http://"), kEmpty));
         result.insert(service->openFlag, true);
         return;
     }
@@ -226,8 +231,10 @@ void RowPass::takeWebAddresses()
         const QString before = w_;
         const QString pre = link->value(TokenKey::pre).toString();
         keepRest(restAround(*link));
-        w_ = u::replaceAllLiteral(u::replaceAllLiteral(w_, QStringLiteral("Twitter::"), kEmpty, false),
-                                  QStringLiteral("Facebook::"), kEmpty, false);
+        for (const QString& label : {QStringLiteral("Twitter::"), QStringLiteral("Facebook::")}) {
+            if (w_.contains(label))
+                w_ = u::replaceAllLiteral(w_, label, kEmpty, false);
+        }
         // A pass that takes nothing out of the row would find the same thing for ever.
         if (w_ == before)
             break;
@@ -364,21 +371,52 @@ private:
     void setJob(const QString& value) { a_.result.insert(ResultKey::job, value); }
     static QString joined(const QString& a, const QString& b) { return a + QStringLiteral(" - ") + b; }
 
-    bool hasStreet(const QString& row, bool abbreviations) const
+    // The tests of a row, each made once: the second pass asks them again of the rows the first
+    // one left. Nothing they read changes during the passes.
+    struct RowFacts {
+        std::optional<bool> street;              // street words, abbreviations included
+        std::optional<bool> streetWithoutAbbreviations;
+        std::optional<bool> org;
+        std::optional<bool> job;
+        std::optional<bool> country;
+    };
+    static bool known(std::optional<bool>& fact, const auto& test)
     {
-        return tool_.containsStreetHintIncludeAbbreviations(row, abbreviations);
+        if (!fact)
+            fact = test();
+        return *fact;
     }
-    bool isOrgRow(const QString& row) const { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); }
-    bool isJobRow(const QString& row) const { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); }
-    bool isCountryRow(const QString& row) const
+
+    bool hasStreet(const QString& row, bool abbreviations)
     {
-        return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr;
+        RowFacts& f = facts_[row];
+        if (abbreviations)
+            return known(f.street, [&] { return tool_.containsStreetHintIncludeAbbreviations(row, true); });
+        // A row without street words or abbreviations has no street words.
+        if (f.street == false)
+            return false;
+        return known(f.streetWithoutAbbreviations,
+                     [&] { return tool_.containsStreetHintIncludeAbbreviations(row, false); });
+    }
+    bool isOrgRow(const QString& row)
+    {
+        return known(facts_[row].org, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); });
+    }
+    bool isJobRow(const QString& row)
+    {
+        return known(facts_[row].job, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); });
+    }
+    bool isCountryRow(const QString& row)
+    {
+        return known(facts_[row].country,
+                     [&] { return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr; });
     }
     void take(const QString& row) { a_.workRows.removeAll(row); }
 
     CarvelloTool& tool_;
     AnalysisState& a_;
     bool titleFlag_ = false; // pass J leaves it for pass J2
+    QHash<QString, RowFacts> facts_;
 };
 
 void OrganisationAndJob::organisationPass()
@@ -447,8 +485,11 @@ void OrganisationAndJob::titlePass()
 {
     titleFlag_ = false;
     const QStringList rows = a_.workRows;
+    // The level is read once for the pass rather than once for each row.
+    const bool logging = u::Log::appLogLevel() > 0;
     for (const QString& row : rows) {
-        u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
+        if (logging)
+            u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
         if (hasStreet(row, true) || !isJobRow(row) || u::countOfDigitsInString(row) > 1)
             continue;
         const QString s = u::clean(row);

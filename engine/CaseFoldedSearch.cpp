@@ -1,5 +1,7 @@
 #include "engine/CaseFoldedSearch.h"
 
+#include "utilities/StringToolkit.h"
+
 #include <QChar>
 
 namespace carvello::engine {
@@ -41,6 +43,13 @@ qsizetype indexOfIgnoringCase(QStringView text, QLatin1StringView word, qsizetyp
             return i;
     }
     return -1;
+}
+
+QString replaceAllIgnoringCase(const QString& text, QLatin1StringView word, const QString& by)
+{
+    if (word.isEmpty() || !containsIgnoringCase(text, word))
+        return text;
+    return utilities::replaceAllLiteral(text, QString(word), by, true);
 }
 
 } // namespace carvello::engine

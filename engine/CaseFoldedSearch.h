@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
 
 // A fixed ASCII word searched in captured text with case ignored as Qt::CaseInsensitive ignores it
@@ -18,5 +19,10 @@ inline bool containsIgnoringCase(QStringView text, QLatin1StringView word)
 {
     return indexOfIgnoringCase(text, word) >= 0;
 }
+
+// The text with every occurrence of the word (ASCII, case ignored) replaced, as
+// utilities::replaceAllLiteral(text, word, by, true) answers it; the text itself, without the
+// replacement's set-up, when the word does not occur (absent stays absent).
+QString replaceAllIgnoringCase(const QString& text, QLatin1StringView word, const QString& by);
 
 } // namespace carvello::engine

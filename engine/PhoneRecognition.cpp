@@ -2,6 +2,7 @@
 
 #include "engine/CaseFoldedSearch.h"
 #include "engine/LabelText.h"
+#include "engine/VocabularyIndex.h"
 
 #include "model/Country.h"
 #include "platform/UserDefaults.h"
@@ -335,15 +336,6 @@ QString partOrAdjacentWord(const QVariantMap& split, const QString& key)
     return part.isEmpty() ? split.value(AnchorKey::value).toString() : part;
 }
 
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> parts)
-{
-    for (const char16_t* part : parts) {
-        if (text.contains(QStringView(part)))
-            return true;
-    }
-    return false;
-}
-
 bool equalsAny(const QString& text, std::initializer_list<const char16_t*> words)
 {
     for (const char16_t* word : words) {
@@ -399,11 +391,31 @@ std::optional<QString> typeOfShortMarkAfter(LabelContext& labels)
     return type;
 }
 
+// The label words the type tests look for in both texts, found in one pass (case counts: the
+// texts are lower-cased).
+enum LabelWord : qsizetype {
+    Cellular, Cell, CMark, MMark, Mobil, BusFax, Bus, FaxMark, Fax, Hm, Wk, FMark, FColon, Home, HMark,
+    PhColon, HColon, Work, Office, Off, WMark,
+};
+
+const VocabularyIndex& labelWordIndex()
+{
+    static const VocabularyIndex index(
+        {u"cellular"_s, u"cell"_s, u"(c)"_s, u"(m)"_s, u"mobil"_s, u"bus fax"_s, u"bus"_s, u"(fax)"_s, u"fax"_s,
+         u"hm"_s, u"wk"_s, u"(f)"_s, u"f:"_s, u"home"_s, u"(h)"_s, u"ph:"_s, u"h:"_s, u"work"_s, u"office"_s,
+         u"off"_s, u"(w)"_s},
+        Qt::CaseSensitive);
+    return index;
+}
+
 // The type by the label words around the number; the first test that holds decides.
 QString phoneType(LabelContext& labels)
 {
-    const QString& both = labels.both;
-    if (containsAny(both, {u"cellular", u"cell", u"(c)", u"(m)", u"mobil"}))
+    const VocabularyIndex::Matches words = labelWordIndex().find(labels.both);
+    const auto has = [&words](std::initializer_list<LabelWord> any) {
+        return std::any_of(any.begin(), any.end(), [&words](LabelWord w) { return words.contains(w); });
+    };
+    if (has({Cellular, Cell, CMark, MMark, Mobil}))
         return u"mobilePhone"_s;
     if (equalsAny(labels.preLower, {u"c", u"c:", u"c."})) {
         labels.pre = u""_s;
@@ -413,35 +425,35 @@ QString phoneType(LabelContext& labels)
         labels.post = u""_s;
         return u"mobilePhone"_s;
     }
-    if (both.contains(u"bus fax"_s))
+    if (has({BusFax}))
         return u"workFaxPhone"_s;
-    if (both.contains(u"bus"_s))
+    if (has({Bus}))
         return u"workPhone"_s;
-    if (both.contains(u"(fax)"_s))
+    if (has({FaxMark}))
         return labels.unmarkedFax;
-    if (both.contains(u"fax"_s)) {
-        if (both.contains(u"hm"_s))
+    if (has({Fax})) {
+        if (has({Hm}))
             return u"homeFaxPhone"_s;
-        if (both.contains(u"wk"_s))
+        if (has({Wk}))
             return u"workFaxPhone"_s;
         return labels.unmarkedFax;
     }
-    if (containsAny(both, {u"(f)", u"f:"}))
+    if (has({FMark, FColon}))
         return labels.unmarkedFax;
-    if (containsAny(both, {u"home", u"(h)"}))
+    if (has({Home, HMark}))
         return u"homePhone"_s;
-    if (both.contains(u"ph:"_s))
+    if (has({PhColon}))
         return u"phone"_s;
-    if (containsAny(both, {u"h:", u"hm"}))
+    if (has({HColon, Hm}))
         return u"homePhone"_s;
-    if (containsAny(both, {u"work", u"office"}))
+    if (has({Work, Office}))
         return u"workPhone"_s;
-    if (both.contains(u"off"_s)) {
+    if (has({Off})) {
         labels.pre = u""_s;
         labels.post = u""_s;
         return u"workPhone"_s;
     }
-    if (containsAny(both, {u"(w)", u"wk"}))
+    if (has({WMark, Wk}))
         return u"workPhone"_s;
     if (clean(labels.pre).size() <= 2)
         return typeOfShortMarkBefore(labels).value_or(u"phone"_s);
@@ -544,13 +556,12 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
 {
     const CountryRules rules(country);
     const qlonglong minPhone = rules.minDigits(7);
-    const QString unmarkedFax =
-        utilities::format(u"%@FaxPhone"_s, settings.boolForKey(u"unlabelledDataUseHome"_s) ? u"home"_s : u"work"_s);
+    const QString unmarkedFax = settings.boolForKey(u"unlabelledDataUseHome"_s) ? u"homeFaxPhone"_s : u"workFaxPhone"_s;
 
     const QString source = text.isNull() ? u""_s : text;
-    QString prepared = utilities::replaceAllLiteral(source, u" extn"_s, u" x"_s, true);
-    prepared = utilities::replaceAllLiteral(prepared, u" xt."_s, u" x"_s, true);
-    prepared = utilities::replaceAllLiteral(prepared, u":("_s, u": ("_s, true);
+    QString prepared = replaceAllIgnoringCase(source, QLatin1StringView(" extn"), u" x"_s);
+    prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(" xt."), u" x"_s);
+    prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(":("), u": ("_s);
     prepared.replace(QChar(0x00A0), u' ');
 
     const QStringList words = prepared.split(u' ');
@@ -567,7 +578,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     } else {
         candidate = source;
     }
-    candidate = utilities::removeLeadingXs(utilities::replaceAllLiteral(candidate, u"--"_s, u"-"_s, true), u"-"_s);
+    candidate = utilities::removeLeadingXs(replaceAllIgnoringCase(candidate, QLatin1StringView("--"), u"-"_s), u"-"_s);
     const QString candidateDigits = utilities::extractDigits(candidate);
     QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
 
@@ -587,14 +598,17 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     LabelContext labels;
     labels.pre = pre;
     labels.post = post;
-    labels.preLower = clean(pre.toLower());
-    labels.postLower = clean(post.toLower());
-    labels.both = clean(pre.toLower() + u' ' + post.toLower());
+    const QString lowerPre = pre.toLower();
+    const QString lowerPost = post.toLower();
+    labels.preLower = clean(lowerPre);
+    labels.postLower = clean(lowerPost);
+    labels.both = clean(lowerPre + u' ' + lowerPost);
     labels.unmarkedFax = unmarkedFax;
 
     PhoneExtraction answer;
-    answer.remainder = clean(labels.both);
-    const bool hasNumber = !clean(number).isEmpty();
+    answer.remainder = labels.both; // cleaning a clean text leaves it as it is
+    const QString cleanNumber = clean(number);
+    const bool hasNumber = !cleanNumber.isEmpty();
     answer.type = hasNumber ? phoneType(labels) : u"No Data"_s;
 
     const bool internationalise = settings.boolForKey(u"internationalizePhoneNumbers"_s) && hasNumber
@@ -603,7 +617,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     if (internationalise)
         raw = internationalForm(raw, number, rules.countryCode);
 
-    answer.phone = clean(number);
+    answer.phone = cleanNumber;
     answer.pre = cleanedEdge(labels.pre);
     answer.post = cleanedEdge(labels.post);
     answer.raw = utilities::removeTrailingXs(utilities::removeLeadingXs(raw, u"."_s), u"."_s);
@@ -694,7 +708,9 @@ QString extractPhoneDigits(const QString& text)
 
 QString phoneValue(const PhoneExtraction& extraction)
 {
-    return utilities::format(u"%@##!!##%@"_s, extraction.phone, extraction.raw);
+    // As "%@##!!##%@" formats it, an absent text written "(null)".
+    const auto described = [](const QString& text) { return text.isNull() ? u"(null)"_s : text; };
+    return described(extraction.phone) + QLatin1StringView("##!!##") + described(extraction.raw);
 }
 
 } // namespace carvello::engine

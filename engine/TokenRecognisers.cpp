@@ -7,6 +7,7 @@
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
 
+#include <algorithm>
 #include <array>
 
 namespace carvello::engine {
@@ -36,14 +37,6 @@ QString removedIfPresent(const QString& text, const QString& what, Qt::CaseSensi
     return replaceAllLiteral(text, what, empty, cs == Qt::CaseInsensitive);
 }
 
-// One ASCII word written another way, case ignored; the text as it is when the word is absent.
-QString replacedIgnoringCase(const QString& text, QLatin1StringView word, const QString& by)
-{
-    if (!containsIgnoringCase(text, word))
-        return text;
-    return replaceAllLiteral(text, QString(word), by, true);
-}
-
 // "(at)" and "(dot)" written for "@" and "."; the spaced forms first so their blanks go too.
 QString withAtDotWords(const QString& text, bool spacedForms)
 {
@@ -52,11 +45,11 @@ QString withAtDotWords(const QString& text, bool spacedForms)
         return text;
     QString t = text;
     if (spacedForms) {
-        t = replacedIgnoringCase(t, QLatin1StringView(" (at) "), QStringLiteral("@"));
-        t = replacedIgnoringCase(t, QLatin1StringView(" (dot) "), QStringLiteral("."));
+        t = replaceAllIgnoringCase(t, QLatin1StringView(" (at) "), QStringLiteral("@"));
+        t = replaceAllIgnoringCase(t, QLatin1StringView(" (dot) "), QStringLiteral("."));
     }
-    t = replacedIgnoringCase(t, QLatin1StringView("(at)"), QStringLiteral("@"));
-    return replacedIgnoringCase(t, QLatin1StringView("(dot)"), QStringLiteral("."));
+    t = replaceAllIgnoringCase(t, QLatin1StringView("(at)"), QStringLiteral("@"));
+    return replaceAllIgnoringCase(t, QLatin1StringView("(dot)"), QStringLiteral("."));
 }
 
 // The address between "<" and ">", after "<", or before ">", as the brackets stand.
@@ -465,9 +458,10 @@ bool containsSlogan(const QString& text, const platform::UserDefaults& defaults)
         return false;
     if (utilities::countOfWords(text) > maxWordsSetting(defaults) || utilities::countOfDigitsInString(text) > 15)
         return true;
-    QString t = text;
-    t.replace(QChar(0x201C), u'"').replace(QChar(0x201D), u'"');
-    return t.count(u'"') % 2 == 0 && t.startsWith(u'"') && t.endsWith(u'"');
+    // Typographic quotes count as plain ones.
+    const auto isQuote = [](QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D); };
+    const qsizetype quotes = std::count_if(text.begin(), text.end(), isQuote);
+    return quotes % 2 == 0 && isQuote(text.front()) && isQuote(text.back());
 }
 
 QVariantMap extractSlogan(const QString& text)

@@ -1,5 +1,6 @@
 // The recognisers' case-ignoring search of ASCII words against Qt's own, which it stands in for.
 #include "engine/CaseFoldedSearch.h"
+#include "utilities/StringToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,24 @@ TEST(CaseFoldedSearch, AnswersAsQtCaseInsensitiveSearch)
         const QLatin1StringView word(c.word);
         EXPECT_EQ(indexOfIgnoringCase(c.text, word, c.from), QStringView(c.text).indexOf(word, c.from, Qt::CaseInsensitive))
             << c.text.toStdString() << " / " << c.word << " from " << c.from;
+    }
+}
+
+TEST(CaseFoldedSearch, ReplacesAsTheToolkitDoes)
+{
+    const Case cases[] = {
+        {QStringLiteral("a (AT) b (at) c"), "(at)", 0},
+        {QStringLiteral("no bracket"), "(at)", 0},
+        {QStringLiteral(""), "(at)", 0},
+        {QString(), "(at)", 0},
+        {QStringLiteral("555 EXTN 12"), " extn", 0},
+    };
+    for (const Case& c : cases) {
+        const QString word = QString::fromLatin1(c.word);
+        const QString expected = utilities::replaceAllLiteral(c.text, word, QStringLiteral("@"), true);
+        const QString answer = engine::replaceAllIgnoringCase(c.text, QLatin1StringView(c.word), QStringLiteral("@"));
+        EXPECT_EQ(answer, expected) << c.text.toStdString();
+        EXPECT_EQ(answer.isNull(), expected.isNull()) << c.text.toStdString();
     }
 }
 
