@@ -47,10 +47,11 @@ bool isShort(const QString& w)
 // One row of the main loop: its working text and whether it has left the work rows.
 class RowPass {
 public:
-    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, qsizetype& removed)
+    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, qsizetype& removed, qlonglong maxSloganWords)
         : tool_(tool)
         , a_(a)
         , defaults_(tool.userDefaults())
+        , maxSloganWords_(maxSloganWords)
         , country_(tool.xCountry())
         , index_(index)
         , removed_(removed)
@@ -93,6 +94,7 @@ private:
     CarvelloTool& tool_;
     AnalysisState& a_;
     const platform::UserDefaults& defaults_;
+    const qlonglong maxSloganWords_; // maxWordsInJobOrOrgName, read once for all rows
     const Country* country_;
     const qsizetype index_;
     qsizetype& removed_;
@@ -316,9 +318,9 @@ void RowPass::takeTollFreeNumber()
 
 bool RowPass::takeSlogan()
 {
-    if (!containsSlogan(w_, defaults_))
+    if (!containsSlogan(w_, maxSloganWords_))
         return false;
-    const QString slogan = extractSlogan(w_, defaults_).value(TokenKey::slogan).toString();
+    const QString slogan = extractSlogan(w_, maxSloganWords_).value(TokenKey::slogan).toString();
     appendSloganLine(a_.result, slogan.isEmpty() ? w_ : slogan);
     if (!taken_)
         removeRow();
@@ -387,9 +389,11 @@ private:
         return *fact;
     }
 
-    bool hasStreet(const QString& row, bool abbreviations)
+    // The facts of a row; a pass looks them up once for each row it reads.
+    RowFacts& factsOf(const QString& row) { return facts_[row]; }
+
+    bool hasStreet(const QString& row, RowFacts& f, bool abbreviations) const
     {
-        RowFacts& f = facts_[row];
         if (abbreviations)
             return known(f.street, [&] { return tool_.containsStreetHintIncludeAbbreviations(row, true); });
         // A row without street words or abbreviations has no street words.
@@ -398,18 +402,17 @@ private:
         return known(f.streetWithoutAbbreviations,
                      [&] { return tool_.containsStreetHintIncludeAbbreviations(row, false); });
     }
-    bool isOrgRow(const QString& row)
+    bool isOrgRow(const QString& row, RowFacts& f) const
     {
-        return known(facts_[row].org, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); });
+        return known(f.org, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); });
     }
-    bool isJobRow(const QString& row)
+    bool isJobRow(const QString& row, RowFacts& f) const
     {
-        return known(facts_[row].job, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); });
+        return known(f.job, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); });
     }
-    bool isCountryRow(const QString& row)
+    bool isCountryRow(const QString& row, RowFacts& f) const
     {
-        return known(facts_[row].country,
-                     [&] { return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr; });
+        return known(f.country, [&] { return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr; });
     }
     void take(const QString& row) { a_.workRows.removeAll(row); }
 
@@ -424,10 +427,11 @@ void OrganisationAndJob::organisationPass()
     bool bothHints = false;
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
-        if (hasStreet(row, true) || !isOrgRow(row) || u::countOfDigitsInString(row) > 3)
+        RowFacts& f = factsOf(row);
+        if (hasStreet(row, f, true) || !isOrgRow(row, f) || u::countOfDigitsInString(row) > 3)
             continue;
         const QString s = u::clean(row);
-        if (isJobRow(row)) {
+        if (isJobRow(row, f)) {
             if (org().isEmpty()) {
                 setOrg(s);
             } else if (!job().isEmpty()) {
@@ -443,7 +447,7 @@ void OrganisationAndJob::organisationPass()
             bothHints = true;
             continue;
         }
-        if (isCountryRow(row))
+        if (isCountryRow(row, f))
             continue;
         if (org().isEmpty()) {
             setOrg(s);
@@ -463,7 +467,8 @@ void OrganisationAndJob::jobsAfterOrganisationsPass()
     bool tookJob = false;
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
-        if (hasStreet(row, false) || !isJobRow(row)) {
+        RowFacts& f = factsOf(row);
+        if (hasStreet(row, f, false) || !isJobRow(row, f)) {
             // Job rows stand together: the first other row after them ends the pass.
             if (tookJob)
                 break;
@@ -488,12 +493,13 @@ void OrganisationAndJob::titlePass()
     // The level is read once for the pass rather than once for each row.
     const bool logging = u::Log::appLogLevel() > 0;
     for (const QString& row : rows) {
+        RowFacts& f = factsOf(row);
         if (logging)
             u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
-        if (hasStreet(row, true) || !isJobRow(row) || u::countOfDigitsInString(row) > 1)
+        if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1)
             continue;
         const QString s = u::clean(row);
-        if (isOrgRow(row)) {
+        if (isOrgRow(row, f)) {
             if (job().isEmpty())
                 setJob(s);
             else if (org().isEmpty())
@@ -504,7 +510,7 @@ void OrganisationAndJob::titlePass()
             titleFlag_ = true;
             continue;
         }
-        if (isCountryRow(row))
+        if (isCountryRow(row, f))
             continue;
         if (job().isEmpty()) {
             setJob(s);
@@ -523,7 +529,8 @@ void OrganisationAndJob::organisationsAfterTitlesPass()
 {
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
-        if (hasStreet(row, true) || !isOrgRow(row) || isCountryRow(row))
+        RowFacts& f = factsOf(row);
+        if (hasStreet(row, f, true) || !isOrgRow(row, f) || isCountryRow(row, f))
             continue;
         const QString s = u::clean(row);
         if (org().isEmpty()) {
@@ -545,8 +552,9 @@ void classifyRows(CarvelloTool& tool, AnalysisState& a)
     a.workRows = a.rows;
     qsizetype removed = 0;
     const qsizetype rowCount = a.rows.size();
+    const qlonglong maxSloganWords = tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
     for (qsizetype i = 0; i < rowCount; ++i)
-        RowPass(tool, a, i, removed).run();
+        RowPass(tool, a, i, removed, maxSloganWords).run();
 }
 
 void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)

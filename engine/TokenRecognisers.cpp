@@ -235,8 +235,11 @@ QVariantMap extractEmailAddress(const QString& text)
     address = clean(address);
     if (address.contains(mailto))
         address = clean(removed(address, mailto, false));
-    address = clean(utilities::removeLeadingXs(address, QStringLiteral(":")));
-    pre = clean(removedIfPresent(clean(removedIfPresent(pre, mailto, Qt::CaseSensitive)), address, Qt::CaseSensitive));
+    if (address.startsWith(u':'))
+        address = clean(utilities::removeLeadingXs(address, QStringLiteral(":")));
+    pre = clean(removedIfPresent(pre, mailto, Qt::CaseSensitive));
+    if (!address.isEmpty() && pre.contains(address))
+        pre = clean(removed(pre, address, false));
     post = clean(removedIfPresent(post, address, Qt::CaseSensitive));
     if (pre == u":")
         pre = empty;
@@ -454,9 +457,14 @@ bool containsSlogan(const QString& text)
 
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults)
 {
+    return containsSlogan(text, maxWordsSetting(defaults));
+}
+
+bool containsSlogan(const QString& text, qlonglong maxWords)
+{
     if (text.isEmpty())
         return false;
-    if (utilities::countOfWords(text) > maxWordsSetting(defaults) || utilities::countOfDigitsInString(text) > 15)
+    if (utilities::countOfWords(text) > maxWords || utilities::countOfDigitsInString(text) > 15)
         return true;
     // Typographic quotes count as plain ones.
     const auto isQuote = [](QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D); };
@@ -471,12 +479,17 @@ QVariantMap extractSlogan(const QString& text)
 
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults)
 {
+    return extractSlogan(text, maxWordsSetting(defaults));
+}
+
+QVariantMap extractSlogan(const QString& text, qlonglong maxWords)
+{
     QString slogan = empty;
     if (text.isEmpty())
         slogan = empty;
     else if (text.startsWith(u"note", Qt::CaseInsensitive))
         slogan = text;
-    else if (utilities::countOfWords(text) > maxWordsSetting(defaults))
+    else if (utilities::countOfWords(text) > maxWords)
         slogan = empty;
     else if (utilities::countOfDigitsInString(text) > 15)
         slogan = text;

@@ -98,10 +98,13 @@ QVariantMap extractIM(const QString& text);
 // wholly quoted with an even number of double quotes (typographic ones count). False for "".
 bool containsSlogan(const QString& text);
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults);
+// The same with the setting's value given, for callers that read it once for many texts.
+bool containsSlogan(const QString& text, qlonglong maxWords);
 
 // {"slogan"}: the whole text when it begins with "note" (case ignored) or has more than 15
 // digits, "" when it is empty or has more words than maxWordsInJobOrOrgName, else its quoted part.
 QVariantMap extractSlogan(const QString& text);
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults);
+QVariantMap extractSlogan(const QString& text, qlonglong maxWords);
 
 } // namespace carvello::engine
