@@ -136,6 +136,12 @@ QString charactersFrom(const QString& text, const AsciiSet& set)
     return kept;
 }
 
+// clean, which leaves an empty text (absent or "") as it is.
+QString cleaned(const QString& text)
+{
+    return text.isEmpty() ? text : clean(text);
+}
+
 qsizetype countOf(QStringView text, const AsciiSet& set)
 {
     return std::count_if(text.begin(), text.end(), [&set](QChar c) { return set.contains(c); });
@@ -293,20 +299,25 @@ bool isExtensionWordSpelledOut(const QString& word)
     return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
 }
 
-SortedWords sortWords(const QStringList& words)
+SortedWords sortWords(const QStringList& words, qsizetype textSize)
 {
     SortedWords sorted;
     for (const QString& word : words) {
         const QString t = utilities::removeTrailingXs(word, u","_s);
         if (t != u"-"_s && consistsOf(t, kPhoneCharacters)) {
-            sorted.numberText += u' ' + utilities::removeUnbalancedBrackets(t);
+            // Sized once: the words together are no longer than the text.
+            if (sorted.numberText.isNull())
+                sorted.numberText.reserve(textSize + 1);
+            sorted.numberText.append(u' ').append(utilities::removeUnbalancedBrackets(t));
         } else if (containsIgnoringCase(t, QLatin1StringView("x")) && utilities::countOfDigitsInString(t) > 0
                    && !containsIgnoringCase(t, QLatin1StringView("fax"))) {
             sorted.extensionWord = t;
         } else if (isExtensionWordSpelledOut(t)) {
             sorted.numberText += u" x"_s;
         } else {
-            sorted.other += u' ' + t;
+            if (sorted.other.isNull())
+                sorted.other.reserve(textSize + 1);
+            sorted.other.append(u' ').append(t);
         }
     }
     return sorted;
@@ -455,9 +466,9 @@ QString phoneType(LabelContext& labels)
     }
     if (has({WMark, Wk}))
         return u"workPhone"_s;
-    if (clean(labels.pre).size() <= 2)
+    if (cleaned(labels.pre).size() <= 2)
         return typeOfShortMarkBefore(labels).value_or(u"phone"_s);
-    if (clean(labels.post).size() <= 2)
+    if (cleaned(labels.post).size() <= 2)
         return typeOfShortMarkAfter(labels).value_or(u"phone"_s);
     return u"phone"_s;
 }
@@ -479,10 +490,21 @@ QString internationalForm(const QString& raw, const QString& number, int country
     return utilities::format(u"+ %i %@"_s, countryCode, result);
 }
 
+// clean(a + " " + b) from the cleaned parts: cleaning keeps the words of each part, and the blank
+// between them keeps a word of one part from running into one of the other. Never absent.
+QString joinedCleaned(const QString& cleanA, const QString& cleanB)
+{
+    if (cleanA.isEmpty())
+        return cleanB.isNull() ? u""_s : cleanB;
+    if (cleanB.isEmpty())
+        return cleanA;
+    return cleanA + u' ' + cleanB;
+}
+
 QString cleanedEdge(const QString& text)
 {
-    const QString cleaned = clean(text);
-    return cleaned == u":"_s ? u""_s : cleaned;
+    const QString edge = cleaned(text);
+    return edge == u":"_s ? u""_s : edge;
 }
 
 } // namespace
@@ -571,7 +593,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     QString pre = u""_s;
     QString post = u""_s;
     if (severalWords) {
-        const SortedWords sorted = sortWords(words);
+        const SortedWords sorted = sortWords(words, prepared.size());
         candidate = clean(u" "_s + sorted.numberText + u' ' + sorted.extensionWord);
         number = sorted.numberText;
         pre = sorted.other;
@@ -579,10 +601,10 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
         candidate = source;
     }
     candidate = utilities::removeLeadingXs(replaceAllIgnoringCase(candidate, QLatin1StringView("--"), u"-"_s), u"-"_s);
-    const QString candidateDigits = utilities::extractDigits(candidate);
     QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
 
     if (!severalWords) {
+        const QString candidateDigits = utilities::extractDigits(candidate);
         pre = partOrAdjacentWord(textBeforeAnchor(source, raw.left(2)), AnchorKey::pre);
         post = partOrAdjacentWord(textAfterAnchor(source.mid(prepared.size()), prepared.right(2)), AnchorKey::post);
         number = candidateDigits;
@@ -600,14 +622,14 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     labels.post = post;
     const QString lowerPre = pre.toLower();
     const QString lowerPost = post.toLower();
-    labels.preLower = clean(lowerPre);
-    labels.postLower = clean(lowerPost);
-    labels.both = clean(lowerPre + u' ' + lowerPost);
+    labels.preLower = cleaned(lowerPre);
+    labels.postLower = cleaned(lowerPost);
+    labels.both = joinedCleaned(labels.preLower, labels.postLower);
     labels.unmarkedFax = unmarkedFax;
 
     PhoneExtraction answer;
     answer.remainder = labels.both; // cleaning a clean text leaves it as it is
-    const QString cleanNumber = clean(number);
+    const QString cleanNumber = cleaned(number);
     const bool hasNumber = !cleanNumber.isEmpty();
     answer.type = hasNumber ? phoneType(labels) : u"No Data"_s;
 
