@@ -45,6 +45,48 @@ qsizetype indexOfIgnoringCase(QStringView text, QLatin1StringView word, qsizetyp
     return -1;
 }
 
+AsciiWords::AsciiWords(std::initializer_list<const char*> words, Qt::CaseSensitivity cs) : cs_(cs)
+{
+    for (const char* word : words) {
+        std::string w(word);
+        if (w.empty())
+            continue;
+        if (cs_ == Qt::CaseInsensitive) {
+            for (char& c : w)
+                c = char(foldedAscii(c));
+        }
+        const auto first = static_cast<unsigned char>(w.front());
+        firstUnits_[first >> 6] |= std::uint64_t(1) << (first & 63);
+        words_.push_back(std::move(w));
+    }
+}
+
+bool AsciiWords::occurIn(QStringView text) const
+{
+    const qsizetype n = text.size();
+    const bool ignoreCase = cs_ == Qt::CaseInsensitive;
+    const auto unitAt = [&](qsizetype i) {
+        const char16_t u = text[i].unicode();
+        return ignoreCase ? folded(u) : u;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = unitAt(i);
+        if (u >= 0x80 || ((firstUnits_[u >> 6] >> (u & 63)) & 1) == 0)
+            continue;
+        for (const std::string& word : words_) {
+            const auto m = qsizetype(word.size());
+            if (char16_t(static_cast<unsigned char>(word[0])) != u || i + m > n)
+                continue;
+            qsizetype k = 1;
+            while (k < m && unitAt(i + k) == char16_t(static_cast<unsigned char>(word[k])))
+                ++k;
+            if (k == m)
+                return true;
+        }
+    }
+    return false;
+}
+
 QString replaceAllIgnoringCase(const QString& text, QLatin1StringView word, const QString& by)
 {
     if (word.isEmpty() || !containsIgnoringCase(text, word))

@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 // A fixed ASCII word searched in captured text with case ignored as Qt::CaseInsensitive ignores it
 // (units folded one by one, so "K" KELVIN SIGN meets "k"), without the set-up that QString's own
 // search makes at every call. The recognisers test each row for a few such words many times.
@@ -19,6 +25,21 @@ inline bool containsIgnoringCase(QStringView text, QLatin1StringView word)
 {
     return indexOfIgnoringCase(text, word) >= 0;
 }
+
+// A few fixed ASCII words looked for in a text at once, with case counting or ignored as Qt
+// compares: one pass, in which a position is tried only for the words that begin with its unit.
+class AsciiWords {
+public:
+    AsciiWords(std::initializer_list<const char*> words, Qt::CaseSensitivity cs);
+
+    // True when one of the words occurs in the text; false for an empty text.
+    bool occurIn(QStringView text) const;
+
+private:
+    std::vector<std::string> words_; // lower-cased when case is ignored
+    Qt::CaseSensitivity cs_;
+    std::array<std::uint64_t, 2> firstUnits_{}; // the words' first units
+};
 
 // The text with every occurrence of the word (ASCII, case ignored) replaced, as
 // utilities::replaceAllLiteral(text, word, by, true) answers it; the text itself, without the

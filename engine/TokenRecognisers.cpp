@@ -2,7 +2,6 @@
 
 #include "engine/CaseFoldedSearch.h"
 #include "engine/LabelText.h"
-#include "engine/VocabularyIndex.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
@@ -123,27 +122,26 @@ const std::array<IMWord, 8>& imWords()
     return words;
 }
 
-// The service words in one index, so that a row is read once for all of them.
-const VocabularyIndex& imWordIndex()
+// The service words of imWords, looked for in one pass over a row.
+const AsciiWords& imServiceWords()
 {
-    static const VocabularyIndex index = [] {
-        QStringList words;
-        for (const IMWord& service : imWords())
-            words.append(service.word);
-        return VocabularyIndex(words);
-    }();
-    return index;
+    static const AsciiWords words({"aim", "googletalk", "icq", "jabber", "msn", "$%&^**", "(^*^**%", "yahoo"},
+                                  Qt::CaseInsensitive);
+    return words;
 }
 
-// The marks of a web address other than the Twitter and Facebook forms, case counting: "://" and
-// "www." (positions 0 and 1) say so even with an "@", the domain endings (the rest) only without.
-const VocabularyIndex& webAddressMarkIndex()
+// The marks of a web address other than the Twitter and Facebook forms, case counting: the first
+// say so even with an "@", the domain endings only without.
+const AsciiWords& webAddressMarks()
 {
-    static const VocabularyIndex index(
-        {QStringLiteral("://"), QStringLiteral("www."), QStringLiteral(".com"), QStringLiteral(".org"),
-         QStringLiteral(".net"), QStringLiteral(".gov"), QStringLiteral(".edu")},
-        Qt::CaseSensitive);
-    return index;
+    static const AsciiWords marks({"://", "www."}, Qt::CaseSensitive);
+    return marks;
+}
+
+const AsciiWords& webDomainEndings()
+{
+    static const AsciiWords endings({".com", ".org", ".net", ".gov", ".edu"}, Qt::CaseSensitive);
+    return endings;
 }
 
 const QString imDelimiters = QStringLiteral(" :-)(");
@@ -296,12 +294,11 @@ bool containsURL(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    const VocabularyIndex::Matches marks = webAddressMarkIndex().find(text);
-    if (marks.contains(0) || marks.contains(1))
+    if (webAddressMarks().occurIn(text))
         return true;
     if (text.contains(u'@'))
         return false;
-    if (!marks.found().empty())
+    if (webDomainEndings().occurIn(text))
         return true;
     if (containsIgnoringCase(text, QLatin1StringView("twitter:")))
         return text.size() > 9;
@@ -392,7 +389,7 @@ bool containsIM(const QString& text)
         return false;
     if (text.contains(u'@') && (text.contains(u"@yahoo") || text.contains(u"@msn")))
         return false;
-    return !imWordIndex().find(text).found().empty();
+    return imServiceWords().occurIn(text);
 }
 
 std::optional<QString> extractTokenUsingDelims(const QString& text, const QString& token, const QString& delims)

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <utility>
+
 namespace carvello::testing {
 namespace {
 
@@ -65,6 +68,25 @@ TEST(CaseFoldedSearch, ReplacesAsTheToolkitDoes)
         const QString answer = engine::replaceAllIgnoringCase(c.text, QLatin1StringView(c.word), QStringLiteral("@"));
         EXPECT_EQ(answer, expected) << c.text.toStdString();
         EXPECT_EQ(answer.isNull(), expected.isNull()) << c.text.toStdString();
+    }
+}
+
+TEST(CaseFoldedSearch, WordsAtOnceAnswerAsQtWordByWord)
+{
+    const std::initializer_list<const char*> words = {"aim", "googletalk", "msn", ".com", "www."};
+    const engine::AsciiWords ignoringCase(words, Qt::CaseInsensitive);
+    const engine::AsciiWords caseCounting(words, Qt::CaseSensitive);
+    const QString texts[] = {
+        QStringLiteral("AIM: jane"), QStringLiteral("jane@example.COM"), QStringLiteral("WWW.example.org"),
+        QStringLiteral("m") + QChar(0x017F) + QStringLiteral("n"), QStringLiteral("googletal") + QChar(0x212A),
+        QStringLiteral("ai"), QStringLiteral(""), QString(), QStringLiteral("msn"), QStringLiteral("Director of Sales"),
+    };
+    for (const QString& text : texts) {
+        for (const auto& [index, cs] : {std::pair{&ignoringCase, Qt::CaseInsensitive}, std::pair{&caseCounting, Qt::CaseSensitive}}) {
+            const bool expected = std::any_of(words.begin(), words.end(),
+                                              [&](const char* w) { return text.contains(QLatin1StringView(w), cs); });
+            EXPECT_EQ(index->occurIn(text), expected) << text.toStdString() << (cs == Qt::CaseSensitive ? " (case)" : "");
+        }
     }
 }
 
