@@ -745,12 +745,16 @@ void assembleResult(CarvelloTool& tool, AnalysisState& a)
             result.insert(ResultKey::workAddrStreet, lines({street.left(k), street.mid(k + 2)}));
     }
 
+    // The casing settings read once for all the fields.
+    const platform::UserDefaults& defaults = tool.userDefaults();
+    const qlonglong nameCase = defaults.integerForKey(nameCaseKey);
+    const qlonglong nameCaseRule = defaults.integerForKey(nameCaseRuleKey);
     for (const QString& key : {ResultKey::nameFirst, ResultKey::nameNick, ResultKey::nameLast, ResultKey::job,
                                ResultKey::org, ResultKey::workAddrStreet, ResultKey::workAddrCity,
                                ResultKey::homeAddrStreet, ResultKey::homeAddrCity}) {
         const auto it = result.find(key);
         if (it != result.end() && it->typeId() == QMetaType::QString)
-            *it = desiredCase(it->toString(), tool.userDefaults());
+            *it = desiredCase(it->toString(), nameCase, nameCaseRule);
     }
 }
 
