@@ -175,9 +175,9 @@ void RowPass::takeEmail()
 {
     if (!containsEmailAddress(w_))
         return;
-    const QVariantMap email = extractEmailAddress(w_);
-    const QString address = email.value(TokenKey::email).toString();
-    const QString type = email.value(TokenKey::type).toString();
+    const EmailAddressParts email = extractEmailAddressParts(w_);
+    const QString& address = email.email;
+    const QString& type = email.type;
     QVariantMap& result = a_.result;
     if (type != QLatin1String("email")) {
         result.insert(type, address);
@@ -190,7 +190,7 @@ void RowPass::takeEmail()
         if (address != textAt(result, held))
             result.insert(other, address);
     }
-    keepRest(restAround(email));
+    keepRest(email.pre + QLatin1Char(' ') + email.post);
     takeRow();
 }
 

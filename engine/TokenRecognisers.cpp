@@ -175,6 +175,9 @@ bool containsEmailAddress(const QString& text)
         if (close >= 0)
             s = s.sliced(open + 1, close - open - 1);
     }
+    // Without an "@" only an "(at)" could make one.
+    if (!s.contains(u'@') && !containsIgnoringCase(s, QLatin1StringView("(at)")))
+        return false;
     // Only "(at)" and "(dot)" change the part; both begin with a bracket.
     QString written;
     if (s.contains(u'(')) {
@@ -192,6 +195,13 @@ bool containsEmailAddress(const QString& text)
 }
 
 QVariantMap extractEmailAddress(const QString& text)
+{
+    const EmailAddressParts parts = extractEmailAddressParts(text);
+    return {{TokenKey::email, parts.email}, {TokenKey::pre, parts.pre}, {TokenKey::post, parts.post},
+            {TokenKey::type, parts.type}};
+}
+
+EmailAddressParts extractEmailAddressParts(const QString& text)
 {
     QString address = empty;
     QString pre = empty;
@@ -244,10 +254,7 @@ QVariantMap extractEmailAddress(const QString& text)
     if (post == u":")
         post = empty;
 
-    return {{TokenKey::email, nonNull(utilities::removeBracket(address, QStringLiteral("(")))},
-            {TokenKey::pre, nonNull(pre)},
-            {TokenKey::post, nonNull(post)},
-            {TokenKey::type, type}};
+    return {nonNull(utilities::removeBracket(address, QStringLiteral("("))), nonNull(pre), nonNull(post), type};
 }
 
 QString carvello(const QString& text)

@@ -56,6 +56,15 @@ bool containsEmailAddress(const QString& text);
 // but "type" "email" when the text holds no address.
 QVariantMap extractEmailAddress(const QString& text);
 
+// The same parts, for callers that read them directly rather than from a map.
+struct EmailAddressParts {
+    QString email;
+    QString pre;
+    QString post;
+    QString type;
+};
+EmailAddressParts extractEmailAddressParts(const QString& text);
+
 // The address part of a mail link written as markup ("<a href=\"mailto:x@y.z\">" gives x@y.z);
 // the text unchanged when it holds no "<...>" / "mailto...>" part, "" when that part names none.
 QString carvello(const QString& text);
