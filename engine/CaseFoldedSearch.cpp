@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace carvello::engine {
 
 namespace {
@@ -55,9 +57,15 @@ AsciiWords::AsciiWords(std::initializer_list<const char*> words, Qt::CaseSensiti
             for (char& c : w)
                 c = char(foldedAscii(c));
         }
-        const auto first = static_cast<unsigned char>(w.front());
-        firstUnits_[first >> 6] |= std::uint64_t(1) << (first & 63);
         words_.push_back(std::move(w));
+    }
+    std::stable_sort(words_.begin(), words_.end(),
+                     [](const std::string& a, const std::string& b) { return a.front() < b.front(); });
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+        auto& range = byFirstUnit_[static_cast<unsigned char>(words_[k].front()) & 0x7F];
+        if (range.first == range.second)
+            range = {std::uint8_t(k), std::uint8_t(k)};
+        range.second = std::uint8_t(k + 1);
     }
 }
 
@@ -71,11 +79,13 @@ bool AsciiWords::occurIn(QStringView text) const
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = unitAt(i);
-        if (u >= 0x80 || ((firstUnits_[u >> 6] >> (u & 63)) & 1) == 0)
+        if (u >= 0x80)
             continue;
-        for (const std::string& word : words_) {
+        const auto [begin, end] = byFirstUnit_[u];
+        for (std::uint8_t w = begin; w < end; ++w) {
+            const std::string& word = words_[w];
             const auto m = qsizetype(word.size());
-            if (char16_t(static_cast<unsigned char>(word[0])) != u || i + m > n)
+            if (i + m > n)
                 continue;
             qsizetype k = 1;
             while (k < m && unitAt(i + k) == char16_t(static_cast<unsigned char>(word[k])))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A fixed ASCII word searched in captured text with case ignored as Qt::CaseInsensitive ignores it
@@ -26,7 +27,7 @@ inline bool containsIgnoringCase(QStringView text, QLatin1StringView word)
     return indexOfIgnoringCase(text, word) >= 0;
 }
 
-// A few fixed ASCII words looked for in a text at once, with case counting or ignored as Qt
+// A few (at most 255) fixed ASCII words looked for in a text at once, with case counting or ignored as Qt
 // compares: one pass, in which a position is tried only for the words that begin with its unit.
 class AsciiWords {
 public:
@@ -36,9 +37,10 @@ public:
     bool occurIn(QStringView text) const;
 
 private:
-    std::vector<std::string> words_; // lower-cased when case is ignored
+    std::vector<std::string> words_; // lower-cased when case is ignored, by their first unit
     Qt::CaseSensitivity cs_;
-    std::array<std::uint64_t, 2> firstUnits_{}; // the words' first units
+    // Per ASCII unit the words that begin with it: [begin, end) in words_.
+    std::array<std::pair<std::uint8_t, std::uint8_t>, 128> byFirstUnit_{};
 };
 
 // The text with every occurrence of the word (ASCII, case ignored) replaced, as

@@ -87,7 +87,10 @@ struct CountryRules {
     // Digits of the telephone code written as a decimal number (0 without a code).
     qlonglong countryCodeLength() const
     {
-        return countryCode > 0 ? QString::number(countryCode).size() : 0;
+        qlonglong length = 0;
+        for (int code = countryCode; code > 0; code /= 10)
+            ++length;
+        return length;
     }
 };
 
@@ -247,10 +250,14 @@ bool matchesNorthAmericanPattern(const QString& text)
 // "x" or the double space, so that a digit written right against the extension still counts.
 QStringView withoutExtension(QStringView text, bool cutAtDoubleSpace)
 {
-    if (containsIgnoringCase(text, QLatin1StringView("fax")))
+    // "fax" holds an "x", so it begins at most two units before the first one, and a text without
+    // an "x" holds no "fax".
+    const qsizetype x = indexOfIgnoringCase(text, QLatin1StringView("x"));
+    if (x < 0 && !cutAtDoubleSpace)
+        return text;
+    if (x >= 0 && indexOfIgnoringCase(text, QLatin1StringView("fax"), std::max<qsizetype>(0, x - 2)) >= 0)
         return text;
     QStringView working = text;
-    const qsizetype x = indexOfIgnoringCase(text, QLatin1StringView("x"));
     if (x > 0)
         working = text.left(x);
     if (cutAtDoubleSpace) {
