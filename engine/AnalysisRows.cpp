@@ -4,6 +4,7 @@
 
 #include "engine/CarvelloTool.h"
 #include "engine/CaseFoldedSearch.h"
+#include "engine/CleanText.h"
 #include "engine/ExtractionResult.h"
 #include "engine/PhoneRecognition.h"
 #include "engine/TokenRecognisers.h"
@@ -55,7 +56,7 @@ public:
         , country_(tool.xCountry())
         , index_(index)
         , removed_(removed)
-        , w_(u::clean(a.rows.at(index)))
+        , w_(cleaned(a.rows.at(index)))
     {
     }
 
@@ -331,7 +332,7 @@ bool RowPass::takeSlogan()
 // A row in which nothing was found stays as it was given, unless it says nothing.
 void RowPass::settleUntakenRow()
 {
-    const QString rest = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
+    const QString rest = cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
     const QString lower = rest.toLower();
     if (rest.size() <= 1 || lower == QLatin1String("n/a") || lower == QLatin1String("same"))
         removeRow();
@@ -342,11 +343,11 @@ void RowPass::settleUntakenRow()
 void RowPass::keepRemainder()
 {
     const QString rest =
-        u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(u::clean(w_)), false));
+        cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(cleaned(w_)), false));
     if (rest.size() <= 2)
         return;
     // A label left over from the number ("Tel.", "phone") is no address line.
-    if (tool_.lowLabels().contains(u::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
+    if (tool_.lowLabels().contains(cleaned(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
         return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
         appendSloganLine(a_.result, rest);
@@ -430,7 +431,7 @@ void OrganisationAndJob::organisationPass()
         RowFacts& f = factsOf(row);
         if (hasStreet(row, f, true) || !isOrgRow(row, f) || u::countOfDigitsInString(row) > 3)
             continue;
-        const QString s = u::clean(row);
+        const QString s = cleaned(row);
         if (isJobRow(row, f)) {
             if (org().isEmpty()) {
                 setOrg(s);
@@ -474,7 +475,7 @@ void OrganisationAndJob::jobsAfterOrganisationsPass()
                 break;
             continue;
         }
-        const QString s = u::clean(row);
+        const QString s = cleaned(row);
         if (job().isEmpty())
             setJob(s);
         else if (org().isEmpty())
@@ -498,7 +499,7 @@ void OrganisationAndJob::titlePass()
             u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
         if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1)
             continue;
-        const QString s = u::clean(row);
+        const QString s = cleaned(row);
         if (isOrgRow(row, f)) {
             if (job().isEmpty())
                 setJob(s);
@@ -532,7 +533,7 @@ void OrganisationAndJob::organisationsAfterTitlesPass()
         RowFacts& f = factsOf(row);
         if (hasStreet(row, f, true) || !isOrgRow(row, f) || isCountryRow(row, f))
             continue;
-        const QString s = u::clean(row);
+        const QString s = cleaned(row);
         if (org().isEmpty()) {
             setOrg(row);
         } else if (!titleFlag_) {

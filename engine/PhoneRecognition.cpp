@@ -1,6 +1,7 @@
 #include "engine/PhoneRecognition.h"
 
 #include "engine/CaseFoldedSearch.h"
+#include "engine/CleanText.h"
 #include "engine/LabelText.h"
 #include "engine/VocabularyIndex.h"
 
@@ -21,7 +22,6 @@
 namespace carvello::engine {
 
 using namespace Qt::StringLiterals;
-using utilities::clean;
 
 namespace {
 
@@ -137,12 +137,6 @@ QString charactersFrom(const QString& text, const AsciiSet& set)
     }
     kept.truncate(n);
     return kept;
-}
-
-// clean, which leaves an empty text (absent or "") as it is.
-QString cleaned(const QString& text)
-{
-    return text.isEmpty() ? text : clean(text);
 }
 
 qsizetype countOf(QStringView text, const AsciiSet& set)
@@ -302,7 +296,7 @@ bool isExtensionWordSpelledOut(const QString& word)
     // Each spelling holds an "x", which no other character lower-cases to.
     if (!containsIgnoringCase(word, QLatin1StringView("x")))
         return false;
-    const QString bare = utilities::removePunctuation(clean(word).toLower());
+    const QString bare = utilities::removePunctuation(cleaned(word).toLower());
     return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
 }
 
@@ -342,7 +336,7 @@ QString rawNumber(QString chars)
     if (chars.size() > 2 && chars.endsWith(u"(x)"_s))
         chars.chop(3);
     chars = utilities::replaceAllXWithYIgnoreCase(chars, u"()"_s, u""_s, false);
-    chars = clean(chars);
+    chars = cleaned(chars);
     chars = utilities::removeLeadingXs(chars, u"-"_s);
     return utilities::removeTrailingXs(chars, u"-"_s);
 }
@@ -486,7 +480,7 @@ QString internationalForm(const QString& raw, const QString& number, int country
 {
     if (raw.startsWith(u'+'))
         return raw;
-    const QString cleanNumber = clean(number);
+    const QString cleanNumber = cleaned(number);
     QString result = raw;
     if (cleanNumber.startsWith(u'0'))
         result = utilities::replaceFirstXWithYIgnoreCase(result, u"0"_s, u""_s, true);
@@ -497,7 +491,7 @@ QString internationalForm(const QString& raw, const QString& number, int country
     return utilities::format(u"+ %i %@"_s, countryCode, result);
 }
 
-// clean(a + " " + b) from the cleaned parts: cleaning keeps the words of each part, and the blank
+// cleaned(a + " " + b) from the cleaned parts: cleaning keeps the words of each part, and the blank
 // between them keeps a word of one part from running into one of the other. Never absent.
 QString joinedCleaned(const QString& cleanA, const QString& cleanB)
 {
@@ -601,7 +595,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     QString post = u""_s;
     if (severalWords) {
         const SortedWords sorted = sortWords(words, prepared.size());
-        candidate = clean(u" "_s + sorted.numberText + u' ' + sorted.extensionWord);
+        candidate = cleaned(u" "_s + sorted.numberText + u' ' + sorted.extensionWord);
         number = sorted.numberText;
         pre = sorted.other;
     } else {
