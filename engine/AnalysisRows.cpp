@@ -176,7 +176,7 @@ void RowPass::takeEmail()
 {
     if (!containsEmailAddress(w_))
         return;
-    const EmailAddressParts email = extractEmailAddressParts(w_);
+    const EmailAddressParts email = extractEmailAddressParts(w_, true);
     const QString& address = email.email;
     const QString& type = email.type;
     QVariantMap& result = a_.result;

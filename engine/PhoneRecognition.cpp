@@ -733,7 +733,12 @@ QString phoneValue(const PhoneExtraction& extraction)
 {
     // As "%@##!!##%@" formats it, an absent text written "(null)".
     const auto described = [](const QString& text) { return text.isNull() ? u"(null)"_s : text; };
-    return described(extraction.phone) + QLatin1StringView("##!!##") + described(extraction.raw);
+    const QString phone = described(extraction.phone);
+    const QString raw = described(extraction.raw);
+    const QLatin1StringView marker("##!!##");
+    QString value;
+    value.reserve(phone.size() + marker.size() + raw.size());
+    return value.append(phone).append(marker).append(raw);
 }
 
 } // namespace carvello::engine

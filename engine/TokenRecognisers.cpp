@@ -201,12 +201,12 @@ QVariantMap extractEmailAddress(const QString& text)
             {TokenKey::type, parts.type}};
 }
 
-EmailAddressParts extractEmailAddressParts(const QString& text)
+EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHoldOne)
 {
     QString address = empty;
     QString pre = empty;
     QString post = empty;
-    if (containsEmailAddress(text)) {
+    if (knownToHoldOne || containsEmailAddress(text)) {
         if (!text.contains(u"mailto")) {
             const QString t = withAtDotWords(text, true);
             const QVariantMap before = textBeforeAnchor(t, QStringLiteral("@"));

@@ -56,14 +56,15 @@ bool containsEmailAddress(const QString& text);
 // but "type" "email" when the text holds no address.
 QVariantMap extractEmailAddress(const QString& text);
 
-// The same parts, for callers that read them directly rather than from a map.
+// The same parts, for callers that read them directly rather than from a map. A caller that has
+// found containsEmailAddress(text) true says so, and the test is not made again.
 struct EmailAddressParts {
     QString email;
     QString pre;
     QString post;
     QString type;
 };
-EmailAddressParts extractEmailAddressParts(const QString& text);
+EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHoldOne = false);
 
 // The address part of a mail link written as markup ("<a href=\"mailto:x@y.z\">" gives x@y.z);
 // the text unchanged when it holds no "<...>" / "mailto...>" part, "" when that part names none.
