@@ -364,7 +364,19 @@ struct LabelContext {
     QString preLower;  // "pre" lower-cased and cleaned
     QString postLower; // "post" the same
     QString both;      // both lower-cased, joined by a space, cleaned
-    QString unmarkedFax;
+    const platform::UserDefaults* settings = nullptr;
+
+    // The fax type of a number marked only as a fax, by unlabelledDataUseHome; read only when a
+    // test asks, as most numbers are no faxes.
+    const QString& unmarkedFax()
+    {
+        if (unmarkedFax_.isNull())
+            unmarkedFax_ = settings->boolForKey(u"unlabelledDataUseHome"_s) ? u"homeFaxPhone"_s : u"workFaxPhone"_s;
+        return unmarkedFax_;
+    }
+
+private:
+    QString unmarkedFax_;
 };
 
 // A short mark before the number ("t:", "m", "h.") gives the type and is used up.
@@ -375,7 +387,7 @@ std::optional<QString> typeOfShortMarkBefore(LabelContext& labels)
     if (mark.contains(u't') || equalsAny(mark, {u"p", u"p.", u"p:"}))
         type = u"phone"_s;
     else if (mark.contains(u'f'))
-        type = labels.unmarkedFax;
+        type = labels.unmarkedFax();
     else if (mark.contains(u'v'))
         type = u"phone"_s;
     else if (mark.contains(u'm'))
@@ -395,7 +407,7 @@ std::optional<QString> typeOfShortMarkAfter(LabelContext& labels)
     if (mark.contains(u't') || equalsAny(mark, {u"p", u"p.", u"p:"}))
         type = u"phone"_s;
     else if (mark.contains(u'f'))
-        type = labels.unmarkedFax;
+        type = labels.unmarkedFax();
     else if (mark.contains(u'm'))
         type = u"mobilePhone"_s;
     if (type || mark.contains(u':'))
@@ -442,16 +454,16 @@ QString phoneType(LabelContext& labels)
     if (has({Bus}))
         return u"workPhone"_s;
     if (has({FaxMark}))
-        return labels.unmarkedFax;
+        return labels.unmarkedFax();
     if (has({Fax})) {
         if (has({Hm}))
             return u"homeFaxPhone"_s;
         if (has({Wk}))
             return u"workFaxPhone"_s;
-        return labels.unmarkedFax;
+        return labels.unmarkedFax();
     }
     if (has({FMark, FColon}))
-        return labels.unmarkedFax;
+        return labels.unmarkedFax();
     if (has({Home, HMark}))
         return u"homePhone"_s;
     if (has({PhColon}))
@@ -579,7 +591,6 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
 {
     const CountryRules rules(country);
     const qlonglong minPhone = rules.minDigits(7);
-    const QString unmarkedFax = settings.boolForKey(u"unlabelledDataUseHome"_s) ? u"homeFaxPhone"_s : u"workFaxPhone"_s;
 
     const QString source = text.isNull() ? u""_s : text;
     QString prepared = replaceAllIgnoringCase(source, QLatin1StringView(" extn"), u" x"_s);
@@ -626,7 +637,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     labels.preLower = cleaned(lowerPre);
     labels.postLower = cleaned(lowerPost);
     labels.both = joinedCleaned(labels.preLower, labels.postLower);
-    labels.unmarkedFax = unmarkedFax;
+    labels.settings = &settings;
 
     PhoneExtraction answer;
     answer.remainder = labels.both; // cleaning a clean text leaves it as it is

@@ -82,10 +82,11 @@ TEST(CaseFoldedSearch, WordsAtOnceAnswerAsQtWordByWord)
         QStringLiteral("ai"), QStringLiteral(""), QString(), QStringLiteral("msn"), QStringLiteral("Director of Sales"),
     };
     for (const QString& text : texts) {
-        for (const auto& [index, cs] : {std::pair{&ignoringCase, Qt::CaseInsensitive}, std::pair{&caseCounting, Qt::CaseSensitive}}) {
+        for (const auto& search : {std::pair{&ignoringCase, Qt::CaseInsensitive}, std::pair{&caseCounting, Qt::CaseSensitive}}) {
+            const Qt::CaseSensitivity cs = search.second;
             const bool expected = std::any_of(words.begin(), words.end(),
                                               [&](const char* w) { return text.contains(QLatin1StringView(w), cs); });
-            EXPECT_EQ(index->occurIn(text), expected) << text.toStdString() << (cs == Qt::CaseSensitive ? " (case)" : "");
+            EXPECT_EQ(search.first->occurIn(text), expected) << text.toStdString() << (cs == Qt::CaseSensitive ? " (case)" : "");
         }
     }
 }
