@@ -184,7 +184,8 @@ Digits digitsOf(QStringView text)
     Digits digits;
     for (qsizetype i = 0; i < text.size();) {
         const auto [codePoint, length] = codePointAt(text, i);
-        if (QChar::isDigit(codePoint)) {
+        // ASCII needs no look-up in the character tables.
+        if (codePoint < 0x80 ? codePoint >= u'0' && codePoint <= u'9' : QChar::isDigit(codePoint)) {
             if (digits.size == 0)
                 digits.first = text.sliced(i, length);
             digits.size += length;
