@@ -603,12 +603,15 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     const bool severalWords = words.size() >= 2;
     QString candidate;
     QString number;
+    std::optional<QString> cleanNumber; // cleaned(number), once it is made
     QString pre = u""_s;
     QString post = u""_s;
     if (severalWords) {
         const SortedWords sorted = sortWords(words, prepared.size());
-        candidate = cleaned(u" "_s + sorted.numberText + u' ' + sorted.extensionWord);
         number = sorted.numberText;
+        cleanNumber = cleaned(number);
+        // clean(" " + number + " " + extension word), from the cleaned parts.
+        candidate = joinedCleaned(*cleanNumber, cleaned(sorted.extensionWord));
         pre = sorted.other;
     } else {
         candidate = source;
@@ -642,8 +645,9 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
 
     PhoneExtraction answer;
     answer.remainder = labels.both; // cleaning a clean text leaves it as it is
-    const QString cleanNumber = cleaned(number);
-    const bool hasNumber = !cleanNumber.isEmpty();
+    if (!cleanNumber)
+        cleanNumber = cleaned(number);
+    const bool hasNumber = !cleanNumber->isEmpty();
     answer.type = hasNumber ? phoneType(labels) : u"No Data"_s;
 
     const bool internationalise = settings.boolForKey(u"internationalizePhoneNumbers"_s) && hasNumber
@@ -652,7 +656,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     if (internationalise)
         raw = internationalForm(raw, number, rules.countryCode);
 
-    answer.phone = cleanNumber;
+    answer.phone = *cleanNumber;
     answer.pre = cleanedEdge(labels.pre);
     answer.post = cleanedEdge(labels.post);
     answer.raw = utilities::removeTrailingXs(utilities::removeLeadingXs(raw, u"."_s), u"."_s);
