@@ -110,15 +110,6 @@ bool isMemberOf(QChar c, const AsciiSet& set)
     return set.contains(c);
 }
 
-bool consistsOf(const QString& text, const AsciiSet& set)
-{
-    for (QChar c : text) {
-        if (!isMemberOf(c, set))
-            return false;
-    }
-    return true;
-}
-
 // The characters of the text that belong to the set, in order; "" when none (absent only for an
 // empty text that was never allocated, as reserving nothing leaves it).
 QString charactersFrom(const QString& text, const AsciiSet& set)
@@ -288,9 +279,41 @@ bool digitsAreContiguous(const QString& text, const Digits& digits, const AsciiS
 // Words of a text of several words, sorted into the number, an extension word and the rest.
 struct SortedWords {
     QString numberText;
+    QString cleanNumberText; // cleaned(numberText), made as the words come
     QString extensionWord;
     QString other;
+
+    // A word of the number; its words hold no blanks, tabs or no-break spaces, so the cleaned
+    // text is the words that are not empty, one blank between them.
+    void addNumberWord(QStringView word, qsizetype textSize)
+    {
+        if (numberText.isNull()) {
+            // Sized once: the words together are no longer than the text.
+            numberText.reserve(textSize + 1);
+            cleanNumberText = u""_s;
+            cleanNumberText.reserve(textSize);
+        }
+        numberText.append(u' ').append(word);
+        if (!word.isEmpty()) {
+            if (!cleanNumberText.isEmpty())
+                cleanNumberText.append(u' ');
+            cleanNumberText.append(word);
+        }
+    }
 };
+
+// The word without its trailing commas, as removeTrailingXs(word, ",") answers it: a lone comma stays.
+QStringView withoutTrailingCommas(QStringView word)
+{
+    while (word.size() > 1 && word.endsWith(u','))
+        word.chop(1);
+    return word;
+}
+
+bool consistsOf(QStringView text, const AsciiSet& set)
+{
+    return std::all_of(text.begin(), text.end(), [&set](QChar c) { return set.contains(c); });
+}
 
 bool isExtensionWordSpelledOut(const QString& word)
 {
@@ -301,21 +324,20 @@ bool isExtensionWordSpelledOut(const QString& word)
     return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
 }
 
-SortedWords sortWords(const QStringList& words, qsizetype textSize)
+// The words of the text at its blanks (empty ones too), sorted.
+SortedWords sortWords(QStringView text)
 {
+    const qsizetype textSize = text.size();
     SortedWords sorted;
-    for (const QString& word : words) {
-        const QString t = utilities::removeTrailingXs(word, u","_s);
-        if (t != u"-"_s && consistsOf(t, kPhoneCharacters)) {
-            // Sized once: the words together are no longer than the text.
-            if (sorted.numberText.isNull())
-                sorted.numberText.reserve(textSize + 1);
-            sorted.numberText.append(u' ').append(utilities::removeUnbalancedBrackets(t));
-        } else if (containsIgnoringCase(t, QLatin1StringView("x")) && utilities::countOfDigitsInString(t) > 0
+    for (const QStringView word : text.tokenize(u' ')) {
+        const QStringView t = withoutTrailingCommas(word);
+        if (t != u"-" && consistsOf(t, kPhoneCharacters)) {
+            sorted.addNumberWord(utilities::removeUnbalancedBrackets(t.toString()), textSize);
+        } else if (containsIgnoringCase(t, QLatin1StringView("x")) && utilities::countOfDigitsInString(t.toString()) > 0
                    && !containsIgnoringCase(t, QLatin1StringView("fax"))) {
-            sorted.extensionWord = t;
-        } else if (isExtensionWordSpelledOut(t)) {
-            sorted.numberText += u" x"_s;
+            sorted.extensionWord = t.toString();
+        } else if (isExtensionWordSpelledOut(t.toString())) {
+            sorted.addNumberWord(u"x", textSize);
         } else {
             if (sorted.other.isNull())
                 sorted.other.reserve(textSize + 1);
@@ -599,17 +621,16 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(":("), u": ("_s);
     prepared.replace(QChar(0x00A0), u' ');
 
-    const QStringList words = prepared.split(u' ');
-    const bool severalWords = words.size() >= 2;
+    const bool severalWords = prepared.contains(u' ');
     QString candidate;
     QString number;
     std::optional<QString> cleanNumber; // cleaned(number), once it is made
     QString pre = u""_s;
     QString post = u""_s;
     if (severalWords) {
-        const SortedWords sorted = sortWords(words, prepared.size());
+        const SortedWords sorted = sortWords(prepared);
         number = sorted.numberText;
-        cleanNumber = cleaned(number);
+        cleanNumber = sorted.cleanNumberText;
         // clean(" " + number + " " + extension word), from the cleaned parts.
         candidate = joinedCleaned(*cleanNumber, cleaned(sorted.extensionWord));
         pre = sorted.other;
