@@ -458,9 +458,13 @@ const VocabularyIndex& labelWordIndex()
 // The type by the label words around the number; the first test that holds decides.
 QString phoneType(LabelContext& labels)
 {
+    // One bit per label word that occurs.
     const VocabularyIndex::Matches words = labelWordIndex().find(labels.both);
-    const auto has = [&words](std::initializer_list<LabelWord> any) {
-        return std::any_of(any.begin(), any.end(), [&words](LabelWord w) { return words.contains(w); });
+    std::uint32_t present = 0;
+    for (const qsizetype w : words.found())
+        present |= std::uint32_t(1) << w;
+    const auto has = [present](std::initializer_list<LabelWord> any) {
+        return std::any_of(any.begin(), any.end(), [present](LabelWord w) { return (present >> w) & 1; });
     };
     if (has({Cellular, Cell, CMark, MMark, Mobil}))
         return u"mobilePhone"_s;
