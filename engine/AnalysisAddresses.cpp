@@ -3,6 +3,7 @@
 #include "engine/Analysis.h"
 
 #include "engine/CarvelloTool.h"
+#include "engine/CleanText.h"
 #include "engine/ExtractionResult.h"
 #include "engine/NameCase.h"
 #include "engine/PostalLine.h"
@@ -72,7 +73,7 @@ public:
 
 private:
     // Row i through clean, and as it stands.
-    QString r(qsizetype i) const { return u::clean(rows_.value(i)); }
+    QString r(qsizetype i) const { return cleaned(rows_.value(i)); }
     QString raw(qsizetype i) const { return rows_.value(i); }
 
     bool hasStreetWord(const QString& text) const { return tool_.containsStreetHintIncludeAbbreviations(text, true); }
@@ -248,8 +249,8 @@ void AddressBlock::oneRow()
     }
     const QStringList parts = row.split(QLatin1Char(','));
     if (parts.size() == 2) {
-        set(k().city, u::clean(parts[0]));
-        set(k().state, u::clean(parts[1]));
+        set(k().city, cleaned(parts[0]));
+        set(k().state, cleaned(parts[1]));
     } else {
         set(row.size() > 2 ? k().city : k().state, row);
     }
@@ -287,7 +288,7 @@ void AddressBlock::oneRowWithDigits(const QString& row)
             set(k().street, p[0]);
             write(parse(commas({p[1], p[2], p[3]})), false);
         } else {
-            set(k().street, lines({p[0], u::clean(p[1])}));
+            set(k().street, lines({p[0], cleaned(p[1])}));
             write(parse(commas({p[2], p[3]})), false);
         }
         return;
@@ -480,7 +481,7 @@ void AddressBlock::fourRows()
                 postalText += u::scrub(rj) + QLatin1Char(' ');
             }
         }
-        postal = parse(u::clean(postalText));
+        postal = parse(cleaned(postalText));
         break;
     }
 
@@ -701,7 +702,7 @@ void removeCountryTraces(CarvelloTool& tool, AnalysisState& a)
             t = replaceTermAtWordEnd(t, usa, usName);
             t = replaceTermAtWordEnd(t, ofAmerica, kEmpty);
             if (t.contains(usName))
-                a.workRows.last() = u::clean(removedIgnoringCase(t, usName));
+                a.workRows.last() = cleaned(removedIgnoringCase(t, usName));
         }
     }
     debugLog(tool, QStringLiteral("Country traces removed workArray: %@"), a.workRows);
@@ -745,12 +746,16 @@ void assembleResult(CarvelloTool& tool, AnalysisState& a)
             result.insert(ResultKey::workAddrStreet, lines({street.left(k), street.mid(k + 2)}));
     }
 
+    // The casing settings read once for all the fields.
+    const platform::UserDefaults& defaults = tool.userDefaults();
+    const qlonglong nameCase = defaults.integerForKey(nameCaseKey);
+    const qlonglong nameCaseRule = defaults.integerForKey(nameCaseRuleKey);
     for (const QString& key : {ResultKey::nameFirst, ResultKey::nameNick, ResultKey::nameLast, ResultKey::job,
                                ResultKey::org, ResultKey::workAddrStreet, ResultKey::workAddrCity,
                                ResultKey::homeAddrStreet, ResultKey::homeAddrCity}) {
         const auto it = result.find(key);
         if (it != result.end() && it->typeId() == QMetaType::QString)
-            *it = desiredCase(it->toString(), tool.userDefaults());
+            *it = desiredCase(it->toString(), nameCase, nameCaseRule);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "engine/Analysis.h"
 
 #include "engine/CarvelloTool.h"
+#include "engine/CaseFoldedSearch.h"
+#include "engine/CleanText.h"
 #include "engine/ExtractionResult.h"
 #include "engine/PhoneRecognition.h"
 #include "engine/TokenRecognisers.h"
@@ -12,6 +14,10 @@
 #include "utilities/Format.h"
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace carvello::engine::analysis {
 
@@ -42,14 +48,15 @@ bool isShort(const QString& w)
 // One row of the main loop: its working text and whether it has left the work rows.
 class RowPass {
 public:
-    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, qsizetype& removed)
+    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, qsizetype& removed, qlonglong maxSloganWords)
         : tool_(tool)
         , a_(a)
         , defaults_(tool.userDefaults())
+        , maxSloganWords_(maxSloganWords)
         , country_(tool.xCountry())
         , index_(index)
         , removed_(removed)
-        , w_(u::clean(a.rows.at(index)))
+        , w_(cleaned(a.rows.at(index)))
     {
     }
 
@@ -88,6 +95,7 @@ private:
     CarvelloTool& tool_;
     AnalysisState& a_;
     const platform::UserDefaults& defaults_;
+    const qlonglong maxSloganWords_; // maxWordsInJobOrOrgName, read once for all rows
     const Country* country_;
     const qsizetype index_;
     qsizetype& removed_;
@@ -168,9 +176,9 @@ void RowPass::takeEmail()
 {
     if (!containsEmailAddress(w_))
         return;
-    const QVariantMap email = extractEmailAddress(w_);
-    const QString address = email.value(TokenKey::email).toString();
-    const QString type = email.value(TokenKey::type).toString();
+    const EmailAddressParts email = extractEmailAddressParts(w_, true);
+    const QString& address = email.email;
+    const QString& type = email.type;
     QVariantMap& result = a_.result;
     if (type != QLatin1String("email")) {
         result.insert(type, address);
@@ -183,7 +191,7 @@ void RowPass::takeEmail()
         if (address != textAt(result, held))
             result.insert(other, address);
     }
-    keepRest(restAround(email));
+    keepRest(email.pre + QLatin1Char(' ') + email.post);
     takeRow();
 }
 
@@ -191,7 +199,7 @@ void RowPass::placeWebAddress(const QString& url, const QString& pre)
 {
     QVariantMap& result = a_.result;
     if (const std::optional<WebServiceKey> service = webServiceForLink(url, pre, defaults_)) {
-        result.insert(service->key, u::replaceAllLiteral(url, QStringLiteral("http://"), kEmpty, true));
+        result.insert(service->key, replaceAllIgnoringCase(url, QLatin1StringView("http://"), kEmpty));
         result.insert(service->openFlag, true);
         return;
     }
@@ -226,8 +234,10 @@ void RowPass::takeWebAddresses()
         const QString before = w_;
         const QString pre = link->value(TokenKey::pre).toString();
         keepRest(restAround(*link));
-        w_ = u::replaceAllLiteral(u::replaceAllLiteral(w_, QStringLiteral("Twitter::"), kEmpty, false),
-                                  QStringLiteral("Facebook::"), kEmpty, false);
+        for (const QString& label : {QStringLiteral("Twitter::"), QStringLiteral("Facebook::")}) {
+            if (w_.contains(label))
+                w_ = u::replaceAllLiteral(w_, label, kEmpty, false);
+        }
         // A pass that takes nothing out of the row would find the same thing for ever.
         if (w_ == before)
             break;
@@ -309,9 +319,9 @@ void RowPass::takeTollFreeNumber()
 
 bool RowPass::takeSlogan()
 {
-    if (!containsSlogan(w_, defaults_))
+    if (!containsSlogan(w_, maxSloganWords_))
         return false;
-    const QString slogan = extractSlogan(w_, defaults_).value(TokenKey::slogan).toString();
+    const QString slogan = extractSlogan(w_, maxSloganWords_).value(TokenKey::slogan).toString();
     appendSloganLine(a_.result, slogan.isEmpty() ? w_ : slogan);
     if (!taken_)
         removeRow();
@@ -322,7 +332,7 @@ bool RowPass::takeSlogan()
 // A row in which nothing was found stays as it was given, unless it says nothing.
 void RowPass::settleUntakenRow()
 {
-    const QString rest = u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
+    const QString rest = cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
     const QString lower = rest.toLower();
     if (rest.size() <= 1 || lower == QLatin1String("n/a") || lower == QLatin1String("same"))
         removeRow();
@@ -333,11 +343,11 @@ void RowPass::settleUntakenRow()
 void RowPass::keepRemainder()
 {
     const QString rest =
-        u::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(u::clean(w_)), false));
+        cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(cleaned(w_)), false));
     if (rest.size() <= 2)
         return;
     // A label left over from the number ("Tel.", "phone") is no address line.
-    if (tool_.lowLabels().contains(u::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
+    if (tool_.lowLabels().contains(cleaned(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
         return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
         appendSloganLine(a_.result, rest);
@@ -364,21 +374,53 @@ private:
     void setJob(const QString& value) { a_.result.insert(ResultKey::job, value); }
     static QString joined(const QString& a, const QString& b) { return a + QStringLiteral(" - ") + b; }
 
-    bool hasStreet(const QString& row, bool abbreviations) const
+    // The tests of a row, each made once: the second pass asks them again of the rows the first
+    // one left. Nothing they read changes during the passes.
+    struct RowFacts {
+        std::optional<bool> street;              // street words, abbreviations included
+        std::optional<bool> streetWithoutAbbreviations;
+        std::optional<bool> org;
+        std::optional<bool> job;
+        std::optional<bool> country;
+    };
+    static bool known(std::optional<bool>& fact, const auto& test)
     {
-        return tool_.containsStreetHintIncludeAbbreviations(row, abbreviations);
+        if (!fact)
+            fact = test();
+        return *fact;
     }
-    bool isOrgRow(const QString& row) const { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); }
-    bool isJobRow(const QString& row) const { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); }
-    bool isCountryRow(const QString& row) const
+
+    // The facts of a row; a pass looks them up once for each row it reads.
+    RowFacts& factsOf(const QString& row) { return facts_[row]; }
+
+    bool hasStreet(const QString& row, RowFacts& f, bool abbreviations) const
     {
-        return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr;
+        if (abbreviations)
+            return known(f.street, [&] { return tool_.containsStreetHintIncludeAbbreviations(row, true); });
+        // A row without street words or abbreviations has no street words.
+        if (f.street == false)
+            return false;
+        return known(f.streetWithoutAbbreviations,
+                     [&] { return tool_.containsStreetHintIncludeAbbreviations(row, false); });
+    }
+    bool isOrgRow(const QString& row, RowFacts& f) const
+    {
+        return known(f.org, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); });
+    }
+    bool isJobRow(const QString& row, RowFacts& f) const
+    {
+        return known(f.job, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); });
+    }
+    bool isCountryRow(const QString& row, RowFacts& f) const
+    {
+        return known(f.country, [&] { return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr; });
     }
     void take(const QString& row) { a_.workRows.removeAll(row); }
 
     CarvelloTool& tool_;
     AnalysisState& a_;
     bool titleFlag_ = false; // pass J leaves it for pass J2
+    QHash<QString, RowFacts> facts_;
 };
 
 void OrganisationAndJob::organisationPass()
@@ -386,10 +428,11 @@ void OrganisationAndJob::organisationPass()
     bool bothHints = false;
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
-        if (hasStreet(row, true) || !isOrgRow(row) || u::countOfDigitsInString(row) > 3)
+        RowFacts& f = factsOf(row);
+        if (hasStreet(row, f, true) || !isOrgRow(row, f) || u::countOfDigitsInString(row) > 3)
             continue;
-        const QString s = u::clean(row);
-        if (isJobRow(row)) {
+        const QString s = cleaned(row);
+        if (isJobRow(row, f)) {
             if (org().isEmpty()) {
                 setOrg(s);
             } else if (!job().isEmpty()) {
@@ -405,7 +448,7 @@ void OrganisationAndJob::organisationPass()
             bothHints = true;
             continue;
         }
-        if (isCountryRow(row))
+        if (isCountryRow(row, f))
             continue;
         if (org().isEmpty()) {
             setOrg(s);
@@ -425,13 +468,14 @@ void OrganisationAndJob::jobsAfterOrganisationsPass()
     bool tookJob = false;
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
-        if (hasStreet(row, false) || !isJobRow(row)) {
+        RowFacts& f = factsOf(row);
+        if (hasStreet(row, f, false) || !isJobRow(row, f)) {
             // Job rows stand together: the first other row after them ends the pass.
             if (tookJob)
                 break;
             continue;
         }
-        const QString s = u::clean(row);
+        const QString s = cleaned(row);
         if (job().isEmpty())
             setJob(s);
         else if (org().isEmpty())
@@ -447,12 +491,16 @@ void OrganisationAndJob::titlePass()
 {
     titleFlag_ = false;
     const QStringList rows = a_.workRows;
+    // The level is read once for the pass rather than once for each row.
+    const bool logging = u::Log::appLogLevel() > 0;
     for (const QString& row : rows) {
-        u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
-        if (hasStreet(row, true) || !isJobRow(row) || u::countOfDigitsInString(row) > 1)
+        RowFacts& f = factsOf(row);
+        if (logging)
+            u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
+        if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1)
             continue;
-        const QString s = u::clean(row);
-        if (isOrgRow(row)) {
+        const QString s = cleaned(row);
+        if (isOrgRow(row, f)) {
             if (job().isEmpty())
                 setJob(s);
             else if (org().isEmpty())
@@ -463,7 +511,7 @@ void OrganisationAndJob::titlePass()
             titleFlag_ = true;
             continue;
         }
-        if (isCountryRow(row))
+        if (isCountryRow(row, f))
             continue;
         if (job().isEmpty()) {
             setJob(s);
@@ -482,9 +530,10 @@ void OrganisationAndJob::organisationsAfterTitlesPass()
 {
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
-        if (hasStreet(row, true) || !isOrgRow(row) || isCountryRow(row))
+        RowFacts& f = factsOf(row);
+        if (hasStreet(row, f, true) || !isOrgRow(row, f) || isCountryRow(row, f))
             continue;
-        const QString s = u::clean(row);
+        const QString s = cleaned(row);
         if (org().isEmpty()) {
             setOrg(row);
         } else if (!titleFlag_) {
@@ -504,8 +553,9 @@ void classifyRows(CarvelloTool& tool, AnalysisState& a)
     a.workRows = a.rows;
     qsizetype removed = 0;
     const qsizetype rowCount = a.rows.size();
+    const qlonglong maxSloganWords = tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
     for (qsizetype i = 0; i < rowCount; ++i)
-        RowPass(tool, a, i, removed).run();
+        RowPass(tool, a, i, removed, maxSloganWords).run();
 }
 
 void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)

@@ -1,6 +1,9 @@
 #include "engine/PhoneRecognition.h"
 
+#include "engine/CaseFoldedSearch.h"
+#include "engine/CleanText.h"
 #include "engine/LabelText.h"
+#include "engine/VocabularyIndex.h"
 
 #include "model/Country.h"
 #include "platform/UserDefaults.h"
@@ -11,6 +14,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,14 +22,32 @@
 namespace carvello::engine {
 
 using namespace Qt::StringLiterals;
-using utilities::clean;
 
 namespace {
 
-const QString kPhoneCharacters = u"0123456789() -+.xX/"_s;
-const QString kRunCharacters = u"0123456789() -+./"_s;
-const QString kFieldRunCharacters = u"0123456789() -+."_s;
-const QString kDiallingCharacters = u"0123456789+"_s;
+// A set of ASCII characters, tested with one bit look-up: the sets are tested for every character
+// of every row.
+class AsciiSet {
+public:
+    constexpr explicit AsciiSet(std::u16string_view members)
+    {
+        for (const char16_t c : members)
+            bits_[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    constexpr bool contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 0x80 && ((bits_[u >> 6] >> (u & 63)) & 1) != 0;
+    }
+
+private:
+    std::array<std::uint64_t, 2> bits_{};
+};
+
+constexpr AsciiSet kPhoneCharacters(u"0123456789() -+.xX/");
+constexpr AsciiSet kRunCharacters(u"0123456789() -+./");
+constexpr AsciiSet kFieldRunCharacters(u"0123456789() -+.");
+constexpr AsciiSet kDiallingCharacters(u"0123456789+");
 
 // The North-American number pattern as it has always been written. ICU rejects its "(?\d" groups;
 // a pattern that does not compile matches nothing, so the general rules decide.
@@ -65,7 +87,10 @@ struct CountryRules {
     // Digits of the telephone code written as a decimal number (0 without a code).
     qlonglong countryCodeLength() const
     {
-        return countryCode > 0 ? QString::number(countryCode).size() : 0;
+        qlonglong length = 0;
+        for (int code = countryCode; code > 0; code /= 10)
+            ++length;
+        return length;
     }
 };
 
@@ -80,38 +105,85 @@ QString defaultAreaCode(const platform::UserDefaults& settings)
     return code.isNull() ? u""_s : code;
 }
 
-bool isMemberOf(QChar c, const QString& set)
+bool isMemberOf(QChar c, const AsciiSet& set)
 {
     return set.contains(c);
 }
 
-bool consistsOf(const QString& text, const QString& set)
+// The characters of the text that belong to the set, in order; "" when none (absent only for an
+// empty text that was never allocated, as reserving nothing leaves it).
+QString charactersFrom(const QString& text, const AsciiSet& set)
 {
-    for (QChar c : text) {
-        if (!isMemberOf(c, set))
-            return false;
+    if (text.isEmpty()) {
+        QString kept;
+        kept.reserve(0);
+        return kept;
     }
-    return true;
-}
-
-// The characters of the text that belong to the set, in order.
-QString charactersFrom(const QString& text, const QString& set)
-{
-    QString kept;
-    kept.reserve(text.size());
+    QString kept(text.size(), Qt::Uninitialized);
+    QChar* out = kept.data();
+    qsizetype n = 0;
     for (QChar c : text) {
         if (isMemberOf(c, set))
-            kept.append(c);
+            out[n++] = c;
     }
+    kept.truncate(n);
     return kept;
 }
 
-// The first code point of a text (one or two code units).
-QString firstCodePoint(const QString& text)
+qsizetype countOf(QStringView text, const AsciiSet& set)
 {
-    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        return text.left(2);
-    return text.left(1);
+    return std::count_if(text.begin(), text.end(), [&set](QChar c) { return set.contains(c); });
+}
+
+// The code point at i (a surrogate pair or one unit) and its length in units.
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+// True when the text holds a decimal digit (by code point, as the digit extraction counts them).
+bool holdsDecimalDigit(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t u = text[i].unicode();
+        if (u >= u'0' && u <= u'9')
+            return true;
+        if (u < 0x80) {
+            ++i;
+            continue;
+        }
+        const auto [codePoint, length] = codePointAt(text, i);
+        if (QChar::isDigit(codePoint))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+// The decimal digits of a text as the digit extraction keeps them, without building them: their
+// length in units and the first of them.
+struct Digits {
+    qsizetype size = 0;
+    QStringView first;
+};
+
+Digits digitsOf(QStringView text)
+{
+    Digits digits;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [codePoint, length] = codePointAt(text, i);
+        // ASCII needs no look-up in the character tables.
+        if (codePoint < 0x80 ? codePoint >= u'0' && codePoint <= u'9' : QChar::isDigit(codePoint)) {
+            if (digits.size == 0)
+                digits.first = text.sliced(i, length);
+            digits.size += length;
+        }
+        i += length;
+    }
+    return digits;
 }
 
 // Upper case by the simple one-to-one mapping, so that every position in the result is the same
@@ -162,16 +234,20 @@ bool matchesNorthAmericanPattern(const QString& text)
 // The part of the text whose digits are counted: an extension ("x", "ext") and what follows a
 // double space are cut off, unless the text is a fax line. The cuts keep every character before the
 // "x" or the double space, so that a digit written right against the extension still counts.
-QString withoutExtension(const QString& text, bool cutAtDoubleSpace)
+QStringView withoutExtension(QStringView text, bool cutAtDoubleSpace)
 {
-    if (text.contains(u"fax"_s, Qt::CaseInsensitive))
+    // "fax" holds an "x", so it begins at most two units before the first one, and a text without
+    // an "x" holds no "fax".
+    const qsizetype x = indexOfIgnoringCase(text, QLatin1StringView("x"));
+    if (x < 0 && !cutAtDoubleSpace)
         return text;
-    QString working = text;
-    const qsizetype x = text.indexOf(u'x', 0, Qt::CaseInsensitive);
+    if (x >= 0 && indexOfIgnoringCase(text, QLatin1StringView("fax"), std::max<qsizetype>(0, x - 2)) >= 0)
+        return text;
+    QStringView working = text;
     if (x > 0)
         working = text.left(x);
     if (cutAtDoubleSpace) {
-        const qsizetype doubleSpace = working.indexOf(u"  "_s);
+        const qsizetype doubleSpace = working.indexOf(u"  ");
         if (doubleSpace > 0)
             working = working.left(doubleSpace);
     }
@@ -180,9 +256,9 @@ QString withoutExtension(const QString& text, bool cutAtDoubleSpace)
 
 // True when the digits of the number stand together from the first of them: a character outside
 // the run characters before the last of the digits has been seen ends the number too early.
-bool digitsAreContiguous(const QString& text, const QString& digits, const QString& runCharacters)
+bool digitsAreContiguous(const QString& text, const Digits& digits, const AsciiSet& runCharacters)
 {
-    const qsizetype start = text.indexOf(firstCodePoint(digits));
+    const qsizetype start = text.indexOf(digits.first);
     if (start < 0)
         return false;
     qsizetype seen = 0;
@@ -191,7 +267,7 @@ bool digitsAreContiguous(const QString& text, const QString& digits, const QStri
         if (isMemberOf(c, runCharacters)) {
             if (c.isDigit())
                 ++seen;
-        } else if (seen < digits.size()) {
+        } else if (seen < digits.size) {
             return false;
         }
     }
@@ -203,30 +279,69 @@ bool digitsAreContiguous(const QString& text, const QString& digits, const QStri
 // Words of a text of several words, sorted into the number, an extension word and the rest.
 struct SortedWords {
     QString numberText;
+    QString cleanNumberText; // cleaned(numberText), made as the words come
     QString extensionWord;
     QString other;
+
+    // A word of the number; its words hold no blanks, tabs or no-break spaces, so the cleaned
+    // text is the words that are not empty, one blank between them.
+    void addNumberWord(QStringView word, qsizetype textSize)
+    {
+        if (numberText.isNull()) {
+            // Sized once: the words together are no longer than the text.
+            numberText.reserve(textSize + 1);
+            cleanNumberText = u""_s;
+            cleanNumberText.reserve(textSize);
+        }
+        numberText.append(u' ').append(word);
+        if (!word.isEmpty()) {
+            if (!cleanNumberText.isEmpty())
+                cleanNumberText.append(u' ');
+            cleanNumberText.append(word);
+        }
+    }
 };
+
+// The word without its trailing commas, as removeTrailingXs(word, ",") answers it: a lone comma stays.
+QStringView withoutTrailingCommas(QStringView word)
+{
+    while (word.size() > 1 && word.endsWith(u','))
+        word.chop(1);
+    return word;
+}
+
+bool consistsOf(QStringView text, const AsciiSet& set)
+{
+    return std::all_of(text.begin(), text.end(), [&set](QChar c) { return set.contains(c); });
+}
 
 bool isExtensionWordSpelledOut(const QString& word)
 {
-    const QString bare = utilities::removePunctuation(clean(word).toLower());
+    // Each spelling holds an "x", which no other character lower-cases to.
+    if (!containsIgnoringCase(word, QLatin1StringView("x")))
+        return false;
+    const QString bare = utilities::removePunctuation(cleaned(word).toLower());
     return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
 }
 
-SortedWords sortWords(const QStringList& words)
+// The words of the text at its blanks (empty ones too), sorted.
+SortedWords sortWords(QStringView text)
 {
+    const qsizetype textSize = text.size();
     SortedWords sorted;
-    for (const QString& word : words) {
-        const QString t = utilities::removeTrailingXs(word, u","_s);
-        if (t != u"-"_s && consistsOf(t, kPhoneCharacters)) {
-            sorted.numberText += u' ' + utilities::removeUnbalancedBrackets(t);
-        } else if (utilities::countOfDigitsInString(t) > 0 && t.toLower().contains(u'x')
-                   && !t.toLower().contains(u"fax"_s)) {
-            sorted.extensionWord = t;
-        } else if (isExtensionWordSpelledOut(t)) {
-            sorted.numberText += u" x"_s;
+    for (const QStringView word : text.tokenize(u' ')) {
+        const QStringView t = withoutTrailingCommas(word);
+        if (t != u"-" && consistsOf(t, kPhoneCharacters)) {
+            sorted.addNumberWord(utilities::removeUnbalancedBrackets(t.toString()), textSize);
+        } else if (containsIgnoringCase(t, QLatin1StringView("x")) && utilities::countOfDigitsInString(t.toString()) > 0
+                   && !containsIgnoringCase(t, QLatin1StringView("fax"))) {
+            sorted.extensionWord = t.toString();
+        } else if (isExtensionWordSpelledOut(t.toString())) {
+            sorted.addNumberWord(u"x", textSize);
         } else {
-            sorted.other += u' ' + t;
+            if (sorted.other.isNull())
+                sorted.other.reserve(textSize + 1);
+            sorted.other.append(u' ').append(t);
         }
     }
     return sorted;
@@ -244,7 +359,7 @@ QString rawNumber(QString chars)
     if (chars.size() > 2 && chars.endsWith(u"(x)"_s))
         chars.chop(3);
     chars = utilities::replaceAllXWithYIgnoreCase(chars, u"()"_s, u""_s, false);
-    chars = clean(chars);
+    chars = cleaned(chars);
     chars = utilities::removeLeadingXs(chars, u"-"_s);
     return utilities::removeTrailingXs(chars, u"-"_s);
 }
@@ -254,15 +369,6 @@ QString partOrAdjacentWord(const QVariantMap& split, const QString& key)
 {
     const QString part = split.value(key).toString();
     return part.isEmpty() ? split.value(AnchorKey::value).toString() : part;
-}
-
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> parts)
-{
-    for (const char16_t* part : parts) {
-        if (text.contains(QStringView(part)))
-            return true;
-    }
-    return false;
 }
 
 bool equalsAny(const QString& text, std::initializer_list<const char16_t*> words)
@@ -281,7 +387,19 @@ struct LabelContext {
     QString preLower;  // "pre" lower-cased and cleaned
     QString postLower; // "post" the same
     QString both;      // both lower-cased, joined by a space, cleaned
-    QString unmarkedFax;
+    const platform::UserDefaults* settings = nullptr;
+
+    // The fax type of a number marked only as a fax, by unlabelledDataUseHome; read only when a
+    // test asks, as most numbers are no faxes.
+    const QString& unmarkedFax()
+    {
+        if (unmarkedFax_.isNull())
+            unmarkedFax_ = settings->boolForKey(u"unlabelledDataUseHome"_s) ? u"homeFaxPhone"_s : u"workFaxPhone"_s;
+        return unmarkedFax_;
+    }
+
+private:
+    QString unmarkedFax_;
 };
 
 // A short mark before the number ("t:", "m", "h.") gives the type and is used up.
@@ -292,7 +410,7 @@ std::optional<QString> typeOfShortMarkBefore(LabelContext& labels)
     if (mark.contains(u't') || equalsAny(mark, {u"p", u"p.", u"p:"}))
         type = u"phone"_s;
     else if (mark.contains(u'f'))
-        type = labels.unmarkedFax;
+        type = labels.unmarkedFax();
     else if (mark.contains(u'v'))
         type = u"phone"_s;
     else if (mark.contains(u'm'))
@@ -312,7 +430,7 @@ std::optional<QString> typeOfShortMarkAfter(LabelContext& labels)
     if (mark.contains(u't') || equalsAny(mark, {u"p", u"p.", u"p:"}))
         type = u"phone"_s;
     else if (mark.contains(u'f'))
-        type = labels.unmarkedFax;
+        type = labels.unmarkedFax();
     else if (mark.contains(u'm'))
         type = u"mobilePhone"_s;
     if (type || mark.contains(u':'))
@@ -320,11 +438,35 @@ std::optional<QString> typeOfShortMarkAfter(LabelContext& labels)
     return type;
 }
 
+// The label words the type tests look for in both texts, found in one pass (case counts: the
+// texts are lower-cased).
+enum LabelWord : qsizetype {
+    Cellular, Cell, CMark, MMark, Mobil, BusFax, Bus, FaxMark, Fax, Hm, Wk, FMark, FColon, Home, HMark,
+    PhColon, HColon, Work, Office, Off, WMark,
+};
+
+const VocabularyIndex& labelWordIndex()
+{
+    static const VocabularyIndex index(
+        {u"cellular"_s, u"cell"_s, u"(c)"_s, u"(m)"_s, u"mobil"_s, u"bus fax"_s, u"bus"_s, u"(fax)"_s, u"fax"_s,
+         u"hm"_s, u"wk"_s, u"(f)"_s, u"f:"_s, u"home"_s, u"(h)"_s, u"ph:"_s, u"h:"_s, u"work"_s, u"office"_s,
+         u"off"_s, u"(w)"_s},
+        Qt::CaseSensitive);
+    return index;
+}
+
 // The type by the label words around the number; the first test that holds decides.
 QString phoneType(LabelContext& labels)
 {
-    const QString& both = labels.both;
-    if (containsAny(both, {u"cellular", u"cell", u"(c)", u"(m)", u"mobil"}))
+    // One bit per label word that occurs.
+    const VocabularyIndex::Matches words = labelWordIndex().find(labels.both);
+    std::uint32_t present = 0;
+    for (const qsizetype w : words.found())
+        present |= std::uint32_t(1) << w;
+    const auto has = [present](std::initializer_list<LabelWord> any) {
+        return std::any_of(any.begin(), any.end(), [present](LabelWord w) { return (present >> w) & 1; });
+    };
+    if (has({Cellular, Cell, CMark, MMark, Mobil}))
         return u"mobilePhone"_s;
     if (equalsAny(labels.preLower, {u"c", u"c:", u"c."})) {
         labels.pre = u""_s;
@@ -334,39 +476,39 @@ QString phoneType(LabelContext& labels)
         labels.post = u""_s;
         return u"mobilePhone"_s;
     }
-    if (both.contains(u"bus fax"_s))
+    if (has({BusFax}))
         return u"workFaxPhone"_s;
-    if (both.contains(u"bus"_s))
+    if (has({Bus}))
         return u"workPhone"_s;
-    if (both.contains(u"(fax)"_s))
-        return labels.unmarkedFax;
-    if (both.contains(u"fax"_s)) {
-        if (both.contains(u"hm"_s))
+    if (has({FaxMark}))
+        return labels.unmarkedFax();
+    if (has({Fax})) {
+        if (has({Hm}))
             return u"homeFaxPhone"_s;
-        if (both.contains(u"wk"_s))
+        if (has({Wk}))
             return u"workFaxPhone"_s;
-        return labels.unmarkedFax;
+        return labels.unmarkedFax();
     }
-    if (containsAny(both, {u"(f)", u"f:"}))
-        return labels.unmarkedFax;
-    if (containsAny(both, {u"home", u"(h)"}))
+    if (has({FMark, FColon}))
+        return labels.unmarkedFax();
+    if (has({Home, HMark}))
         return u"homePhone"_s;
-    if (both.contains(u"ph:"_s))
+    if (has({PhColon}))
         return u"phone"_s;
-    if (containsAny(both, {u"h:", u"hm"}))
+    if (has({HColon, Hm}))
         return u"homePhone"_s;
-    if (containsAny(both, {u"work", u"office"}))
+    if (has({Work, Office}))
         return u"workPhone"_s;
-    if (both.contains(u"off"_s)) {
+    if (has({Off})) {
         labels.pre = u""_s;
         labels.post = u""_s;
         return u"workPhone"_s;
     }
-    if (containsAny(both, {u"(w)", u"wk"}))
+    if (has({WMark, Wk}))
         return u"workPhone"_s;
-    if (clean(labels.pre).size() <= 2)
+    if (cleaned(labels.pre).size() <= 2)
         return typeOfShortMarkBefore(labels).value_or(u"phone"_s);
-    if (clean(labels.post).size() <= 2)
+    if (cleaned(labels.post).size() <= 2)
         return typeOfShortMarkAfter(labels).value_or(u"phone"_s);
     return u"phone"_s;
 }
@@ -377,7 +519,7 @@ QString internationalForm(const QString& raw, const QString& number, int country
 {
     if (raw.startsWith(u'+'))
         return raw;
-    const QString cleanNumber = clean(number);
+    const QString cleanNumber = cleaned(number);
     QString result = raw;
     if (cleanNumber.startsWith(u'0'))
         result = utilities::replaceFirstXWithYIgnoreCase(result, u"0"_s, u""_s, true);
@@ -388,10 +530,21 @@ QString internationalForm(const QString& raw, const QString& number, int country
     return utilities::format(u"+ %i %@"_s, countryCode, result);
 }
 
+// cleaned(a + " " + b) from the cleaned parts: cleaning keeps the words of each part, and the blank
+// between them keeps a word of one part from running into one of the other. Never absent.
+QString joinedCleaned(const QString& cleanA, const QString& cleanB)
+{
+    if (cleanA.isEmpty())
+        return cleanB.isNull() ? u""_s : cleanB;
+    if (cleanB.isEmpty())
+        return cleanA;
+    return cleanA + u' ' + cleanB;
+}
+
 QString cleanedEdge(const QString& text)
 {
-    const QString cleaned = clean(text);
-    return cleaned == u":"_s ? u""_s : cleaned;
+    const QString edge = cleaned(text);
+    return edge == u":"_s ? u""_s : edge;
 }
 
 } // namespace
@@ -400,7 +553,10 @@ bool containsPhoneNumberForCountry(const QString& text, const model::Country* co
 {
     if (text.isEmpty())
         return false;
-    if (text.contains(u".com"_s) || text.contains(u"www."_s))
+    // Every answer yes counts digits (the North-American pattern too), and most rows hold none.
+    if (!holdsDecimalDigit(text))
+        return false;
+    if (text.contains(u".com") || text.contains(u"www."))
         return false;
     const CountryRules rules(country);
     if (rules.isUS()) {
@@ -412,10 +568,10 @@ bool containsPhoneNumberForCountry(const QString& text, const model::Country* co
             return true;
     }
     const qlonglong minDigits = rules.minDigits(6);
-    const QString digits = utilities::extractDigits(withoutExtension(text, true));
-    const qsizetype digitCount = digits.size();
+    const Digits digits = digitsOf(withoutExtension(text, true));
+    const qsizetype digitCount = digits.size;
     const qsizetype length = text.size();
-    const qsizetype phoneCharacterCount = charactersFrom(text, kPhoneCharacters).size();
+    const qsizetype phoneCharacterCount = countOf(text, kPhoneCharacters);
 
     if (digitCount == 0 || digitCount < minDigits)
         return false;
@@ -436,8 +592,8 @@ bool fieldContainsPhoneNumberForCountry(const QString& text, const model::Countr
     if (text.isEmpty())
         return false;
     const CountryRules rules(country);
-    const QString digits = utilities::extractDigits(withoutExtension(text, false));
-    const qsizetype digitCount = digits.size();
+    const Digits digits = digitsOf(withoutExtension(text, false));
+    const qsizetype digitCount = digits.size;
     if (digitCount == 0 || digitCount < rules.minDigits(6))
         return false;
     if (digitCount > rules.countryCodeLength() + rules.maxAreaCode + rules.maxDigits())
@@ -462,34 +618,34 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
 {
     const CountryRules rules(country);
     const qlonglong minPhone = rules.minDigits(7);
-    const QString unmarkedFax =
-        utilities::format(u"%@FaxPhone"_s, settings.boolForKey(u"unlabelledDataUseHome"_s) ? u"home"_s : u"work"_s);
 
     const QString source = text.isNull() ? u""_s : text;
-    QString prepared = utilities::replaceAllLiteral(source, u" extn"_s, u" x"_s, true);
-    prepared = utilities::replaceAllLiteral(prepared, u" xt."_s, u" x"_s, true);
-    prepared = utilities::replaceAllLiteral(prepared, u":("_s, u": ("_s, true);
+    QString prepared = replaceAllIgnoringCase(source, QLatin1StringView(" extn"), u" x"_s);
+    prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(" xt."), u" x"_s);
+    prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(":("), u": ("_s);
     prepared.replace(QChar(0x00A0), u' ');
 
-    const QStringList words = prepared.split(u' ');
-    const bool severalWords = words.size() >= 2;
+    const bool severalWords = prepared.contains(u' ');
     QString candidate;
     QString number;
+    std::optional<QString> cleanNumber; // cleaned(number), once it is made
     QString pre = u""_s;
     QString post = u""_s;
     if (severalWords) {
-        const SortedWords sorted = sortWords(words);
-        candidate = clean(u" "_s + sorted.numberText + u' ' + sorted.extensionWord);
+        const SortedWords sorted = sortWords(prepared);
         number = sorted.numberText;
+        cleanNumber = sorted.cleanNumberText;
+        // clean(" " + number + " " + extension word), from the cleaned parts.
+        candidate = joinedCleaned(*cleanNumber, cleaned(sorted.extensionWord));
         pre = sorted.other;
     } else {
         candidate = source;
     }
-    candidate = utilities::removeLeadingXs(utilities::replaceAllLiteral(candidate, u"--"_s, u"-"_s, true), u"-"_s);
-    const QString candidateDigits = utilities::extractDigits(candidate);
+    candidate = utilities::removeLeadingXs(replaceAllIgnoringCase(candidate, QLatin1StringView("--"), u"-"_s), u"-"_s);
     QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
 
     if (!severalWords) {
+        const QString candidateDigits = utilities::extractDigits(candidate);
         pre = partOrAdjacentWord(textBeforeAnchor(source, raw.left(2)), AnchorKey::pre);
         post = partOrAdjacentWord(textAfterAnchor(source.mid(prepared.size()), prepared.right(2)), AnchorKey::post);
         number = candidateDigits;
@@ -505,14 +661,18 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     LabelContext labels;
     labels.pre = pre;
     labels.post = post;
-    labels.preLower = clean(pre.toLower());
-    labels.postLower = clean(post.toLower());
-    labels.both = clean(pre.toLower() + u' ' + post.toLower());
-    labels.unmarkedFax = unmarkedFax;
+    const QString lowerPre = pre.toLower();
+    const QString lowerPost = post.toLower();
+    labels.preLower = cleaned(lowerPre);
+    labels.postLower = cleaned(lowerPost);
+    labels.both = joinedCleaned(labels.preLower, labels.postLower);
+    labels.settings = &settings;
 
     PhoneExtraction answer;
-    answer.remainder = clean(labels.both);
-    const bool hasNumber = !clean(number).isEmpty();
+    answer.remainder = labels.both; // cleaning a clean text leaves it as it is
+    if (!cleanNumber)
+        cleanNumber = cleaned(number);
+    const bool hasNumber = !cleanNumber->isEmpty();
     answer.type = hasNumber ? phoneType(labels) : u"No Data"_s;
 
     const bool internationalise = settings.boolForKey(u"internationalizePhoneNumbers"_s) && hasNumber
@@ -521,7 +681,7 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     if (internationalise)
         raw = internationalForm(raw, number, rules.countryCode);
 
-    answer.phone = clean(number);
+    answer.phone = *cleanNumber;
     answer.pre = cleanedEdge(labels.pre);
     answer.post = cleanedEdge(labels.post);
     answer.raw = utilities::removeTrailingXs(utilities::removeLeadingXs(raw, u"."_s), u"."_s);
@@ -612,7 +772,14 @@ QString extractPhoneDigits(const QString& text)
 
 QString phoneValue(const PhoneExtraction& extraction)
 {
-    return utilities::format(u"%@##!!##%@"_s, extraction.phone, extraction.raw);
+    // As "%@##!!##%@" formats it, an absent text written "(null)".
+    const auto described = [](const QString& text) { return text.isNull() ? u"(null)"_s : text; };
+    const QString phone = described(extraction.phone);
+    const QString raw = described(extraction.raw);
+    const QLatin1StringView marker("##!!##");
+    QString value;
+    value.reserve(phone.size() + marker.size() + raw.size());
+    return value.append(phone).append(marker).append(raw);
 }
 
 } // namespace carvello::engine

@@ -1,15 +1,17 @@
 #include "engine/TokenRecognisers.h"
 
+#include "engine/CaseFoldedSearch.h"
+#include "engine/CleanText.h"
 #include "engine/LabelText.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
 
+#include <algorithm>
 #include <array>
 
 namespace carvello::engine {
 
-using utilities::clean;
 using utilities::replaceAllLiteral;
 
 namespace {
@@ -26,16 +28,27 @@ QString removed(const QString& text, const QString& what, bool ignoreCase = true
     return replaceAllLiteral(text, what, empty, ignoreCase);
 }
 
+// The same for a text that mostly does not hold what: a search is cheaper than a replacement.
+QString removedIfPresent(const QString& text, const QString& what, Qt::CaseSensitivity cs)
+{
+    if (what.isEmpty() || !text.contains(what, cs))
+        return text;
+    return replaceAllLiteral(text, what, empty, cs == Qt::CaseInsensitive);
+}
+
 // "(at)" and "(dot)" written for "@" and "."; the spaced forms first so their blanks go too.
 QString withAtDotWords(const QString& text, bool spacedForms)
 {
+    // Every form begins with a bracket.
+    if (!text.contains(u'('))
+        return text;
     QString t = text;
     if (spacedForms) {
-        t = replaceAllLiteral(t, QStringLiteral(" (at) "), QStringLiteral("@"), true);
-        t = replaceAllLiteral(t, QStringLiteral(" (dot) "), QStringLiteral("."), true);
+        t = replaceAllIgnoringCase(t, QLatin1StringView(" (at) "), QStringLiteral("@"));
+        t = replaceAllIgnoringCase(t, QLatin1StringView(" (dot) "), QStringLiteral("."));
     }
-    t = replaceAllLiteral(t, QStringLiteral("(at)"), QStringLiteral("@"), true);
-    return replaceAllLiteral(t, QStringLiteral("(dot)"), QStringLiteral("."), true);
+    t = replaceAllIgnoringCase(t, QLatin1StringView("(at)"), QStringLiteral("@"));
+    return replaceAllIgnoringCase(t, QLatin1StringView("(dot)"), QStringLiteral("."));
 }
 
 // The address between "<" and ">", after "<", or before ">", as the brackets stand.
@@ -56,12 +69,12 @@ bool isAngleTag(const QString& text)
 }
 
 // The first label of the list found in the text (compared in lower case) is removed from it.
-bool takeLabel(QString& text, std::initializer_list<const char16_t*> labels)
+bool takeLabel(QString& text, std::initializer_list<const char*> labels)
 {
-    for (const char16_t* label : labels) {
-        const QString word = QString::fromUtf16(label);
-        if (text.contains(word, Qt::CaseInsensitive)) {
-            text = clean(removed(text, word));
+    for (const char* label : labels) {
+        const QLatin1StringView word(label);
+        if (containsIgnoringCase(text, word)) {
+            text = cleaned(removed(text, QString(word)));
             return true;
         }
     }
@@ -70,20 +83,20 @@ bool takeLabel(QString& text, std::initializer_list<const char16_t*> labels)
 
 QString emailTypeFromLabels(QString& pre, QString& post)
 {
-    const auto home = {u"home", u"h:", u"(h)"};
-    const auto work = {u"work", u"w:", u"(w)"};
+    const auto home = {"home", "h:", "(h)"};
+    const auto work = {"work", "w:", "(w)"};
     if (takeLabel(pre, home) || takeLabel(post, home))
         return QStringLiteral("homeEmail");
     if (takeLabel(pre, work) || takeLabel(post, work))
         return QStringLiteral("workEmail");
-    if (takeLabel(pre, {u"email"}))
+    if (takeLabel(pre, {"email"}))
         return QStringLiteral("email");
     const QString lowPre = pre.toLower();
     if (lowPre == u"e" || lowPre == u"e:") {
         pre = empty;
         return QStringLiteral("email");
     }
-    takeLabel(post, {u"email"});
+    takeLabel(post, {"email"});
     return QStringLiteral("email");
 }
 
@@ -109,11 +122,33 @@ const std::array<IMWord, 8>& imWords()
     return words;
 }
 
+// The service words of imWords, looked for in one pass over a row.
+const AsciiWords& imServiceWords()
+{
+    static const AsciiWords words({"aim", "googletalk", "icq", "jabber", "msn", "$%&^**", "(^*^**%", "yahoo"},
+                                  Qt::CaseInsensitive);
+    return words;
+}
+
+// The marks of a web address other than the Twitter and Facebook forms, case counting: the first
+// say so even with an "@", the domain endings only without.
+const AsciiWords& webAddressMarks()
+{
+    static const AsciiWords marks({"://", "www."}, Qt::CaseSensitive);
+    return marks;
+}
+
+const AsciiWords& webDomainEndings()
+{
+    static const AsciiWords endings({".com", ".org", ".net", ".gov", ".edu"}, Qt::CaseSensitive);
+    return endings;
+}
+
 const QString imDelimiters = QStringLiteral(" :-)(");
 
 QVariantMap urlAnswer(const QString& url, const QString& pre, const QString& post)
 {
-    return {{TokenKey::url, clean(utilities::removeBracket(url, QStringLiteral("<")))},
+    return {{TokenKey::url, cleaned(utilities::removeBracket(url, QStringLiteral("<")))},
             {TokenKey::pre, nonNull(pre)},
             {TokenKey::post, nonNull(post)}};
 }
@@ -133,17 +168,26 @@ bool containsEmailAddress(const QString& text)
         return false;
     if (text.contains(u"mailto:"))
         return true;
-    QString s = text;
+    QStringView s = text;
     const qsizetype open = s.indexOf(u'<');
     if (open >= 0) {
         const qsizetype close = s.indexOf(u'>', open + 1);
         if (close >= 0)
             s = s.sliced(open + 1, close - open - 1);
     }
-    s = withAtDotWords(s, false);
-    if (utilities::occurencesOfSubstringOptions(s, QStringLiteral("@"), utilities::SearchOption::CaseInsensitive) != 1)
+    // Without an "@" only an "(at)" could make one.
+    if (!s.contains(u'@') && !containsIgnoringCase(s, QLatin1StringView("(at)")))
         return false;
-    const QString domain = s.sliced(s.indexOf(u'@') + 1);
+    // Only "(at)" and "(dot)" change the part; both begin with a bracket.
+    QString written;
+    if (s.contains(u'(')) {
+        written = withAtDotWords(s.toString(), false);
+        s = written;
+    }
+    // No other character folds to "@", so counting it case ignored is counting it.
+    if (s.count(u'@') != 1)
+        return false;
+    const QStringView domain = s.sliced(s.indexOf(u'@') + 1);
     if (domain.size() < 4)
         return false;
     const qsizetype dot = domain.indexOf(u'.');
@@ -152,10 +196,17 @@ bool containsEmailAddress(const QString& text)
 
 QVariantMap extractEmailAddress(const QString& text)
 {
+    const EmailAddressParts parts = extractEmailAddressParts(text);
+    return {{TokenKey::email, parts.email}, {TokenKey::pre, parts.pre}, {TokenKey::post, parts.post},
+            {TokenKey::type, parts.type}};
+}
+
+EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHoldOne)
+{
     QString address = empty;
     QString pre = empty;
     QString post = empty;
-    if (containsEmailAddress(text)) {
+    if (knownToHoldOne || containsEmailAddress(text)) {
         if (!text.contains(u"mailto")) {
             const QString t = withAtDotWords(text, true);
             const QVariantMap before = textBeforeAnchor(t, QStringLiteral("@"));
@@ -170,10 +221,10 @@ QVariantMap extractEmailAddress(const QString& text)
             const qsizetype at = address.isEmpty() ? -1 : t.indexOf(address);
             if (at < 0) {
                 // The link names no address that stands in the text: keep the text as "pre".
-                pre = clean(removed(t, QStringLiteral("<"), false));
+                pre = cleaned(removed(t, QStringLiteral("<"), false));
             } else {
-                pre = at == 0 ? empty : clean(removed(t.first(at - 1), QStringLiteral("<"), false));
-                post = clean(removed(t.sliced(at + address.size()), QStringLiteral(">"), false));
+                pre = at == 0 ? empty : cleaned(removed(t.first(at - 1), QStringLiteral("<"), false));
+                post = cleaned(removed(t.sliced(at + address.size()), QStringLiteral(">"), false));
             }
         }
     }
@@ -186,19 +237,24 @@ QVariantMap extractEmailAddress(const QString& text)
         post = empty;
     }
 
-    address = clean(utilities::removeLeadingXs(clean(removed(clean(address), QStringLiteral("mailto"), false)),
-                                               QStringLiteral(":")));
-    pre = clean(removed(clean(removed(pre, QStringLiteral("mailto"), false)), address, false));
-    post = clean(removed(post, address, false));
+    // clean gives a text that cleaning again leaves as it is, so a removal that finds nothing
+    // needs no second cleaning.
+    const QString mailto = QStringLiteral("mailto");
+    address = cleaned(address);
+    if (address.contains(mailto))
+        address = cleaned(removed(address, mailto, false));
+    if (address.startsWith(u':'))
+        address = cleaned(utilities::removeLeadingXs(address, QStringLiteral(":")));
+    pre = cleaned(removedIfPresent(pre, mailto, Qt::CaseSensitive));
+    if (!address.isEmpty() && pre.contains(address))
+        pre = cleaned(removed(pre, address, false));
+    post = cleaned(removedIfPresent(post, address, Qt::CaseSensitive));
     if (pre == u":")
         pre = empty;
     if (post == u":")
         post = empty;
 
-    return {{TokenKey::email, nonNull(utilities::removeBracket(address, QStringLiteral("(")))},
-            {TokenKey::pre, nonNull(pre)},
-            {TokenKey::post, nonNull(post)},
-            {TokenKey::type, type}};
+    return {nonNull(utilities::removeBracket(address, QStringLiteral("("))), nonNull(pre), nonNull(post), type};
 }
 
 QString carvello(const QString& text)
@@ -245,17 +301,15 @@ bool containsURL(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    if (text.contains(u"://") || text.contains(u"www."))
+    if (webAddressMarks().occurIn(text))
         return true;
     if (text.contains(u'@'))
         return false;
-    for (const char16_t* domain : {u".com", u".org", u".net", u".gov", u".edu"}) {
-        if (text.contains(QStringView(domain)))
-            return true;
-    }
-    if (text.contains(u"twitter:", Qt::CaseInsensitive))
+    if (webDomainEndings().occurIn(text))
+        return true;
+    if (containsIgnoringCase(text, QLatin1StringView("twitter:")))
         return text.size() > 9;
-    if (text.contains(u"facebook:", Qt::CaseInsensitive))
+    if (containsIgnoringCase(text, QLatin1StringView("facebook:")))
         return text.size() > 10;
     return false;
 }
@@ -305,9 +359,9 @@ std::optional<QVariantMap> extractURL(const QString& text, const platform::UserD
     }
 
     if (text.contains(u"twitter:", Qt::CaseInsensitive))
-        return urlAnswer(clean(removed(text, QStringLiteral("twitter:"))), QStringLiteral("Twitter::"), empty);
+        return urlAnswer(cleaned(removed(text, QStringLiteral("twitter:"))), QStringLiteral("Twitter::"), empty);
     if (text.contains(u"facebook:", Qt::CaseInsensitive))
-        return urlAnswer(clean(removed(text, QStringLiteral("facebook:"))), QStringLiteral("Facebook::"), empty);
+        return urlAnswer(cleaned(removed(text, QStringLiteral("facebook:"))), QStringLiteral("Facebook::"), empty);
 
     utilities::Log::logAlways(QStringLiteral("unexpected parsing error in extractURL"));
     return urlAnswer(empty, empty, empty);
@@ -338,13 +392,11 @@ std::optional<QString> firstWordContaining(const QString& text, const QString& f
 
 bool containsIM(const QString& text)
 {
-    if (text.isEmpty() || text.contains(u"@yahoo") || text.contains(u"@msn"))
+    if (text.isEmpty())
         return false;
-    for (const IMWord& service : imWords()) {
-        if (text.contains(service.word, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    if (text.contains(u'@') && (text.contains(u"@yahoo") || text.contains(u"@msn")))
+        return false;
+    return imServiceWords().occurIn(text);
 }
 
 std::optional<QString> extractTokenUsingDelims(const QString& text, const QString& token, const QString& delims)
@@ -366,7 +418,7 @@ std::optional<QString> extractTokenUsingDelims(const QString& text, const QStrin
 
 QVariantMap extractIM(const QString& text)
 {
-    const QString c = clean(nonNull(text));
+    const QString c = cleaned(nonNull(text));
     QString token;
     IMService code = IMServiceNone;
     for (const IMWord& service : imWords()) {
@@ -392,10 +444,10 @@ QVariantMap extractIM(const QString& text)
     else
         handle = after.isEmpty() ? before : after; // also when an address stands before the word
     if (handle.contains(u' '))
-        handle = clean(handle.section(u' ', 0, 0));
+        handle = cleaned(handle.section(u' ', 0, 0));
 
     QString pre = utilities::replaceFirstXWithYIgnoreCase(c, token, empty, true);
-    pre = clean(utilities::replaceFirstXWithYIgnoreCase(pre, handle, empty, true));
+    pre = cleaned(utilities::replaceFirstXWithYIgnoreCase(pre, handle, empty, true));
     return {{TokenKey::handle, nonNull(handle)}, {TokenKey::protocol, qlonglong(code)}, {TokenKey::pre, nonNull(pre)},
             {TokenKey::post, empty}};
 }
@@ -409,13 +461,19 @@ bool containsSlogan(const QString& text)
 
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults)
 {
+    return containsSlogan(text, maxWordsSetting(defaults));
+}
+
+bool containsSlogan(const QString& text, qlonglong maxWords)
+{
     if (text.isEmpty())
         return false;
-    if (utilities::countOfWords(text) > maxWordsSetting(defaults) || utilities::countOfDigitsInString(text) > 15)
+    if (utilities::countOfWords(text) > maxWords || utilities::countOfDigitsInString(text) > 15)
         return true;
-    QString t = text;
-    t.replace(QChar(0x201C), u'"').replace(QChar(0x201D), u'"');
-    return t.count(u'"') % 2 == 0 && t.startsWith(u'"') && t.endsWith(u'"');
+    // Typographic quotes count as plain ones.
+    const auto isQuote = [](QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D); };
+    const qsizetype quotes = std::count_if(text.begin(), text.end(), isQuote);
+    return quotes % 2 == 0 && isQuote(text.front()) && isQuote(text.back());
 }
 
 QVariantMap extractSlogan(const QString& text)
@@ -425,12 +483,17 @@ QVariantMap extractSlogan(const QString& text)
 
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults)
 {
+    return extractSlogan(text, maxWordsSetting(defaults));
+}
+
+QVariantMap extractSlogan(const QString& text, qlonglong maxWords)
+{
     QString slogan = empty;
     if (text.isEmpty())
         slogan = empty;
     else if (text.startsWith(u"note", Qt::CaseInsensitive))
         slogan = text;
-    else if (utilities::countOfWords(text) > maxWordsSetting(defaults))
+    else if (utilities::countOfWords(text) > maxWords)
         slogan = empty;
     else if (utilities::countOfDigitsInString(text) > 15)
         slogan = text;

@@ -56,6 +56,16 @@ bool containsEmailAddress(const QString& text);
 // but "type" "email" when the text holds no address.
 QVariantMap extractEmailAddress(const QString& text);
 
+// The same parts, for callers that read them directly rather than from a map. A caller that has
+// found containsEmailAddress(text) true says so, and the test is not made again.
+struct EmailAddressParts {
+    QString email;
+    QString pre;
+    QString post;
+    QString type;
+};
+EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHoldOne = false);
+
 // The address part of a mail link written as markup ("<a href=\"mailto:x@y.z\">" gives x@y.z);
 // the text unchanged when it holds no "<...>" / "mailto...>" part, "" when that part names none.
 QString carvello(const QString& text);
@@ -98,10 +108,13 @@ QVariantMap extractIM(const QString& text);
 // wholly quoted with an even number of double quotes (typographic ones count). False for "".
 bool containsSlogan(const QString& text);
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults);
+// The same with the setting's value given, for callers that read it once for many texts.
+bool containsSlogan(const QString& text, qlonglong maxWords);
 
 // {"slogan"}: the whole text when it begins with "note" (case ignored) or has more than 15
 // digits, "" when it is empty or has more words than maxWordsInJobOrOrgName, else its quoted part.
 QVariantMap extractSlogan(const QString& text);
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults);
+QVariantMap extractSlogan(const QString& text, qlonglong maxWords);
 
 } // namespace carvello::engine

@@ -1,8 +1,10 @@
 #include "engine/WebServiceLinks.h"
 
+#include "engine/CaseFoldedSearch.h"
 #include "platform/UserDefaults.h"
 
 #include <array>
+#include <vector>
 
 namespace carvello::engine {
 
@@ -47,10 +49,34 @@ const WebServiceKey& serviceNamed(const QString& key)
     return webServiceKeys.front(); // every key of the order below is in the table
 }
 
-QString fragmentFor(const QString& key, const platform::UserDefaults& defaults)
+// A service with its setting's key and its result keys, made once: a link is tested against every
+// service, and only the setting's value may change between calls.
+struct LinkedService {
+    const char* fragment;
+    QString settingKey;
+    const WebServiceKey* service;
+};
+
+const std::vector<LinkedService>& linkedServices()
 {
-    const QString setting = defaults.stringForKey(serviceFragmentKey(key));
-    return setting.isEmpty() ? defaultServiceFragment(key) : setting;
+    static const std::vector<LinkedService> services = [] {
+        std::vector<LinkedService> made;
+        for (const ServiceFragment& entry : kFragments) {
+            const QString key = QString::fromLatin1(entry.key);
+            made.push_back({entry.fragment, serviceFragmentKey(key), &serviceNamed(key)});
+        }
+        return made;
+    }();
+    return services;
+}
+
+// True when the address holds the service's host fragment, the setting's when it gives one.
+bool linksTo(const QString& url, const LinkedService& service, const platform::UserDefaults& defaults)
+{
+    const QString setting = defaults.stringForKey(service.settingKey);
+    if (setting.isEmpty())
+        return containsIgnoringCase(url, QLatin1StringView(service.fragment));
+    return url.contains(setting, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -74,31 +100,18 @@ std::optional<WebServiceKey> webServiceForLink(const QString& url, const QString
 {
     if (url.isEmpty())
         return std::nullopt;
-    const auto linksTo = [&](const QString& key) {
-        const QString fragment = fragmentFor(key, defaults);
-        return !fragment.isEmpty() && url.contains(fragment, Qt::CaseInsensitive);
-    };
-    // The order of the tests; Twitter's label form is tried after the host fragments before it.
-    static const QStringList order{
-        QStringLiteral("amazonWishList"), QStringLiteral("facebook"),  QStringLiteral("linkedIn"),
-        QStringLiteral("RSS"),            QStringLiteral("twitter"),   QStringLiteral("mySpace"),
-        QStringLiteral("Twitter::"),      QStringLiteral("youTube"),   QStringLiteral("flickr"),
-        QStringLiteral("lastFM"),         QStringLiteral("netflix"),   QStringLiteral("picassa"),
-        QStringLiteral("vimeo"),          QStringLiteral("blogger"),   QStringLiteral("delicious"),
-        QStringLiteral("digg"),           QStringLiteral("fourSquare"), QStringLiteral("posterous"),
-        QStringLiteral("reedit"),         QStringLiteral("stumbleUpon"), QStringLiteral("technorati"),
-        QStringLiteral("wordPress"),
-    };
-    for (const QString& test : order) {
-        if (test == QLatin1String("Twitter::")) {
-            if (pre.startsWith(test, Qt::CaseInsensitive))
-                return serviceNamed(QStringLiteral("twitter"));
-            continue;
-        }
-        if (test == QLatin1String("facebook") && pre.contains(QStringLiteral("facebook::"), Qt::CaseInsensitive))
-            return serviceNamed(test);
-        if (linksTo(test))
-            return serviceNamed(test);
+    // The services in the table's order; Twitter's label form is tried after the host fragments
+    // of the services up to mySpace.
+    const std::vector<LinkedService>& services = linkedServices();
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        const LinkedService& service = services[i];
+        const QString& key = service.service->key;
+        if (key == QLatin1String("youTube") && pre.startsWith(QLatin1String("Twitter::"), Qt::CaseInsensitive))
+            return serviceNamed(QStringLiteral("twitter"));
+        if (key == QLatin1String("facebook") && pre.contains(QLatin1String("facebook::"), Qt::CaseInsensitive))
+            return *service.service;
+        if (linksTo(url, service, defaults))
+            return *service.service;
     }
     return std::nullopt;
 }
