@@ -413,7 +413,7 @@ private:
     }
     bool isCountryRow(const QString& row, RowFacts& f) const
     {
-        return known(f.country, [&] { return Country::lookupInContext(row, tool_.managedObjectContext()) != nullptr; });
+        return known(f.country, [&] { return tool_.namesCountry(row); });
     }
     void take(const QString& row) { a_.workRows.removeAll(row); }
 

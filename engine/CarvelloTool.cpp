@@ -288,6 +288,20 @@ const CarvelloTool::CountryTable& CarvelloTool::countryTable()
     return *countries_;
 }
 
+bool CarvelloTool::namesCountry(const QString& text)
+{
+    // Rows are asked about again and again (two store queries each); the rows are the user's text,
+    // so the memory is bounded.
+    constexpr qsizetype kMostTexts = 4096;
+    if (const auto known = countryTexts_.constFind(text); known != countryTexts_.constEnd())
+        return known.value();
+    const bool names = model::Country::lookupInContext(text, moc) != nullptr;
+    if (countryTexts_.size() >= kMostTexts)
+        countryTexts_.clear();
+    countryTexts_.insert(text, names);
+    return names;
+}
+
 int CarvelloTool::addressTypeForISO(const QString& isoCode) const
 {
     const QString code = isoCode.toLower();

@@ -2,6 +2,7 @@
 
 #include "engine/VocabularyIndex.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -180,6 +181,9 @@ public:
     // is also a United States state code; the longest name wins), or by a United States spelling;
     // null when none and for a null or empty phrase.
     model::Country* containsCountry(const QString& phrase);
+    // True when the store holds a country whose code or name (case ignored) is the whole text, as
+    // model::Country::lookupInContext finds it; answers are kept until the countries are renewed.
+    bool namesCountry(const QString& text);
     // {"street", "city", "state", "postal", "country", "notes"}, the parts found, from the fields at
     // the start index on (up to six fields); empty when the index lies outside the list.
     QVariantMap cityLabelBeginIndex(const QStringList& fields, qsizetype beginIndex);
@@ -280,7 +284,11 @@ private:
     // The store's countries with their names, fetched on first use after a renewal.
     const CountryTable& countryTable();
     const QList<CountryNames>& countryNames() { return countryTable().names; }
-    void forgetCountries() { countries_.reset(); }
+    void forgetCountries()
+    {
+        countries_.reset();
+        countryTexts_.clear();
+    }
 
     // True when a missing list may be copied from English into curLanguage.
     bool canSeedFromEnglish() const;
@@ -337,6 +345,7 @@ private:
     QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased
     QStringList plainSuffixes_;          // suffixes_ without punctuation, cleaned, lower-cased
     std::optional<CountryTable> countries_;
+    QHash<QString, bool> countryTexts_; // namesCountry's answers
 };
 
 } // namespace carvello::engine

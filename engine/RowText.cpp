@@ -17,11 +17,6 @@ bool isCleanText(QStringView text)
     return true;
 }
 
-QString cleaned(const QString& text)
-{
-    return isCleanText(text) ? text : utilities::clean(text);
-}
-
 bool isAscii(QStringView text)
 {
     for (const QChar c : text) {

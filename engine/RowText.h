@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CleanText.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -11,9 +13,6 @@ namespace carvello::engine {
 // True when utilities::clean answers the text unchanged: not empty, no tab or no-break space, no
 // blank at either end, no run of blanks. False for an absent or empty text.
 bool isCleanText(QStringView text);
-
-// utilities::clean of the text; a text that is clean already is answered as it is.
-QString cleaned(const QString& text);
 
 // True when every unit of the text is ASCII (below 0x80); true for an absent or empty text.
 bool isAscii(QStringView text);
