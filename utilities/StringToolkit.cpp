@@ -9,6 +9,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace carvello::utilities {
@@ -44,34 +45,70 @@ QString textOf(const QString& text, QStringView view)
 
 // Calls visit(codePoint, position, length) for each code point; a lone surrogate is its own one.
 template <typename Visit>
-void forEachCodePoint(QStringView text, Visit&& visit)
+Q_ALWAYS_INLINE void forEachCodePoint(QStringView text, Visit&& visit)
 {
+    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
-        char32_t codePoint = text[i].unicode();
-        qsizetype length = 1;
-        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            length = 2;
+        const char16_t unit = units[i];
+        if (!QChar::isSurrogate(unit)) [[likely]] {
+            visit(char32_t(unit), i, 1);
+            ++i;
+            continue;
         }
-        visit(codePoint, i, length);
-        i += length;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            visit(QChar::surrogateToUcs4(unit, units[i + 1]), i, 2);
+            i += 2;
+            continue;
+        }
+        visit(char32_t(unit), i, 1);
+        ++i;
     }
 }
 
-bool isDecimalDigit(char32_t codePoint)
+bool isDecimalDigitSlow(char32_t codePoint)
 {
     return QChar::isDigit(codePoint);
 }
 
-bool isAlphanumeric(char32_t codePoint)
+bool isAlphanumericSlow(char32_t codePoint)
 {
     return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
 }
 
-bool isPunctuation(char32_t codePoint)
+bool isPunctuationSlow(char32_t codePoint)
 {
     return QChar::isPunct(codePoint);
+}
+
+// The ASCII members of a class, looked up in a table: these tests run for every character of
+// every row, and nearly all of them are ASCII. (A test holds the tables to Qt's own answers.)
+struct AsciiTable {
+    constexpr explicit AsciiTable(std::string_view members)
+    {
+        for (const char c : members)
+            member[static_cast<unsigned char>(c)] = true;
+    }
+    bool member[0x80] = {};
+};
+
+// General categories P*: the ASCII symbols $ + < = > ^ ` | ~ are no punctuation.
+constexpr AsciiTable kAsciiPunctuation("!\"#%&'()*,-./:;?@[\\]_{}");
+constexpr AsciiTable kAsciiAlphanumerics("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+inline bool isDecimalDigit(char32_t codePoint)
+{
+    return codePoint < 0x80 ? codePoint >= u'0' && codePoint <= u'9' : isDecimalDigitSlow(codePoint);
+}
+
+inline bool isAlphanumeric(char32_t codePoint)
+{
+    return codePoint < 0x80 ? kAsciiAlphanumerics.member[codePoint] : isAlphanumericSlow(codePoint);
+}
+
+inline bool isPunctuation(char32_t codePoint)
+{
+    return codePoint < 0x80 ? kAsciiPunctuation.member[codePoint] : isPunctuationSlow(codePoint);
 }
 
 template <typename Predicate>
@@ -101,21 +138,49 @@ QString keepCodePoints(const QString& text, Predicate&& keep)
 }
 
 // Maps some characters to a space, collapses runs of spaces and trims spaces at both ends, in one
-// pass: the same as replacing "  " by " " until none is left, then trimming.
+// pass: the same as replacing "  " by " " until none is left, then trimming. A text already in that
+// form is answered as it is, and any other is written into one buffer of the text's size: this runs
+// several times on every row.
 template <typename BecomesSpace>
 QString collapseSpaces(const QString& text, BecomesSpace&& becomesSpace)
 {
-    QString result;
-    result.reserve(text.size());
-    for (QChar c : text) {
-        if (becomesSpace(c.unicode()))
-            c = QChar(kSpace);
-        if (c == kSpace && (result.isEmpty() || result.back() == kSpace))
-            continue; // a leading space or the second of a run
-        result.append(c);
+    const qsizetype size = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    // The part before the first unit that does not stay as it is.
+    qsizetype kept = 0;
+    bool afterSpace = true; // a space at the start goes
+    for (; kept < size; ++kept) {
+        const char16_t c = in[kept];
+        if (c == kSpace) {
+            if (afterSpace)
+                break;
+            afterSpace = true;
+        } else if (becomesSpace(c)) {
+            break;
+        } else {
+            afterSpace = false;
+        }
     }
-    if (!result.isEmpty() && result.back() == kSpace)
-        result.chop(1);
+    if (kept == size) {
+        if (size > 0 && in[size - 1] == kSpace)
+            return text.first(size - 1); // not empty: a space at the start would have stopped the walk
+        return present(text);
+    }
+    QString result(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    std::copy(in, in + kept, out);
+    qsizetype written = kept;
+    for (qsizetype i = kept; i < size; ++i) {
+        char16_t c = in[i];
+        if (becomesSpace(c))
+            c = kSpace;
+        if (c == kSpace && (written == 0 || out[written - 1] == kSpace))
+            continue; // a leading space or the second of a run
+        out[written++] = c;
+    }
+    if (written > 0 && out[written - 1] == kSpace)
+        --written;
+    result.truncate(written);
     return present(result);
 }
 
@@ -592,7 +657,12 @@ qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set)
 
 qsizetype countOfDigitsInString(const QString& text)
 {
-    return countOfCharsFromCharSet(text, CharacterSet(isDecimalDigit));
+    qsizetype count = 0;
+    forEachCodePoint(text, [&](char32_t codePoint, qsizetype, qsizetype length) {
+        if (isDecimalDigit(codePoint))
+            count += length;
+    });
+    return count;
 }
 
 qsizetype countOfWords(const QString& text)

@@ -207,6 +207,19 @@ TEST(StringToolkit, CharacterFilters)
     });
 }
 
+// The filters answer ASCII from tables of their own: every ASCII character against Qt's classes.
+TEST(StringToolkit, CharacterFiltersAgreeWithQtOnAscii)
+{
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const QString one(QChar{c});
+        SCOPED_TRACE(int(c));
+        EXPECT_EQ(removePunctuation(one).isEmpty(), QChar::isPunct(c));
+        EXPECT_EQ(extractAlphanumerics(one).isEmpty(), !(QChar::isLetterOrNumber(c) || QChar::isMark(c)));
+        EXPECT_EQ(extractDigits(one).isEmpty(), !QChar::isDigit(c));
+        EXPECT_EQ(countOfDigitsInString(one), QChar::isDigit(c) ? 1 : 0);
+    }
+}
+
 TEST(StringToolkit, Counts)
 {
     EXPECT_EQ(countOfDigitsInString(u"a1b22"_s + kBoldOne), 5); // the non-BMP digit counts two
