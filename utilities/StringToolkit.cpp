@@ -1,6 +1,7 @@
 #include "utilities/StringToolkit.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -433,6 +434,56 @@ QString literalReplaceAll(const QString& text, const QString& x, const QString& 
     return hasSelfOverlap(x, cs) ? replaceInRoundsUntilNone(once, x, y, cs) : rewriteUntilNone(once, x, y, cs);
 }
 
+// Finds x in texts as QString::replace finds it, for an x without surrogates when case is ignored:
+// then a surrogate of the text, folded or not, never meets a unit of x, and every other unit folds
+// on its own, so the text is folded unit by unit as it is read (ASCII without a table).
+class LiteralSearch {
+public:
+    LiteralSearch(QStringView x, Qt::CaseSensitivity cs) : x_(x), cs_(cs)
+    {
+        if (cs_ == Qt::CaseInsensitive) {
+            folded_.resize(x.size());
+            for (qsizetype k = 0; k < x.size(); ++k)
+                folded_[k] = foldedUnit(x[k].unicode());
+        }
+    }
+
+    // The first occurrence at or after from, -1 when none.
+    qsizetype indexIn(QStringView text, qsizetype from) const
+    {
+        if (cs_ == Qt::CaseSensitive)
+            return text.indexOf(x_, from, cs_);
+        const qsizetype m = folded_.size();
+        const qsizetype last = text.size() - m;
+        const char16_t* units = text.utf16();
+        const char16_t first = folded_[0];
+        for (qsizetype i = from; i <= last; ++i) {
+            if (foldedUnit(units[i]) != first)
+                continue;
+            qsizetype k = 1;
+            while (k < m && foldedUnit(units[i + k]) == folded_[k])
+                ++k;
+            if (k == m)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    static char16_t foldedUnit(char16_t unit)
+    {
+        if (unit < 0x80)
+            return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+        if (QChar::isSurrogate(unit))
+            return unit;
+        return char16_t(QChar::toCaseFolded(char32_t(unit)));
+    }
+
+    QStringView x_;
+    Qt::CaseSensitivity cs_;
+    QVarLengthArray<char16_t, 32> folded_;
+};
+
 // --- URLs ---
 
 bool isUnreservedAscii(char16_t c)
@@ -786,8 +837,28 @@ QString replaceAllLiteral(const QString& text, const QString& x, const QString& 
 {
     if (text.isNull() || x.isEmpty())
         return text;
-    QString result = text;
-    result.replace(x, y, caseSensitivity(ignoreCase));
+    const Qt::CaseSensitivity cs = caseSensitivity(ignoreCase);
+    if (cs == Qt::CaseInsensitive && std::any_of(x.begin(), x.end(), [](QChar c) { return c.isSurrogate(); })) {
+        // Folding a pair depends on its neighbours: such a search is left to QString itself.
+        QString result = text;
+        result.replace(x, y, cs);
+        return present(result);
+    }
+    // QString::replace prepares a matcher even when x does not occur, and most calls here find
+    // nothing: the occurrences are searched first, the result built only when there is one.
+    const LiteralSearch search(x, cs);
+    qsizetype at = search.indexIn(text, 0);
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + std::max<qsizetype>(0, y.size() - x.size()));
+    qsizetype copied = 0;
+    for (; at >= 0; at = search.indexIn(text, copied)) {
+        result.append(QStringView(text).sliced(copied, at - copied));
+        result.append(y);
+        copied = at + x.size();
+    }
+    result.append(QStringView(text).sliced(copied));
     return present(result);
 }
 

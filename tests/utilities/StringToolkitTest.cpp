@@ -428,6 +428,33 @@ TEST(StringToolkit, ReplaceAllLiteral)
     });
 }
 
+// replaceAllLiteral searches on its own: random texts and needles over letters whose folding is
+// special (Kelvin sign, long s, dotted capital I, final sigma), lone and paired surrogates, must give
+// exactly what QString::replace gives.
+TEST(StringToolkit, ReplaceAllLiteralMatchesQString)
+{
+    const QString deseret = QString::fromUcs4(U"\U00010400\U00010428");
+    const QString alphabet = u"aAkKsS \u212A\u017F\u0130i\u03C3\u03C2\u03A3\u00DF"_s + deseret + kGrin
+        + QChar(0xD801) + QChar(0xDC00);
+    QRandomGenerator random(11);
+    const auto pick = [&](int length) {
+        QString text;
+        for (int i = length; i > 0; --i)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString text = pick(random.bounded(12));
+        const QString x = pick(1 + random.bounded(3));
+        const QString y = pick(random.bounded(3));
+        const bool ignoreCase = random.bounded(2) == 1;
+        QString expected = text;
+        expected.replace(x, y, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        ASSERT_EQ(replaceAllLiteral(text, x, y, ignoreCase), expected)
+            << testing::PrintToString(text) << " x " << testing::PrintToString(x) << " ignoreCase " << ignoreCase;
+    }
+}
+
 TEST(StringToolkit, Brackets)
 {
     const auto bracket = [](const QString& b) { return [b](const QString& t) { return removeBracket(t, b); }; };
