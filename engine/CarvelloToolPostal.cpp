@@ -60,6 +60,11 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
     return best;
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 bool phraseNamesUnitedStates(const QString& phrase)
 {
     static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),
@@ -140,16 +145,18 @@ bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase,
 {
     if (phrase.isEmpty())
         return false;
-    const QString p = utilities::removePunctuation(phrase).toLower();
-    // Which row matches does not matter.
-    const VocabularyIndex::Matches matches = streetWordIndex_.find(p);
-    for (const qsizetype i : matches.found()) {
+    // The index ignores case as Qt does; lower-casing first only matters beyond ASCII (where it
+    // can change a text's length), so an ASCII phrase is searched as it stands.
+    QString p = utilities::removePunctuation(phrase);
+    if (!isAscii(p))
+        p = p.toLower();
+    // Which row matches does not matter, nor which occurrence.
+    return streetWordIndex_.anyOccurrence(p, [&](qsizetype i, qsizetype at) {
         if (i % 2 == 1 && !includeAbbreviations)
-            continue;
-        if (occurrencesMatchWordForms(p, streetWordIndex_.word(i).size(), matches.positions(i)))
-            return true;
-    }
-    return false;
+            return false;
+        const qsizetype one[] = {at};
+        return occurrencesMatchWordForms(p, streetWordIndex_.word(i).size(), one);
+    });
 }
 
 qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
