@@ -45,12 +45,20 @@ bool holdsCode(QStringView phrase, qsizetype length, std::span<const qsizetype> 
 }
 
 // Length of the part of the United Kingdom that the phrase names instead of the country, 0 when
-// none; "Wales" of New South Wales is Australian.
+// none; "Wales" of New South Wales is Australian. (Asked for every phrase judged as a country: the
+// parts are searched at once, and only where one occurs is it checked as a whole word.)
 qsizetype partOfUnitedKingdomLength(const QString& phrase)
 {
+    static const QStringList parts = {QStringLiteral("Scotland"), QStringLiteral("Wales"),
+                                      QStringLiteral("Northern Ireland")};
+    static const VocabularyIndex index(parts);
+    const VocabularyIndex::Matches matches = index.find(phrase);
     qsizetype best = 0;
-    for (const QString& part : {QStringLiteral("Scotland"), QStringLiteral("Wales"), QStringLiteral("Northern Ireland")}) {
-        for (qsizetype at = indexOfWholeWord(phrase, part); at >= 0; at = indexOfWholeWord(phrase, part, at + 1)) {
+    for (const qsizetype k : matches.found()) {
+        const QString& part = parts.at(k);
+        for (const qsizetype at : matches.positions(k)) {
+            if (!isWholeWordAt(phrase, part, at))
+                continue;
             if (part.startsWith(QLatin1Char('W')) && phrase.left(at).endsWith(QStringLiteral("South "), Qt::CaseInsensitive))
                 continue;
             best = std::max(best, part.size());
@@ -65,12 +73,33 @@ bool isAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// The phrase case-folded as QString::toCaseFolded does it; an ASCII phrase without the table.
+QString caseFolded(const QString& phrase)
+{
+    if (!isAscii(phrase))
+        return phrase.toCaseFolded();
+    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (std::none_of(phrase.begin(), phrase.end(), upper))
+        return phrase;
+    QString folded(phrase.size(), Qt::Uninitialized);
+    std::transform(phrase.begin(), phrase.end(), folded.begin(),
+                   [&](QChar c) { return upper(c) ? QChar(char16_t(c.unicode() + 0x20)) : c; });
+    return folded;
+}
+
 bool phraseNamesUnitedStates(const QString& phrase)
 {
     static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),
                                              QStringLiteral("country:us"), QStringLiteral("country: us")};
-    return containsTermAtWordEnd(phrase, usa) || wholePhrases.contains(phrase.toLower())
-        || containsTermAtWordEnd(phrase, usaDot);
+    // Both terms begin " u": without one in the phrase neither can end a word there. Lower-casing
+    // never shortens a text to less than half, so a long phrase is none of the whole phrases.
+    static const VocabularyIndex terms(QStringList{usa, usaDot});
+    const bool holdsTerm = terms.anyOccurrence(phrase, [](qsizetype, qsizetype) { return true; });
+    if (holdsTerm && containsTermAtWordEnd(phrase, usa))
+        return true;
+    if (phrase.size() <= 2 * QStringLiteral("country: us").size() && wholePhrases.contains(phrase.toLower()))
+        return true;
+    return holdsTerm && containsTermAtWordEnd(phrase, usaDot);
 }
 
 // Fields of a tab-separated row, read by cityLabelBeginIndex.
@@ -191,7 +220,7 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
     // Only a country with a name or code in the phrase, or the one coded GB (its parts), can
     // match; they are judged in the store's order, as every country would be.
     const CountryTable& table = countryTable();
-    const QString foldedPhrase = phrase.toCaseFolded();
+    const QString foldedPhrase = caseFolded(phrase);
     const VocabularyIndex::Matches names = table.foldedNames.find(foldedPhrase);
     const VocabularyIndex::Matches codes = table.codes.find(phrase);
     std::vector<qsizetype> candidates = codes.found();
