@@ -4,6 +4,7 @@
 
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
+#include "engine/TextCase.h"
 #include "model/Country.h"
 #include "model/Support.h"
 #include "platform/LocaleNames.h"
@@ -73,20 +74,6 @@ bool isAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// The phrase case-folded as QString::toCaseFolded does it; an ASCII phrase without the table.
-QString caseFolded(const QString& phrase)
-{
-    if (!isAscii(phrase))
-        return phrase.toCaseFolded();
-    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    if (std::none_of(phrase.begin(), phrase.end(), upper))
-        return phrase;
-    QString folded(phrase.size(), Qt::Uninitialized);
-    std::transform(phrase.begin(), phrase.end(), folded.begin(),
-                   [&](QChar c) { return upper(c) ? QChar(char16_t(c.unicode() + 0x20)) : c; });
-    return folded;
-}
-
 bool phraseNamesUnitedStates(const QString& phrase)
 {
     static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),
@@ -97,7 +84,7 @@ bool phraseNamesUnitedStates(const QString& phrase)
     const bool holdsTerm = terms.anyOccurrence(phrase, [](qsizetype, qsizetype) { return true; });
     if (holdsTerm && containsTermAtWordEnd(phrase, usa))
         return true;
-    if (phrase.size() <= 2 * QStringLiteral("country: us").size() && wholePhrases.contains(phrase.toLower()))
+    if (phrase.size() <= 2 * QStringLiteral("country: us").size() && wholePhrases.contains(lowerCased(phrase)))
         return true;
     return holdsTerm && containsTermAtWordEnd(phrase, usaDot);
 }

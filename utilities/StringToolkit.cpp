@@ -754,6 +754,13 @@ bool containsAnyCharacterFrom(const QString& text, const QString& other)
         return false;
     const QString& shorter = other.size() < text.size() ? other : text;
     const QString& longer = other.size() < text.size() ? text : other;
+    if (shorter.size() <= 32 && std::none_of(shorter.begin(), shorter.end(), [](QChar c) { return c.isSurrogate(); })) {
+        // The usual call: a short fixed set of characters. Without surrogates among them, a unit of
+        // the other text that is a surrogate is never shared, and any other unit is a character.
+        return std::any_of(longer.begin(), longer.end(), [&](QChar c) {
+            return !c.isSurrogate() && std::find(shorter.begin(), shorter.end(), c) != shorter.end();
+        });
+    }
     const CharacterSet members = CharacterSet::fromMembers(longer);
     bool found = false;
     forEachCodePoint(shorter, [&](char32_t codePoint, qsizetype, qsizetype) {

@@ -265,6 +265,12 @@ TEST(StringToolkit, MembershipTests)
     // Same high surrogate, different characters.
     EXPECT_FALSE(containsAnyCharacterFrom(kGrin, u"x"_s + kBeam));
     EXPECT_TRUE(containsAnyCharacterFrom(u"x"_s + kBeam, kBeam));
+    // A short set without surrogates against a text with a pair or a lone surrogate.
+    EXPECT_FALSE(containsAnyCharacterFrom(u"Acme "_s + kGrin, u"123@"_s));
+    EXPECT_TRUE(containsAnyCharacterFrom(kGrin + u"@"_s, u"123@"_s));
+    EXPECT_FALSE(containsAnyCharacterFrom(QString(QChar(0xD83D)) + u"ab"_s, kBeam));
+    EXPECT_TRUE(containsAnyCharacterFrom(QString(QChar(0xD83D)) + u"ab"_s, QString(QChar(0xD83D)) + kBeam));
+    EXPECT_TRUE(containsAnyCharacterFrom(QString(QChar(0xD83D)) + u"ab"_s, u"b"_s));
 
     EXPECT_TRUE(containsAnyStringFrom(u"Acme GmbH"_s, {u"Inc"_s, u"GmbH"_s}));
     EXPECT_FALSE(containsAnyStringFrom(u"Acme GmbH"_s, {u"gmbh"_s}));
