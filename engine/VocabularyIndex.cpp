@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 
 namespace carvello::engine {
 
@@ -111,7 +112,9 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
             rootAscii_[childUnits_[k]] = childNodes_[k];
     }
 
-    // Failure and output links, breadth first.
+    // Failure and output links, breadth first (which the step table's rows need too).
+    std::vector<int> order;
+    order.reserve(nodes_.size());
     std::deque<int> queue;
     for (qsizetype k = nodes_[0].childBegin; k < nodes_[0].childEnd; ++k) {
         nodes_[childNodes_[k]].fail = 0;
@@ -120,6 +123,7 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
     while (!queue.empty()) {
         const int node = queue.front();
         queue.pop_front();
+        order.push_back(node);
         for (qsizetype k = nodes_[node].childBegin; k < nodes_[node].childEnd; ++k) {
             const char16_t unit = childUnits_[k];
             const int child = childNodes_[k];
@@ -137,6 +141,39 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
             queue.push_back(child);
         }
     }
+    buildAsciiSteps(order);
+}
+
+void VocabularyIndex::buildAsciiSteps(const std::vector<int>& breadthFirst)
+{
+    if (nodes_.size() > std::numeric_limits<quint16>::max())
+        return;
+    // A class per ASCII unit that some word holds; an upper-case letter shares its lower-case
+    // letter's class when case is ignored.
+    quint8 classOfUnit[128] = {};
+    for (const char16_t unit : childUnits_) {
+        if (unit < 0x80 && classOfUnit[unit] == 0)
+            classOfUnit[unit] = quint8(classes_++);
+    }
+    for (char16_t c = 0; c < 0x80; ++c)
+        asciiClass_[c] = classOfUnit[unitOf(QChar(c))];
+    // Row by row, parents and fail targets before their nodes: a node's step is its child, else
+    // the step of its fail node (the root's: its child, else the root).
+    asciiSteps_.assign(nodes_.size() * classes_, 0);
+    const auto fillRow = [&](int node) {
+        for (char16_t unit = 0; unit < 0x80; ++unit) {
+            const int cls = classOfUnit[unit];
+            if (cls == 0)
+                continue;
+            int next = childOf(node, unit);
+            if (next == 0 && node != 0)
+                next = asciiSteps_[std::size_t(nodes_[node].fail) * classes_ + cls];
+            asciiSteps_[std::size_t(node) * classes_ + cls] = quint16(next);
+        }
+    };
+    fillRow(0);
+    for (const int node : breadthFirst)
+        fillRow(node);
 }
 
 VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const

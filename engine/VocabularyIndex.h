@@ -102,6 +102,7 @@ private:
     }
     int childBySearch(const Node& n, char16_t unit) const;
     void build(const std::vector<std::pair<QString, qsizetype>>& folded);
+    void buildAsciiSteps(const std::vector<int>& breadthFirst);
 
     QStringList words_;
     Qt::CaseSensitivity cs_ = Qt::CaseInsensitive;
@@ -112,6 +113,12 @@ private:
     std::vector<int> childNodes_;
     std::vector<qsizetype> outputs_; // list positions
     int rootAscii_[128] = {};        // the root's children for ASCII units, 0 for none
+    // The whole step, fail links included, for an ASCII unit of the text: node * classes_ + the
+    // unit's class. Units no word holds share class 0, which leads to the root. (Empty when the
+    // automaton is too large for 16-bit nodes.)
+    std::vector<quint16> asciiSteps_;
+    quint8 asciiClass_[128] = {};
+    int classes_ = 1;
 };
 
 template <typename Visit>
@@ -121,14 +128,21 @@ bool VocabularyIndex::anyOccurrence(QStringView text, Visit&& visit) const
         return false;
     if (nodes_.size() > 1) {
         int node = 0;
+        const char16_t* units = text.utf16();
+        const bool stepsAscii = !asciiSteps_.empty();
         for (qsizetype j = 0; j < text.size(); ++j) {
-            const char16_t unit = unitOf(text[j]);
-            int next = childOf(node, unit);
-            while (next == 0 && node != 0) {
-                node = nodes_[node].fail;
-                next = childOf(node, unit);
+            const char16_t raw = units[j];
+            if (raw < 0x80 && stepsAscii) {
+                node = asciiSteps_[std::size_t(node) * classes_ + asciiClass_[raw]];
+            } else {
+                const char16_t unit = unitOf(QChar(raw));
+                int next = childOf(node, unit);
+                while (next == 0 && node != 0) {
+                    node = nodes_[node].fail;
+                    next = childOf(node, unit);
+                }
+                node = next;
             }
-            node = next;
             for (int o = nodes_[node].firstOutput; o >= 0; o = nodes_[o].nextOutput) {
                 for (int k = nodes_[o].outputBegin; k < nodes_[o].outputEnd; ++k) {
                     const qsizetype listPosition = outputs_[k];
