@@ -7,11 +7,16 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace carvello::utilities {
 
@@ -434,6 +439,32 @@ QString literalReplaceAll(const QString& text, const QString& x, const QString& 
     return hasSelfOverlap(x, cs) ? replaceInRoundsUntilNone(once, x, y, cs) : rewriteUntilNone(once, x, y, cs);
 }
 
+// The first position in [from, end) whose unit is a, b or beyond ASCII, end when none: the
+// candidates of a case-insensitive search, eight units at a time where SSE2 is there.
+qsizetype nextCandidate(const char16_t* units, qsizetype from, qsizetype end, char16_t a, char16_t b)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    for (; i + 8 <= end; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i equal = _mm_or_si128(_mm_cmpeq_epi16(v, wantA), _mm_cmpeq_epi16(v, wantB));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), _mm_setzero_si128());
+        const unsigned mask = unsigned(_mm_movemask_epi8(equal)) | (~unsigned(_mm_movemask_epi8(ascii)) & 0xFFFFu);
+        if (mask != 0)
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < end; ++i) {
+        const char16_t unit = units[i];
+        if (unit == a || unit == b || unit >= 0x80)
+            return i;
+    }
+    return end;
+}
+
 // Finds x in texts as QString::replace finds it, for an x without surrogates when case is ignored:
 // then a surrogate of the text, folded or not, never meets a unit of x, and every other unit folds
 // on its own, so the text is folded unit by unit as it is read (ASCII without a table).
@@ -443,10 +474,17 @@ public:
     {
         if (cs_ == Qt::CaseInsensitive) {
             folded_.resize(x.size());
-            for (qsizetype k = 0; k < x.size(); ++k)
-                folded_[k] = foldedUnit(x[k].unicode());
+            for (qsizetype k = 0; k < x.size(); ++k) {
+                const char16_t unit = x[k].unicode();
+                plain_ = plain_ && !QChar::isSurrogate(unit);
+                folded_[k] = foldedUnit(unit);
+            }
         }
     }
+
+    // False when case is ignored and x holds a surrogate: folding a pair depends on its
+    // neighbours, so such a search is left to QString itself.
+    bool isPlain() const { return plain_; }
 
     // The first occurrence at or after from, -1 when none.
     qsizetype indexIn(QStringView text, qsizetype from) const
@@ -457,7 +495,13 @@ public:
         const qsizetype last = text.size() - m;
         const char16_t* units = text.utf16();
         const char16_t first = folded_[0];
+        // The ASCII units that fold to the first unit of x, tested as they stand; any other unit
+        // is folded first.
+        const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 0x20) : first;
         for (qsizetype i = from; i <= last; ++i) {
+            i = nextCandidate(units, i, text.size(), first, firstUpper);
+            if (i > last)
+                break;
             if (foldedUnit(units[i]) != first)
                 continue;
             qsizetype k = 1;
@@ -481,6 +525,7 @@ private:
 
     QStringView x_;
     Qt::CaseSensitivity cs_;
+    bool plain_ = true;
     QVarLengthArray<char16_t, 32> folded_;
 };
 
@@ -845,15 +890,14 @@ QString replaceAllLiteral(const QString& text, const QString& x, const QString& 
     if (text.isNull() || x.isEmpty())
         return text;
     const Qt::CaseSensitivity cs = caseSensitivity(ignoreCase);
-    if (cs == Qt::CaseInsensitive && std::any_of(x.begin(), x.end(), [](QChar c) { return c.isSurrogate(); })) {
-        // Folding a pair depends on its neighbours: such a search is left to QString itself.
+    const LiteralSearch search(x, cs);
+    if (!search.isPlain()) {
         QString result = text;
         result.replace(x, y, cs);
         return present(result);
     }
     // QString::replace prepares a matcher even when x does not occur, and most calls here find
     // nothing: the occurrences are searched first, the result built only when there is one.
-    const LiteralSearch search(x, cs);
     qsizetype at = search.indexIn(text, 0);
     if (at < 0)
         return text;

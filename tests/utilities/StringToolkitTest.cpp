@@ -450,7 +450,8 @@ TEST(StringToolkit, ReplaceAllLiteralMatchesQString)
         return text;
     };
     for (int round = 0; round < 20000; ++round) {
-        const QString text = pick(random.bounded(12));
+        // Long texts too, for the search that reads several units at a time.
+        const QString text = pick(random.bounded(4) == 0 ? 16 + random.bounded(40) : random.bounded(12));
         const QString x = pick(1 + random.bounded(3));
         const QString y = pick(random.bounded(3));
         const bool ignoreCase = random.bounded(2) == 1;
