@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <limits>
 
 namespace carvello::engine {
 
@@ -146,7 +145,7 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
 
 void VocabularyIndex::buildAsciiSteps(const std::vector<int>& breadthFirst)
 {
-    if (nodes_.size() > std::numeric_limits<quint16>::max())
+    if (nodes_.size() > kStepNode)
         return;
     // A class per ASCII unit that some word holds; an upper-case letter shares its lower-case
     // letter's class when case is ignored.
@@ -165,10 +164,12 @@ void VocabularyIndex::buildAsciiSteps(const std::vector<int>& breadthFirst)
             const int cls = classOfUnit[unit];
             if (cls == 0)
                 continue;
-            int next = childOf(node, unit);
-            if (next == 0 && node != 0)
-                next = asciiSteps_[std::size_t(nodes_[node].fail) * classes_ + cls];
-            asciiSteps_[std::size_t(node) * classes_ + cls] = quint16(next);
+            quint16 step = quint16(childOf(node, unit));
+            if (step == 0 && node != 0)
+                step = asciiSteps_[std::size_t(nodes_[node].fail) * classes_ + cls] & kStepNode;
+            if (nodes_[step].firstOutput >= 0)
+                step |= kStepEndsWord;
+            asciiSteps_[std::size_t(node) * classes_ + cls] = step;
         }
     };
     fillRow(0);

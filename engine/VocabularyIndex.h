@@ -113,9 +113,12 @@ private:
     std::vector<int> childNodes_;
     std::vector<qsizetype> outputs_; // list positions
     int rootAscii_[128] = {};        // the root's children for ASCII units, 0 for none
-    // The whole step, fail links included, for an ASCII unit of the text: node * classes_ + the
-    // unit's class. Units no word holds share class 0, which leads to the root. (Empty when the
-    // automaton is too large for 16-bit nodes.)
+    // The whole step, fail links included, for an ASCII unit of the text, at node * classes_ + the
+    // unit's class: the node reached, marked when a word ends there (itself or on its fail chain).
+    // Units no word holds share class 0, which leads to the root. (Empty when the automaton has
+    // more nodes than the mark leaves room for.)
+    static constexpr quint16 kStepEndsWord = 0x8000;
+    static constexpr quint16 kStepNode = 0x7FFF;
     std::vector<quint16> asciiSteps_;
     quint8 asciiClass_[128] = {};
     int classes_ = 1;
@@ -127,13 +130,21 @@ bool VocabularyIndex::anyOccurrence(QStringView text, Visit&& visit) const
     if (text.isEmpty() || words_.isEmpty())
         return false;
     if (nodes_.size() > 1) {
+        // The members the loop reads, held where the compiler need not reload them after a visit.
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.data());
+        const qsizetype size = text.size();
+        const quint16* steps = asciiSteps_.empty() ? nullptr : asciiSteps_.data();
+        const quint8* asciiClass = asciiClass_;
+        const std::size_t classes = std::size_t(classes_);
+        const Node* nodes = nodes_.data();
         int node = 0;
-        const char16_t* units = text.utf16();
-        const bool stepsAscii = !asciiSteps_.empty();
-        for (qsizetype j = 0; j < text.size(); ++j) {
+        for (qsizetype j = 0; j < size; ++j) {
             const char16_t raw = units[j];
-            if (raw < 0x80 && stepsAscii) {
-                node = asciiSteps_[std::size_t(node) * classes_ + asciiClass_[raw]];
+            if (raw < 0x80 && steps) {
+                const quint16 step = steps[std::size_t(node) * classes + asciiClass[raw]];
+                node = step & kStepNode;
+                if (!(step & kStepEndsWord))
+                    continue;
             } else {
                 const char16_t unit = unitOf(QChar(raw));
                 int next = childOf(node, unit);
@@ -143,8 +154,8 @@ bool VocabularyIndex::anyOccurrence(QStringView text, Visit&& visit) const
                 }
                 node = next;
             }
-            for (int o = nodes_[node].firstOutput; o >= 0; o = nodes_[o].nextOutput) {
-                for (int k = nodes_[o].outputBegin; k < nodes_[o].outputEnd; ++k) {
+            for (int o = nodes[node].firstOutput; o >= 0; o = nodes[o].nextOutput) {
+                for (int k = nodes[o].outputBegin; k < nodes[o].outputEnd; ++k) {
                     const qsizetype listPosition = outputs_[k];
                     if (visit(listPosition, j - words_.at(listPosition).size() + 1))
                         return true;

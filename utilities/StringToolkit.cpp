@@ -117,29 +117,50 @@ inline bool isPunctuation(char32_t codePoint)
     return codePoint < 0x80 ? kAsciiPunctuation.member[codePoint] : isPunctuationSlow(codePoint);
 }
 
+// The length of the code point at i (2 for a surrogate pair, else 1) and the code point itself.
+Q_ALWAYS_INLINE qsizetype codePointAt(const char16_t* units, qsizetype i, qsizetype size, char32_t& codePoint)
+{
+    const char16_t unit = units[i];
+    if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) [[unlikely]] {
+        codePoint = QChar::surrogateToUcs4(unit, units[i + 1]);
+        return 2;
+    }
+    codePoint = unit;
+    return 1;
+}
+
 template <typename Predicate>
 QString keepCodePoints(const QString& text, Predicate&& keep)
 {
     if (text.isNull())
         return {};
-    // Runs of kept code points are copied at once, and a text that keeps every one is answered as
-    // it is: these run on every row, and most rows keep nearly everything.
-    QString result;
-    qsizetype runStart = 0;
-    bool dropped = false;
-    forEachCodePoint(text, [&](char32_t codePoint, qsizetype position, qsizetype length) {
-        if (keep(codePoint))
-            return;
-        if (!dropped) {
-            result.reserve(text.size());
-            dropped = true;
-        }
-        result.append(QStringView(text).sliced(runStart, position - runStart));
-        runStart = position + length;
-    });
-    if (!dropped)
+    // A text that keeps every code point is answered as it is, and any other is written into one
+    // buffer of its size: these run on every row, and most rows keep nearly everything.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    qsizetype length = 0;
+    char32_t codePoint = 0;
+    for (; i < size; i += length) {
+        length = codePointAt(units, i, size, codePoint);
+        if (!keep(codePoint))
+            break;
+    }
+    if (i == size)
         return text;
-    result.append(QStringView(text).sliced(runStart));
+    QString result(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    std::copy(units, units + i, out);
+    qsizetype written = i;
+    for (i += length; i < size; i += length) {
+        length = codePointAt(units, i, size, codePoint);
+        if (keep(codePoint)) {
+            out[written++] = units[i];
+            if (length == 2)
+                out[written++] = units[i + 1];
+        }
+    }
+    result.truncate(written);
     return present(result);
 }
 
@@ -728,12 +749,12 @@ QString removeAllSpaces(const QString& text)
 
 QString extractDigits(const QString& text)
 {
-    return keepCodePoints(text, isDecimalDigit);
+    return keepCodePoints(text, [](char32_t codePoint) { return isDecimalDigit(codePoint); });
 }
 
 QString extractAlphanumerics(const QString& text)
 {
-    return keepCodePoints(text, isAlphanumeric);
+    return keepCodePoints(text, [](char32_t codePoint) { return isAlphanumeric(codePoint); });
 }
 
 QString removePunctuation(const QString& text)
