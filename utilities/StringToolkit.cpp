@@ -250,18 +250,26 @@ QStringView removeTrailingXsView(QStringView text, QStringView x)
     return text;
 }
 
+// removeLeadingXsView then removeTrailingXsView for a one-unit x, comparing units: this runs for
+// every frame character of every value scrubbed.
+QStringView removeUnitAtEdges(QStringView text, char16_t x)
+{
+    qsizetype begin = 0;
+    while (begin < text.size() && text[begin].unicode() == x)
+        ++begin;
+    qsizetype end = text.size();
+    while (end - begin > 1 && text[end - 1].unicode() == x)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 QStringView removeFrameCharsView(QStringView text)
 {
     static constexpr char16_t frameChars[] = {u'#', u'*', u'-', u'=', u'|', u'\\', u'/'};
-    for (const char16_t& frame : frameChars) {
-        const QStringView x(&frame, 1);
-        text = removeTrailingXsView(removeLeadingXsView(text, x), x);
-    }
-    static constexpr char16_t plus = u'+';
-    if (!text.isEmpty() && text.back() == plus) {
-        const QStringView x(&plus, 1);
-        text = removeTrailingXsView(removeLeadingXsView(text, x), x);
-    }
+    for (const char16_t frame : frameChars)
+        text = removeUnitAtEdges(text, frame);
+    if (!text.isEmpty() && text.back() == u'+')
+        text = removeUnitAtEdges(text, u'+');
     return text;
 }
 
@@ -687,12 +695,10 @@ QString scrub(const QString& text)
 {
     if (text.isNull())
         return {};
-    static constexpr char16_t comma = u',';
-    static constexpr char16_t fullStop = u'.';
     QStringView view = cleanTrailingEdgeView(cleanLeadingEdgeView(text));
     view = removeFrameCharsView(view);
-    view = removeTrailingXsView(removeLeadingXsView(view, QStringView(&comma, 1)), QStringView(&comma, 1));
-    view = removeTrailingXsView(removeLeadingXsView(view, QStringView(&fullStop, 1)), QStringView(&fullStop, 1));
+    view = removeUnitAtEdges(view, u',');
+    view = removeUnitAtEdges(view, u'.');
     view = cleanTrailingEdgeView(cleanLeadingEdgeView(view));
     return textOf(text, view);
 }
@@ -805,9 +811,17 @@ qsizetype occurencesOfSubstringOptions(const QString& text, const QString& x, Se
         return 0;
     const Qt::CaseSensitivity cs = options.testFlag(SearchOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                   : Qt::CaseSensitive;
+    if (x.size() == 1 && cs == Qt::CaseSensitive)
+        return QStringView(text).count(x.front()); // one unit: occurrences cannot overlap
     qsizetype count = 0;
-    for (qsizetype position = text.indexOf(x, 0, cs); position >= 0;
-         position = text.indexOf(x, position + x.size(), cs))
+    const LiteralSearch search(x, cs);
+    if (!search.isPlain()) {
+        for (qsizetype position = text.indexOf(x, 0, cs); position >= 0;
+             position = text.indexOf(x, position + x.size(), cs))
+            ++count;
+        return count;
+    }
+    for (qsizetype position = search.indexIn(text, 0); position >= 0; position = search.indexIn(text, position + x.size()))
         ++count;
     return count;
 }

@@ -434,7 +434,7 @@ TEST(StringToolkit, ReplaceAllLiteral)
     });
 }
 
-// replaceAllLiteral searches on its own: random texts and needles over letters whose folding is
+// replaceAllLiteral and occurencesOfSubstringOptions search on their own: random texts and needles over letters whose folding is
 // special (Kelvin sign, long s, dotted capital I, final sigma), lone and paired surrogates, must give
 // exactly what QString::replace gives.
 TEST(StringToolkit, ReplaceAllLiteralMatchesQString)
@@ -459,6 +459,13 @@ TEST(StringToolkit, ReplaceAllLiteralMatchesQString)
         expected.replace(x, y, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
         ASSERT_EQ(replaceAllLiteral(text, x, y, ignoreCase), expected)
             << testing::PrintToString(text) << " x " << testing::PrintToString(x) << " ignoreCase " << ignoreCase;
+        const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        qsizetype occurrences = 0;
+        for (qsizetype at = text.indexOf(x, 0, cs); at >= 0; at = text.indexOf(x, at + x.size(), cs))
+            ++occurrences;
+        ASSERT_EQ(occurencesOfSubstringOptions(text, x, ignoreCase ? SearchOption::CaseInsensitive : SearchOption::None),
+                  occurrences)
+            << testing::PrintToString(text) << " x " << testing::PrintToString(x);
     }
 }
 
