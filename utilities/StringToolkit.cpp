@@ -164,18 +164,43 @@ QString keepCodePoints(const QString& text, Predicate&& keep)
     return present(result);
 }
 
+// The start of the first block of eight units that may hold one of a, b, c or two spaces in a
+// row, checked eight units at a time where SSE2 is there; 0 without it. (A text already in the
+// form clean and squeeze give is nearly always passed over whole.)
+qsizetype blocksWithoutSpaceWork(const char16_t* units, qsizetype size, char16_t a, char16_t b, char16_t c)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(short(kSpace));
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    const __m128i wantC = _mm_set1_epi16(short(c));
+    for (; i + 9 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 1));
+        const __m128i doubled = _mm_and_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(next, space));
+        const __m128i turned = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, wantA), _mm_cmpeq_epi16(v, wantB)),
+                                            _mm_cmpeq_epi16(v, wantC));
+        if (_mm_movemask_epi8(_mm_or_si128(doubled, turned)) != 0)
+            break;
+    }
+#endif
+    return i;
+}
+
 // Maps some characters to a space, collapses runs of spaces and trims spaces at both ends, in one
 // pass: the same as replacing "  " by " " until none is left, then trimming. A text already in that
 // form is answered as it is, and any other is written into one buffer of the text's size: this runs
 // several times on every row.
 template <typename BecomesSpace>
-QString collapseSpaces(const QString& text, BecomesSpace&& becomesSpace)
+QString collapseSpaces(const QString& text, char16_t a, char16_t b, char16_t c, BecomesSpace&& becomesSpace)
 {
     const qsizetype size = text.size();
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    // The part before the first unit that does not stay as it is.
-    qsizetype kept = 0;
-    bool afterSpace = true; // a space at the start goes
+    // The part before the first unit that does not stay as it is; the blocks that hold no unit
+    // turning into a space and no two spaces in a row are passed over first.
+    qsizetype kept = size == 0 || in[0] == kSpace ? 0 : blocksWithoutSpaceWork(in, size, a, b, c);
+    bool afterSpace = kept == 0 || in[kept - 1] == kSpace; // a space at the start goes
     for (; kept < size; ++kept) {
         const char16_t c = in[kept];
         if (c == kSpace) {
@@ -652,14 +677,14 @@ QString clean(const QString& text)
 {
     if (text.isNull())
         return {};
-    return collapseSpaces(text, [](char16_t c) { return c == kNoBreakSpace || c == kTab; });
+    return collapseSpaces(text, kNoBreakSpace, kTab, kTab, [](char16_t c) { return c == kNoBreakSpace || c == kTab; });
 }
 
 QString squeeze(const QString& text)
 {
     if (text.isNull())
         return {};
-    return collapseSpaces(text, [](char16_t c) { return c == kTab || c == kCR || c == kLF; });
+    return collapseSpaces(text, kTab, kCR, kLF, [](char16_t c) { return c == kTab || c == kCR || c == kLF; });
 }
 
 QString cvClean(const QString& text)

@@ -155,8 +155,11 @@ TEST(StringToolkit, CleanAndSqueezeMatchRepeatedReplacement)
     QRandomGenerator random(7);
     for (int round = 0; round < 3000; ++round) {
         QString text;
-        for (int i = random.bounded(10); i > 0; --i)
-            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        // Longer texts too, which are read eight units at a time; mostly letters, so that some are
+        // already clean.
+        const bool longText = round % 2 == 1;
+        for (int i = random.bounded(longText ? 40 : 10); i > 0; --i)
+            text.append(longText && random.bounded(3) > 0 ? u'a' : alphabet[random.bounded(int(alphabet.size()))]);
         ASSERT_EQ(clean(text), referenceClean(text)) << testing::PrintToString(text);
         ASSERT_EQ(squeeze(text), referenceSqueeze(text)) << testing::PrintToString(text);
     }
