@@ -163,9 +163,13 @@ bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase,
         return false;
     // The index ignores case as Qt does; lower-casing first only matters beyond ASCII (where it
     // can change a text's length), so an ASCII phrase is searched as it stands.
-    QString p = utilities::removePunctuation(phrase);
-    if (!isAscii(p))
-        p = p.toLower();
+    utilities::PunctuationBuffer buffer;
+    QStringView p = utilities::withoutPunctuation(phrase, buffer);
+    QString lowered;
+    if (!isAscii(p)) {
+        lowered = p.toString().toLower();
+        p = lowered;
+    }
     // Which row matches does not matter, nor which occurrence.
     return streetWordIndex_.anyOccurrence(p, [&](qsizetype i, qsizetype at) {
         if (i % 2 == 1 && !includeAbbreviations)

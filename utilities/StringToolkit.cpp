@@ -129,6 +129,39 @@ Q_ALWAYS_INLINE qsizetype codePointAt(const char16_t* units, qsizetype i, qsizet
     return 1;
 }
 
+// The units of the code points in [from, size) that keep answers true for, written to out; the
+// number written.
+template <typename Predicate>
+qsizetype writeKept(const char16_t* units, qsizetype from, qsizetype size, Predicate&& keep, char16_t* out)
+{
+    qsizetype written = 0;
+    char32_t codePoint = 0;
+    for (qsizetype i = from, length = 0; i < size; i += length) {
+        length = codePointAt(units, i, size, codePoint);
+        if (keep(codePoint)) {
+            out[written++] = units[i];
+            if (length == 2)
+                out[written++] = units[i + 1];
+        }
+    }
+    return written;
+}
+
+// The position of the first code point that keep answers false for, size when none; length is
+// that code point's length.
+template <typename Predicate>
+qsizetype firstDropped(const char16_t* units, qsizetype size, Predicate&& keep, qsizetype& length)
+{
+    char32_t codePoint = 0;
+    qsizetype i = 0;
+    for (; i < size; i += length) {
+        length = codePointAt(units, i, size, codePoint);
+        if (!keep(codePoint))
+            break;
+    }
+    return i;
+}
+
 template <typename Predicate>
 QString keepCodePoints(const QString& text, Predicate&& keep)
 {
@@ -138,29 +171,14 @@ QString keepCodePoints(const QString& text, Predicate&& keep)
     // buffer of its size: these run on every row, and most rows keep nearly everything.
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    qsizetype i = 0;
     qsizetype length = 0;
-    char32_t codePoint = 0;
-    for (; i < size; i += length) {
-        length = codePointAt(units, i, size, codePoint);
-        if (!keep(codePoint))
-            break;
-    }
-    if (i == size)
+    const qsizetype dropped = firstDropped(units, size, keep, length);
+    if (dropped == size)
         return text;
     QString result(size, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
-    std::copy(units, units + i, out);
-    qsizetype written = i;
-    for (i += length; i < size; i += length) {
-        length = codePointAt(units, i, size, codePoint);
-        if (keep(codePoint)) {
-            out[written++] = units[i];
-            if (length == 2)
-                out[written++] = units[i + 1];
-        }
-    }
-    result.truncate(written);
+    std::copy(units, units + dropped, out);
+    result.truncate(dropped + writeKept(units, dropped + length, size, keep, out + dropped));
     return present(result);
 }
 
@@ -791,6 +809,21 @@ QString extractAlphanumerics(const QString& text)
 QString removePunctuation(const QString& text)
 {
     return keepCodePoints(text, [](char32_t codePoint) { return !isPunctuation(codePoint); });
+}
+
+QStringView withoutPunctuation(QStringView text, PunctuationBuffer& buffer)
+{
+    const auto keep = [](char32_t codePoint) { return !isPunctuation(codePoint); };
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype length = 0;
+    const qsizetype dropped = firstDropped(units, size, keep, length);
+    if (dropped == size)
+        return text;
+    buffer.resize(size);
+    std::copy(units, units + dropped, buffer.data());
+    const qsizetype written = dropped + writeKept(units, dropped + length, size, keep, buffer.data() + dropped);
+    return QStringView(buffer.data(), written);
 }
 
 qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set)

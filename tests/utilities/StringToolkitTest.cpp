@@ -223,6 +223,18 @@ TEST(StringToolkit, CharacterFiltersAgreeWithQtOnAscii)
     }
 }
 
+TEST(StringToolkit, WithoutPunctuationViewsWhatRemovePunctuationGives)
+{
+    const QString texts[] = {u""_s, u"Main Street"_s, u"St. Mary's Rd., #4"_s, u"..."_s, kGrin + u"!"_s + kBeam,
+                             u"\u201CQuoted\u201D"_s, QString(300, u'-') + u"x"_s};
+    for (const QString& text : texts) {
+        PunctuationBuffer buffer;
+        EXPECT_EQ(withoutPunctuation(text, buffer).toString(), removePunctuation(text)) << text.toStdString();
+    }
+    PunctuationBuffer buffer;
+    EXPECT_TRUE(withoutPunctuation(QString(), buffer).isNull());
+}
+
 TEST(StringToolkit, Counts)
 {
     EXPECT_EQ(countOfDigitsInString(u"a1b22"_s + kBoldOne), 5); // the non-BMP digit counts two
