@@ -279,6 +279,13 @@ QStringView removeLeadingXsView(QStringView text, QStringView x)
 {
     if (x.isEmpty())
         return text;
+    if (x.size() == 1) {
+        // Unit by unit: callers mostly take runs of one character.
+        qsizetype begin = 0;
+        while (begin < text.size() && text[begin] == x.front())
+            ++begin;
+        return text.sliced(begin);
+    }
     while (text.size() >= x.size() && text.startsWith(x))
         text = text.sliced(x.size());
     return text;
@@ -288,6 +295,12 @@ QStringView removeTrailingXsView(QStringView text, QStringView x)
 {
     if (x.isEmpty())
         return text;
+    if (x.size() == 1) {
+        qsizetype end = text.size();
+        while (end > 1 && text[end - 1] == x.front())
+            --end;
+        return text.first(end);
+    }
     while (text.size() > x.size() && text.endsWith(x))
         text.chop(x.size());
     return text;
@@ -545,12 +558,8 @@ public:
     LiteralSearch(QStringView x, Qt::CaseSensitivity cs) : x_(x), cs_(cs)
     {
         if (cs_ == Qt::CaseInsensitive) {
-            folded_.resize(x.size());
-            for (qsizetype k = 0; k < x.size(); ++k) {
-                const char16_t unit = x[k].unicode();
-                plain_ = plain_ && !QChar::isSurrogate(unit);
-                folded_[k] = foldedUnit(unit);
-            }
+            plain_ = std::none_of(x.begin(), x.end(), [](QChar c) { return c.isSurrogate(); });
+            first_ = foldedUnit(x.front().unicode());
         }
     }
 
@@ -563,10 +572,11 @@ public:
     {
         if (cs_ == Qt::CaseSensitive)
             return text.indexOf(x_, from, cs_);
-        const qsizetype m = folded_.size();
+        const qsizetype m = x_.size();
         const qsizetype last = text.size() - m;
         const char16_t* units = text.utf16();
-        const char16_t first = folded_[0];
+        const char16_t* x = x_.utf16();
+        const char16_t first = first_;
         // The ASCII units that fold to the first unit of x, tested as they stand; any other unit
         // is folded first.
         const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 0x20) : first;
@@ -577,7 +587,7 @@ public:
             if (foldedUnit(units[i]) != first)
                 continue;
             qsizetype k = 1;
-            while (k < m && foldedUnit(units[i + k]) == folded_[k])
+            while (k < m && foldedUnit(units[i + k]) == foldedUnit(x[k]))
                 ++k;
             if (k == m)
                 return i;
@@ -598,7 +608,7 @@ private:
     QStringView x_;
     Qt::CaseSensitivity cs_;
     bool plain_ = true;
-    QVarLengthArray<char16_t, 32> folded_;
+    char16_t first_ = 0; // the first unit of x, folded
 };
 
 // --- URLs ---
