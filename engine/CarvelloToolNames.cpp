@@ -6,6 +6,7 @@
 #include "utilities/Format.h"
 #include "utilities/StringToolkit.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace carvello::engine {
@@ -46,7 +47,7 @@ qsizetype firstIndexOf(QStringView k, QStringView x)
 {
     const qsizetype last = k.size() - x.size();
     for (qsizetype at = 0; at <= last; ++at) {
-        if (k[at] == x[0] && k.sliced(at + 1, x.size() - 1) == x.sliced(1))
+        if (k[at] == x[0] && std::equal(x.begin() + 1, x.end(), k.begin() + at + 1))
             return at;
     }
     return -1;
@@ -86,10 +87,15 @@ QVariantMap nameParts(const QString& prefix, const QString& first, const QString
 {
     // A part not found is "", never absent (a line that is only a title leaves no words behind it).
     const auto part = [](const QString& text) { return text.isNull() ? kEmpty : text; };
-    return QVariantMap{
-        {NamePartKey::prefix, part(prefix)}, {NamePartKey::first, part(first)}, {NamePartKey::nick, part(nick)},
-        {NamePartKey::last, part(last)},     {NamePartKey::suffix, part(suffix)}, {NamePartKey::org, part(org)},
-    };
+    // Put in key order, each at the end: no temporaries, and no search for its place.
+    QVariantMap parts;
+    parts.insert(parts.cend(), NamePartKey::first, part(first));
+    parts.insert(parts.cend(), NamePartKey::last, part(last));
+    parts.insert(parts.cend(), NamePartKey::nick, part(nick));
+    parts.insert(parts.cend(), NamePartKey::org, part(org));
+    parts.insert(parts.cend(), NamePartKey::prefix, part(prefix));
+    parts.insert(parts.cend(), NamePartKey::suffix, part(suffix));
+    return parts;
 }
 
 QVariantMap emptyNameParts()
