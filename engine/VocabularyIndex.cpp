@@ -150,9 +150,12 @@ void VocabularyIndex::buildAsciiSteps(const std::vector<int>& breadthFirst)
     // A class per ASCII unit that some word holds; an upper-case letter shares its lower-case
     // letter's class when case is ignored.
     quint8 classOfUnit[128] = {};
+    std::vector<char16_t> classUnits; // one unit per class, class 1 first
     for (const char16_t unit : childUnits_) {
-        if (unit < 0x80 && classOfUnit[unit] == 0)
+        if (unit < 0x80 && classOfUnit[unit] == 0) {
             classOfUnit[unit] = quint8(classes_++);
+            classUnits.push_back(unit);
+        }
     }
     for (char16_t c = 0; c < 0x80; ++c)
         asciiClass_[c] = classOfUnit[unitOf(QChar(c))];
@@ -160,10 +163,8 @@ void VocabularyIndex::buildAsciiSteps(const std::vector<int>& breadthFirst)
     // the step of its fail node (the root's: its child, else the root).
     asciiSteps_.assign(nodes_.size() * classes_, 0);
     const auto fillRow = [&](int node) {
-        for (char16_t unit = 0; unit < 0x80; ++unit) {
+        for (const char16_t unit : classUnits) {
             const int cls = classOfUnit[unit];
-            if (cls == 0)
-                continue;
             quint16 step = quint16(childOf(node, unit));
             if (step == 0 && node != 0)
                 step = asciiSteps_[std::size_t(nodes_[node].fail) * classes_ + cls] & kStepNode;
