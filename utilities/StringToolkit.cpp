@@ -849,7 +849,23 @@ qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set)
 qsizetype countOfDigitsInString(const QString& text)
 {
     qsizetype count = 0;
-    forEachCodePoint(text, [&](char32_t codePoint, qsizetype, qsizetype length) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // ASCII blocks of eight units counted at once; from the first block beyond ASCII on, code point
+    // by code point.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i belowZero = _mm_set1_epi16(short(u'0' - 1));
+    const __m128i aboveNine = _mm_set1_epi16(short(u'9' + 1));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(v, belowZero), _mm_cmplt_epi16(v, aboveNine));
+        count += std::popcount(unsigned(_mm_movemask_epi8(digits))) / 2;
+    }
+#endif
+    forEachCodePoint(QStringView(text).sliced(i), [&](char32_t codePoint, qsizetype, qsizetype length) {
         if (isDecimalDigit(codePoint))
             count += length;
     });

@@ -238,6 +238,15 @@ TEST(StringToolkit, WithoutPunctuationViewsWhatRemovePunctuationGives)
 TEST(StringToolkit, Counts)
 {
     EXPECT_EQ(countOfDigitsInString(u"a1b22"_s + kBoldOne), 5); // the non-BMP digit counts two
+    // Long texts are counted several units at a time: against extractDigits, whose length it is.
+    const QString alphabet = u"a09/: \u0661"_s + kBoldOne;
+    QRandomGenerator random(5);
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        for (int i = random.bounded(40); i > 0; --i)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        ASSERT_EQ(countOfDigitsInString(text), extractDigits(text).size()) << testing::PrintToString(text);
+    }
     EXPECT_EQ(countOfCharsFromCharSet(u"a,b;c,"_s, CharacterSet::fromMembers(u",;"_s)), 3);
     EXPECT_EQ(countOfCharsFromCharSet(kGrin + kBeam, CharacterSet::fromMembers(kGrin)), 2);
     EXPECT_EQ(countOfCharsFromCharSet(u""_s, CharacterSet::punctuation()), 0);
