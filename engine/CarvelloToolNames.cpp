@@ -1,9 +1,13 @@
 #include "engine/CarvelloTool.h"
 
 #include "engine/NameParts.h"
+#include "engine/TextCase.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
 #include "utilities/StringToolkit.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace carvello::engine {
 
@@ -22,7 +26,7 @@ const QString kSuffixBoundary = QStringLiteral(",. ");
 
 QString plainLower(const QString& text)
 {
-    return u::removePunctuation(text).toLower();
+    return lowerCased(u::removePunctuation(text));
 }
 
 // The pieces of s between single spaces, as countOfWords counts them.
@@ -36,12 +40,25 @@ bool isBoundary(QChar c)
     return kSuffixBoundary.contains(c);
 }
 
+// The first position of x in k (case-sensitive), -1 when none. Written out because it runs for
+// every lexicon suffix on every name line, where both texts are a word or two long and
+// QString::indexOf spends more on setting up its search than on searching.
+qsizetype firstIndexOf(QStringView k, QStringView x)
+{
+    const qsizetype last = k.size() - x.size();
+    for (qsizetype at = 0; at <= last; ++at) {
+        if (k[at] == x[0] && std::equal(x.begin() + 1, x.end(), k.begin() + at + 1))
+            return at;
+    }
+    return -1;
+}
+
 // Whether the suffix form x stands in the candidate k as a word of its own.
 bool suffixCounts(const QString& k, const QString& x)
 {
     if (x.isEmpty())
         return false;
-    const qsizetype at = k.indexOf(x);
+    const qsizetype at = firstIndexOf(k, x);
     if (at < 0)
         return false;
     if (x.size() == k.size())
@@ -70,10 +87,15 @@ QVariantMap nameParts(const QString& prefix, const QString& first, const QString
 {
     // A part not found is "", never absent (a line that is only a title leaves no words behind it).
     const auto part = [](const QString& text) { return text.isNull() ? kEmpty : text; };
-    return QVariantMap{
-        {NamePartKey::prefix, part(prefix)}, {NamePartKey::first, part(first)}, {NamePartKey::nick, part(nick)},
-        {NamePartKey::last, part(last)},     {NamePartKey::suffix, part(suffix)}, {NamePartKey::org, part(org)},
-    };
+    // Put in key order, each at the end: no temporaries, and no search for its place.
+    QVariantMap parts;
+    parts.insert(parts.cend(), NamePartKey::first, part(first));
+    parts.insert(parts.cend(), NamePartKey::last, part(last));
+    parts.insert(parts.cend(), NamePartKey::nick, part(nick));
+    parts.insert(parts.cend(), NamePartKey::org, part(org));
+    parts.insert(parts.cend(), NamePartKey::prefix, part(prefix));
+    parts.insert(parts.cend(), NamePartKey::suffix, part(suffix));
+    return parts;
 }
 
 QVariantMap emptyNameParts()
@@ -117,7 +139,10 @@ struct FirstLast {
     QString org;
 };
 
-FirstLast splitCouple(const QString& t, bool presumeDoubleFirst)
+// Reads the setting "nameParserPresumeDoubleFirst" when asked, only for the lines it decides.
+using PresumeDoubleFirst = std::function<bool()>;
+
+FirstLast splitCouple(const QString& t, const PresumeDoubleFirst& presumeDoubleFirst)
 {
     const qsizetype amp = t.indexOf(QLatin1Char('&'));
     const QString a = t.left(amp);
@@ -130,7 +155,7 @@ FirstLast splitCouple(const QString& t, bool presumeDoubleFirst)
     case 2:
         return {u::format("%@ & %@", a, w[0]), w[1], kEmpty};
     case 3:
-        if (presumeDoubleFirst)
+        if (presumeDoubleFirst())
             return {u::format("%@ & %@ %@", a, w[0], w[1]), w[2], kEmpty};
         return {u::format("%@ & %@", a, w[0]), w[1] + kSpace + w[2], kEmpty};
     case 4:
@@ -140,7 +165,7 @@ FirstLast splitCouple(const QString& t, bool presumeDoubleFirst)
     }
 }
 
-FirstLast splitPerson(const QString& t, bool presumeDoubleFirst)
+FirstLast splitPerson(const QString& t, const PresumeDoubleFirst& presumeDoubleFirst)
 {
     const QStringList w = wordsOf(t);
     switch (w.size()) {
@@ -153,7 +178,7 @@ FirstLast splitPerson(const QString& t, bool presumeDoubleFirst)
         return {w[0], w[1], kEmpty};
     case 3:
         // A short middle word is an initial of the first name.
-        if (w[1].size() <= 2 || presumeDoubleFirst)
+        if (w[1].size() <= 2 || presumeDoubleFirst())
             return {w[0] + kSpace + w[1], w[2], kEmpty};
         return {w[0], w[1] + kSpace + w[2], kEmpty};
     case 4:
@@ -290,7 +315,9 @@ QVariantMap CarvelloTool::parseName(const QString& line)
         t = t.mid(comma + 2) + kSpace + t.left(comma);
     }
 
-    const bool presumeDoubleFirst = defaults_.integerForKey(QStringLiteral("nameParserPresumeDoubleFirst")) == 1;
+    const PresumeDoubleFirst presumeDoubleFirst = [this] {
+        return defaults_.integerForKey(QStringLiteral("nameParserPresumeDoubleFirst")) == 1;
+    };
     const FirstLast names = t.contains(QLatin1Char('&')) ? splitCouple(t, presumeDoubleFirst)
                                                          : splitPerson(t, presumeDoubleFirst);
     return nameParts(prefix, u::clean(names.first), u::clean(nickname.nick), u::clean(names.last), suffix,

@@ -4,6 +4,7 @@
 
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
+#include "engine/TextCase.h"
 #include "model/Country.h"
 #include "model/Support.h"
 #include "platform/LocaleNames.h"
@@ -45,12 +46,20 @@ bool holdsCode(QStringView phrase, qsizetype length, std::span<const qsizetype> 
 }
 
 // Length of the part of the United Kingdom that the phrase names instead of the country, 0 when
-// none; "Wales" of New South Wales is Australian.
+// none; "Wales" of New South Wales is Australian. (Asked for every phrase judged as a country: the
+// parts are searched at once, and only where one occurs is it checked as a whole word.)
 qsizetype partOfUnitedKingdomLength(const QString& phrase)
 {
+    static const QStringList parts = {QStringLiteral("Scotland"), QStringLiteral("Wales"),
+                                      QStringLiteral("Northern Ireland")};
+    static const VocabularyIndex index(parts);
+    const VocabularyIndex::Matches matches = index.find(phrase);
     qsizetype best = 0;
-    for (const QString& part : {QStringLiteral("Scotland"), QStringLiteral("Wales"), QStringLiteral("Northern Ireland")}) {
-        for (qsizetype at = indexOfWholeWord(phrase, part); at >= 0; at = indexOfWholeWord(phrase, part, at + 1)) {
+    for (const qsizetype k : matches.found()) {
+        const QString& part = parts.at(k);
+        for (const qsizetype at : matches.positions(k)) {
+            if (!isWholeWordAt(phrase, part, at))
+                continue;
             if (part.startsWith(QLatin1Char('W')) && phrase.left(at).endsWith(QStringLiteral("South "), Qt::CaseInsensitive))
                 continue;
             best = std::max(best, part.size());
@@ -60,12 +69,24 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
     return best;
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 bool phraseNamesUnitedStates(const QString& phrase)
 {
     static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),
                                              QStringLiteral("country:us"), QStringLiteral("country: us")};
-    return containsTermAtWordEnd(phrase, usa) || wholePhrases.contains(phrase.toLower())
-        || containsTermAtWordEnd(phrase, usaDot);
+    // Both terms begin " u": without one in the phrase neither can end a word there. Lower-casing
+    // never shortens a text to less than half, so a long phrase is none of the whole phrases.
+    static const VocabularyIndex terms(QStringList{usa, usaDot});
+    const bool holdsTerm = terms.anyOccurrence(phrase, [](qsizetype, qsizetype) { return true; });
+    if (holdsTerm && containsTermAtWordEnd(phrase, usa))
+        return true;
+    if (phrase.size() <= 2 * QStringLiteral("country: us").size() && wholePhrases.contains(lowerCased(phrase)))
+        return true;
+    return holdsTerm && containsTermAtWordEnd(phrase, usaDot);
 }
 
 // Fields of a tab-separated row, read by cityLabelBeginIndex.
@@ -140,16 +161,22 @@ bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase,
 {
     if (phrase.isEmpty())
         return false;
-    const QString p = utilities::removePunctuation(phrase).toLower();
-    // Which row matches does not matter.
-    const VocabularyIndex::Matches matches = streetWordIndex_.find(p);
-    for (const qsizetype i : matches.found()) {
-        if (i % 2 == 1 && !includeAbbreviations)
-            continue;
-        if (occurrencesMatchWordForms(p, streetWordIndex_.word(i).size(), matches.positions(i)))
-            return true;
+    // The index ignores case as Qt does; lower-casing first only matters beyond ASCII (where it
+    // can change a text's length), so an ASCII phrase is searched as it stands.
+    utilities::PunctuationBuffer buffer;
+    QStringView p = utilities::withoutPunctuation(phrase, buffer);
+    QString lowered;
+    if (!isAscii(p)) {
+        lowered = p.toString().toLower();
+        p = lowered;
     }
-    return false;
+    // Which row matches does not matter, nor which occurrence.
+    return streetWordIndex_.anyOccurrence(p, [&](qsizetype i, qsizetype at) {
+        if (i % 2 == 1 && !includeAbbreviations)
+            return false;
+        const qsizetype one[] = {at};
+        return occurrencesMatchWordForms(p, streetWordIndex_.word(i).size(), one);
+    });
 }
 
 qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
@@ -184,7 +211,7 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
     // Only a country with a name or code in the phrase, or the one coded GB (its parts), can
     // match; they are judged in the store's order, as every country would be.
     const CountryTable& table = countryTable();
-    const QString foldedPhrase = phrase.toCaseFolded();
+    const QString foldedPhrase = caseFolded(phrase);
     const VocabularyIndex::Matches names = table.foldedNames.find(foldedPhrase);
     const VocabularyIndex::Matches codes = table.codes.find(phrase);
     std::vector<qsizetype> candidates = codes.found();

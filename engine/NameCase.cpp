@@ -66,7 +66,14 @@ QString desiredCase(const QString& text, qlonglong nameCase, qlonglong nameCaseR
 
 QString desiredCase(const QString& text, const platform::UserDefaults& defaults)
 {
-    return desiredCase(text, defaults.integerForKey(nameCaseKey), defaults.integerForKey(nameCaseRuleKey));
+    // A setting is read only when its answer can matter (each read costs a locked lookup, and this
+    // runs for every field of every analysis); the rule only when a case is asked for.
+    if (text.isNull() || text.size() <= 3)
+        return text;
+    const qlonglong nameCase = defaults.integerForKey(nameCaseKey);
+    if (nameCase < 1 || nameCase > 3)
+        return text;
+    return desiredCase(text, nameCase, defaults.integerForKey(nameCaseRuleKey));
 }
 
 QString desiredCase(const QString& text)

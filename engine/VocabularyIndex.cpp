@@ -10,16 +10,6 @@ namespace carvello::engine {
 
 namespace {
 
-// The unit as Qt::CaseInsensitive compares it. Case folding keeps a BMP character in the BMP, so
-// the text keeps its length; a surrogate folds to itself, and so never meets a unit of a word
-// without surrogates, which is all the automaton holds.
-char16_t folded(char16_t unit)
-{
-    if (unit < 0x80)
-        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
-    return char16_t(QChar::toCaseFolded(char32_t(unit)));
-}
-
 bool holdsSurrogate(const QString& word)
 {
     return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSurrogate(); });
@@ -27,25 +17,8 @@ bool holdsSurrogate(const QString& word)
 
 } // namespace
 
-// The two steps of the scan, kept inline in it.
-Q_ALWAYS_INLINE char16_t VocabularyIndex::unitOf(QChar c) const
+int VocabularyIndex::childBySearch(const Node& n, char16_t unit) const
 {
-    return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode();
-}
-
-Q_ALWAYS_INLINE int VocabularyIndex::childOf(int node, char16_t unit) const
-{
-    if (node == 0 && unit < 0x80)
-        return rootAscii_[unit];
-    const Node& n = nodes_[node];
-    if (n.childEnd - n.childBegin <= 8) {
-        // Most nodes inside a word have one child or a few.
-        for (qsizetype k = n.childBegin; k < n.childEnd; ++k) {
-            if (childUnits_[k] == unit)
-                return childNodes_[k];
-        }
-        return 0;
-    }
     const auto begin = childUnits_.begin() + n.childBegin;
     const auto end = childUnits_.begin() + n.childEnd;
     const auto it = std::lower_bound(begin, end, unit);
@@ -120,23 +93,27 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
     for (std::size_t n = 0; n < drafts.size(); ++n) {
         Draft& draft = drafts[n];
         std::sort(draft.children.begin(), draft.children.end());
-        nodes_[n].childBegin = qsizetype(childUnits_.size());
+        nodes_[n].childBegin = int(childUnits_.size());
         for (const auto& [unit, child] : draft.children) {
             childUnits_.push_back(unit);
             childNodes_.push_back(child);
         }
-        nodes_[n].childEnd = qsizetype(childUnits_.size());
+        nodes_[n].childEnd = int(childUnits_.size());
         std::sort(draft.ends.begin(), draft.ends.end());
-        nodes_[n].outputBegin = qsizetype(outputs_.size());
+        nodes_[n].outputBegin = int(outputs_.size());
         outputs_.insert(outputs_.end(), draft.ends.begin(), draft.ends.end());
-        nodes_[n].outputEnd = qsizetype(outputs_.size());
+        nodes_[n].outputEnd = int(outputs_.size());
+        if (nodes_[n].outputEnd > nodes_[n].outputBegin)
+            nodes_[n].firstOutput = int(n);
     }
     for (qsizetype k = nodes_[0].childBegin; k < nodes_[0].childEnd; ++k) {
         if (childUnits_[k] < 0x80)
             rootAscii_[childUnits_[k]] = childNodes_[k];
     }
 
-    // Failure and output links, breadth first.
+    // Failure and output links, breadth first (which the step table's rows need too).
+    std::vector<int> order;
+    order.reserve(nodes_.size());
     std::deque<int> queue;
     for (qsizetype k = nodes_[0].childBegin; k < nodes_[0].childEnd; ++k) {
         nodes_[childNodes_[k]].fail = 0;
@@ -145,6 +122,7 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
     while (!queue.empty()) {
         const int node = queue.front();
         queue.pop_front();
+        order.push_back(node);
         for (qsizetype k = nodes_[node].childBegin; k < nodes_[node].childEnd; ++k) {
             const char16_t unit = childUnits_[k];
             const int child = childNodes_[k];
@@ -157,9 +135,47 @@ void VocabularyIndex::build(const std::vector<std::pair<QString, qsizetype>>& fo
             nodes_[child].fail = next;
             const Node& fallback = nodes_[next];
             nodes_[child].nextOutput = fallback.outputEnd > fallback.outputBegin ? next : fallback.nextOutput;
+            if (nodes_[child].firstOutput < 0)
+                nodes_[child].firstOutput = nodes_[child].nextOutput;
             queue.push_back(child);
         }
     }
+    buildAsciiSteps(order);
+}
+
+void VocabularyIndex::buildAsciiSteps(const std::vector<int>& breadthFirst)
+{
+    if (nodes_.size() > kStepNode)
+        return;
+    // A class per ASCII unit that some word holds; an upper-case letter shares its lower-case
+    // letter's class when case is ignored.
+    quint8 classOfUnit[128] = {};
+    std::vector<char16_t> classUnits; // one unit per class, class 1 first
+    for (const char16_t unit : childUnits_) {
+        if (unit < 0x80 && classOfUnit[unit] == 0) {
+            classOfUnit[unit] = quint8(classes_++);
+            classUnits.push_back(unit);
+        }
+    }
+    for (char16_t c = 0; c < 0x80; ++c)
+        asciiClass_[c] = classOfUnit[unitOf(QChar(c))];
+    // Row by row, parents and fail targets before their nodes: a node's step is its child, else
+    // the step of its fail node (the root's: its child, else the root).
+    asciiSteps_.assign(nodes_.size() * classes_, 0);
+    const auto fillRow = [&](int node) {
+        for (const char16_t unit : classUnits) {
+            const int cls = classOfUnit[unit];
+            quint16 step = quint16(childOf(node, unit));
+            if (step == 0 && node != 0)
+                step = asciiSteps_[std::size_t(nodes_[node].fail) * classes_ + cls] & kStepNode;
+            if (nodes_[step].firstOutput >= 0)
+                step |= kStepEndsWord;
+            asciiSteps_[std::size_t(node) * classes_ + cls] = step;
+        }
+    };
+    fillRow(0);
+    for (const int node : breadthFirst)
+        fillRow(node);
 }
 
 VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
@@ -169,30 +185,10 @@ VocabularyIndex::Matches VocabularyIndex::find(QStringView text) const
         return matches;
 
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> hits; // (list position, text position)
-    if (nodes_.size() > 1) {
-        int node = 0;
-        for (qsizetype j = 0; j < text.size(); ++j) {
-            const char16_t unit = unitOf(text[j]);
-            int next = childOf(node, unit);
-            while (next == 0 && node != 0) {
-                node = nodes_[node].fail;
-                next = childOf(node, unit);
-            }
-            node = next;
-            const Node& here = nodes_[node];
-            for (int o = here.outputEnd > here.outputBegin ? node : here.nextOutput; o >= 0; o = nodes_[o].nextOutput) {
-                for (qsizetype k = nodes_[o].outputBegin; k < nodes_[o].outputEnd; ++k) {
-                    const qsizetype listPosition = outputs_[k];
-                    hits.emplace_back(listPosition, j - words_.at(listPosition).size() + 1);
-                }
-            }
-        }
-    }
-    for (const qsizetype i : others_) {
-        const QString& word = words_.at(i);
-        for (qsizetype p = text.indexOf(word, 0, cs_); p >= 0; p = text.indexOf(word, p + 1, cs_))
-            hits.emplace_back(i, p);
-    }
+    anyOccurrence(text, [&hits](qsizetype listPosition, qsizetype position) {
+        hits.emplace_back(listPosition, position);
+        return false;
+    });
     if (hits.empty())
         return matches;
 

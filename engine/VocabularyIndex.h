@@ -56,21 +56,53 @@ public:
     // Every occurrence of every word in the text; nothing for a null or empty text.
     Matches find(QStringView text) const;
 
+    // Calls visit(i, position) for the occurrences that find gives, in no set order, until visit
+    // answers true; true when it did. For callers that ask whether some occurrence will do, without
+    // gathering and sorting them all. False for a null or empty text.
+    template <typename Visit>
+    bool anyOccurrence(QStringView text, Visit&& visit) const;
+
 private:
     struct Node {
-        qsizetype childBegin = 0; // children in childUnits_/childNodes_, sorted by unit
-        qsizetype childEnd = 0;
-        int fail = 0;             // longest proper suffix that is also a path from the root
-        int nextOutput = -1;      // nearest node on the fail chain that ends a word
-        qsizetype outputBegin = 0; // words ending here, in outputs_
-        qsizetype outputEnd = 0;
+        int childBegin = 0;  // children in childUnits_/childNodes_, sorted by unit
+        int childEnd = 0;
+        int fail = 0;        // longest proper suffix that is also a path from the root
+        int nextOutput = -1; // nearest node on the fail chain that ends a word
+        int firstOutput = -1; // the node itself when it ends a word, else nextOutput
+        int outputBegin = 0; // words ending here, in outputs_
+        int outputEnd = 0;
     };
 
+    // The unit as Qt::CaseInsensitive compares it. Case folding keeps a BMP character in the BMP,
+    // so the text keeps its length; a surrogate folds to itself, and so never meets a unit of a
+    // word without surrogates, which is all the automaton holds.
+    static char16_t folded(char16_t unit)
+    {
+        if (unit < 0x80)
+            return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+        return char16_t(QChar::toCaseFolded(char32_t(unit)));
+    }
     // The unit as the automaton compares it (case-folded when case is ignored).
-    char16_t unitOf(QChar c) const;
+    char16_t unitOf(QChar c) const { return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode(); }
     // The node reached from the node by the unit, 0 (the root) when none.
-    int childOf(int node, char16_t unit) const;
+    int childOf(int node, char16_t unit) const
+    {
+        if (node == 0 && unit < 0x80)
+            return rootAscii_[unit];
+        const Node& n = nodes_[node];
+        if (n.childEnd - n.childBegin <= 8) {
+            // Most nodes inside a word have one child or a few.
+            for (int k = n.childBegin; k < n.childEnd; ++k) {
+                if (childUnits_[k] == unit)
+                    return childNodes_[k];
+            }
+            return 0;
+        }
+        return childBySearch(n, unit);
+    }
+    int childBySearch(const Node& n, char16_t unit) const;
     void build(const std::vector<std::pair<QString, qsizetype>>& folded);
+    void buildAsciiSteps(const std::vector<int>& breadthFirst);
 
     QStringList words_;
     Qt::CaseSensitivity cs_ = Qt::CaseInsensitive;
@@ -81,6 +113,64 @@ private:
     std::vector<int> childNodes_;
     std::vector<qsizetype> outputs_; // list positions
     int rootAscii_[128] = {};        // the root's children for ASCII units, 0 for none
+    // The whole step, fail links included, for an ASCII unit of the text, at node * classes_ + the
+    // unit's class: the node reached, marked when a word ends there (itself or on its fail chain).
+    // Units no word holds share class 0, which leads to the root. (Empty when the automaton has
+    // more nodes than the mark leaves room for.)
+    static constexpr quint16 kStepEndsWord = 0x8000;
+    static constexpr quint16 kStepNode = 0x7FFF;
+    std::vector<quint16> asciiSteps_;
+    quint8 asciiClass_[128] = {};
+    int classes_ = 1;
 };
+
+template <typename Visit>
+bool VocabularyIndex::anyOccurrence(QStringView text, Visit&& visit) const
+{
+    if (text.isEmpty() || words_.isEmpty())
+        return false;
+    if (nodes_.size() > 1) {
+        // The members the loop reads, held where the compiler need not reload them after a visit.
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.data());
+        const qsizetype size = text.size();
+        const quint16* steps = asciiSteps_.empty() ? nullptr : asciiSteps_.data();
+        const quint8* asciiClass = asciiClass_;
+        const std::size_t classes = std::size_t(classes_);
+        const Node* nodes = nodes_.data();
+        int node = 0;
+        for (qsizetype j = 0; j < size; ++j) {
+            const char16_t raw = units[j];
+            if (raw < 0x80 && steps) {
+                const quint16 step = steps[std::size_t(node) * classes + asciiClass[raw]];
+                node = step & kStepNode;
+                if (!(step & kStepEndsWord))
+                    continue;
+            } else {
+                const char16_t unit = unitOf(QChar(raw));
+                int next = childOf(node, unit);
+                while (next == 0 && node != 0) {
+                    node = nodes_[node].fail;
+                    next = childOf(node, unit);
+                }
+                node = next;
+            }
+            for (int o = nodes[node].firstOutput; o >= 0; o = nodes[o].nextOutput) {
+                for (int k = nodes[o].outputBegin; k < nodes[o].outputEnd; ++k) {
+                    const qsizetype listPosition = outputs_[k];
+                    if (visit(listPosition, j - words_.at(listPosition).size() + 1))
+                        return true;
+                }
+            }
+        }
+    }
+    for (const qsizetype i : others_) {
+        const QString& word = words_.at(i);
+        for (qsizetype p = text.indexOf(word, 0, cs_); p >= 0; p = text.indexOf(word, p + 1, cs_)) {
+            if (visit(i, p))
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace carvello::engine

@@ -1,15 +1,22 @@
 #include "utilities/StringToolkit.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace carvello::utilities {
 
@@ -44,34 +51,115 @@ QString textOf(const QString& text, QStringView view)
 
 // Calls visit(codePoint, position, length) for each code point; a lone surrogate is its own one.
 template <typename Visit>
-void forEachCodePoint(QStringView text, Visit&& visit)
+Q_ALWAYS_INLINE void forEachCodePoint(QStringView text, Visit&& visit)
 {
+    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
-        char32_t codePoint = text[i].unicode();
-        qsizetype length = 1;
-        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            length = 2;
+        const char16_t unit = units[i];
+        if (!QChar::isSurrogate(unit)) [[likely]] {
+            visit(char32_t(unit), i, 1);
+            ++i;
+            continue;
         }
-        visit(codePoint, i, length);
-        i += length;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            visit(QChar::surrogateToUcs4(unit, units[i + 1]), i, 2);
+            i += 2;
+            continue;
+        }
+        visit(char32_t(unit), i, 1);
+        ++i;
     }
 }
 
-bool isDecimalDigit(char32_t codePoint)
+bool isDecimalDigitSlow(char32_t codePoint)
 {
     return QChar::isDigit(codePoint);
 }
 
-bool isAlphanumeric(char32_t codePoint)
+bool isAlphanumericSlow(char32_t codePoint)
 {
     return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
 }
 
-bool isPunctuation(char32_t codePoint)
+bool isPunctuationSlow(char32_t codePoint)
 {
     return QChar::isPunct(codePoint);
+}
+
+// The ASCII members of a class, looked up in a table: these tests run for every character of
+// every row, and nearly all of them are ASCII. (A test holds the tables to Qt's own answers.)
+struct AsciiTable {
+    constexpr explicit AsciiTable(std::string_view members)
+    {
+        for (const char c : members)
+            member[static_cast<unsigned char>(c)] = true;
+    }
+    bool member[0x80] = {};
+};
+
+// General categories P*: the ASCII symbols $ + < = > ^ ` | ~ are no punctuation.
+constexpr AsciiTable kAsciiPunctuation("!\"#%&'()*,-./:;?@[\\]_{}");
+constexpr AsciiTable kAsciiAlphanumerics("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+inline bool isDecimalDigit(char32_t codePoint)
+{
+    return codePoint < 0x80 ? codePoint >= u'0' && codePoint <= u'9' : isDecimalDigitSlow(codePoint);
+}
+
+inline bool isAlphanumeric(char32_t codePoint)
+{
+    return codePoint < 0x80 ? kAsciiAlphanumerics.member[codePoint] : isAlphanumericSlow(codePoint);
+}
+
+inline bool isPunctuation(char32_t codePoint)
+{
+    return codePoint < 0x80 ? kAsciiPunctuation.member[codePoint] : isPunctuationSlow(codePoint);
+}
+
+// The length of the code point at i (2 for a surrogate pair, else 1) and the code point itself.
+Q_ALWAYS_INLINE qsizetype codePointAt(const char16_t* units, qsizetype i, qsizetype size, char32_t& codePoint)
+{
+    const char16_t unit = units[i];
+    if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) [[unlikely]] {
+        codePoint = QChar::surrogateToUcs4(unit, units[i + 1]);
+        return 2;
+    }
+    codePoint = unit;
+    return 1;
+}
+
+// The units of the code points in [from, size) that keep answers true for, written to out; the
+// number written.
+template <typename Predicate>
+qsizetype writeKept(const char16_t* units, qsizetype from, qsizetype size, Predicate&& keep, char16_t* out)
+{
+    qsizetype written = 0;
+    char32_t codePoint = 0;
+    for (qsizetype i = from, length = 0; i < size; i += length) {
+        length = codePointAt(units, i, size, codePoint);
+        if (keep(codePoint)) {
+            out[written++] = units[i];
+            if (length == 2)
+                out[written++] = units[i + 1];
+        }
+    }
+    return written;
+}
+
+// The position of the first code point that keep answers false for, size when none; length is
+// that code point's length.
+template <typename Predicate>
+qsizetype firstDropped(const char16_t* units, qsizetype size, Predicate&& keep, qsizetype& length)
+{
+    char32_t codePoint = 0;
+    qsizetype i = 0;
+    for (; i < size; i += length) {
+        length = codePointAt(units, i, size, codePoint);
+        if (!keep(codePoint))
+            break;
+    }
+    return i;
 }
 
 template <typename Predicate>
@@ -79,43 +167,90 @@ QString keepCodePoints(const QString& text, Predicate&& keep)
 {
     if (text.isNull())
         return {};
-    // Runs of kept code points are copied at once, and a text that keeps every one is answered as
-    // it is: these run on every row, and most rows keep nearly everything.
-    QString result;
-    qsizetype runStart = 0;
-    bool dropped = false;
-    forEachCodePoint(text, [&](char32_t codePoint, qsizetype position, qsizetype length) {
-        if (keep(codePoint))
-            return;
-        if (!dropped) {
-            result.reserve(text.size());
-            dropped = true;
-        }
-        result.append(QStringView(text).sliced(runStart, position - runStart));
-        runStart = position + length;
-    });
-    if (!dropped)
+    // A text that keeps every code point is answered as it is, and any other is written into one
+    // buffer of its size: these run on every row, and most rows keep nearly everything.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype length = 0;
+    const qsizetype dropped = firstDropped(units, size, keep, length);
+    if (dropped == size)
         return text;
-    result.append(QStringView(text).sliced(runStart));
+    QString result(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    std::copy(units, units + dropped, out);
+    result.truncate(dropped + writeKept(units, dropped + length, size, keep, out + dropped));
     return present(result);
 }
 
-// Maps some characters to a space, collapses runs of spaces and trims spaces at both ends, in one
-// pass: the same as replacing "  " by " " until none is left, then trimming.
-template <typename BecomesSpace>
-QString collapseSpaces(const QString& text, BecomesSpace&& becomesSpace)
+// The start of the first block of eight units that may hold one of a, b, c or two spaces in a
+// row, checked eight units at a time where SSE2 is there; 0 without it. (A text already in the
+// form clean and squeeze give is nearly always passed over whole.)
+qsizetype blocksWithoutSpaceWork(const char16_t* units, qsizetype size, char16_t a, char16_t b, char16_t c)
 {
-    QString result;
-    result.reserve(text.size());
-    for (QChar c : text) {
-        if (becomesSpace(c.unicode()))
-            c = QChar(kSpace);
-        if (c == kSpace && (result.isEmpty() || result.back() == kSpace))
-            continue; // a leading space or the second of a run
-        result.append(c);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(short(kSpace));
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    const __m128i wantC = _mm_set1_epi16(short(c));
+    for (; i + 9 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 1));
+        const __m128i doubled = _mm_and_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(next, space));
+        const __m128i turned = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, wantA), _mm_cmpeq_epi16(v, wantB)),
+                                            _mm_cmpeq_epi16(v, wantC));
+        if (_mm_movemask_epi8(_mm_or_si128(doubled, turned)) != 0)
+            break;
     }
-    if (!result.isEmpty() && result.back() == kSpace)
-        result.chop(1);
+#endif
+    return i;
+}
+
+// Maps some characters to a space, collapses runs of spaces and trims spaces at both ends, in one
+// pass: the same as replacing "  " by " " until none is left, then trimming. A text already in that
+// form is answered as it is, and any other is written into one buffer of the text's size: this runs
+// several times on every row.
+template <typename BecomesSpace>
+QString collapseSpaces(const QString& text, char16_t a, char16_t b, char16_t c, BecomesSpace&& becomesSpace)
+{
+    const qsizetype size = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    // The part before the first unit that does not stay as it is; the blocks that hold no unit
+    // turning into a space and no two spaces in a row are passed over first.
+    qsizetype kept = size == 0 || in[0] == kSpace ? 0 : blocksWithoutSpaceWork(in, size, a, b, c);
+    bool afterSpace = kept == 0 || in[kept - 1] == kSpace; // a space at the start goes
+    for (; kept < size; ++kept) {
+        const char16_t c = in[kept];
+        if (c == kSpace) {
+            if (afterSpace)
+                break;
+            afterSpace = true;
+        } else if (becomesSpace(c)) {
+            break;
+        } else {
+            afterSpace = false;
+        }
+    }
+    if (kept == size) {
+        if (size > 0 && in[size - 1] == kSpace)
+            return text.first(size - 1); // not empty: a space at the start would have stopped the walk
+        return present(text);
+    }
+    QString result(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    std::copy(in, in + kept, out);
+    qsizetype written = kept;
+    for (qsizetype i = kept; i < size; ++i) {
+        char16_t c = in[i];
+        if (becomesSpace(c))
+            c = kSpace;
+        if (c == kSpace && (written == 0 || out[written - 1] == kSpace))
+            continue; // a leading space or the second of a run
+        out[written++] = c;
+    }
+    if (written > 0 && out[written - 1] == kSpace)
+        --written;
+    result.truncate(written);
     return present(result);
 }
 
@@ -144,6 +279,13 @@ QStringView removeLeadingXsView(QStringView text, QStringView x)
 {
     if (x.isEmpty())
         return text;
+    if (x.size() == 1) {
+        // Unit by unit: callers mostly take runs of one character.
+        qsizetype begin = 0;
+        while (begin < text.size() && text[begin] == x.front())
+            ++begin;
+        return text.sliced(begin);
+    }
     while (text.size() >= x.size() && text.startsWith(x))
         text = text.sliced(x.size());
     return text;
@@ -153,23 +295,37 @@ QStringView removeTrailingXsView(QStringView text, QStringView x)
 {
     if (x.isEmpty())
         return text;
+    if (x.size() == 1) {
+        qsizetype end = text.size();
+        while (end > 1 && text[end - 1] == x.front())
+            --end;
+        return text.first(end);
+    }
     while (text.size() > x.size() && text.endsWith(x))
         text.chop(x.size());
     return text;
 }
 
+// removeLeadingXsView then removeTrailingXsView for a one-unit x, comparing units: this runs for
+// every frame character of every value scrubbed.
+QStringView removeUnitAtEdges(QStringView text, char16_t x)
+{
+    qsizetype begin = 0;
+    while (begin < text.size() && text[begin].unicode() == x)
+        ++begin;
+    qsizetype end = text.size();
+    while (end - begin > 1 && text[end - 1].unicode() == x)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 QStringView removeFrameCharsView(QStringView text)
 {
     static constexpr char16_t frameChars[] = {u'#', u'*', u'-', u'=', u'|', u'\\', u'/'};
-    for (const char16_t& frame : frameChars) {
-        const QStringView x(&frame, 1);
-        text = removeTrailingXsView(removeLeadingXsView(text, x), x);
-    }
-    static constexpr char16_t plus = u'+';
-    if (!text.isEmpty() && text.back() == plus) {
-        const QStringView x(&plus, 1);
-        text = removeTrailingXsView(removeLeadingXsView(text, x), x);
-    }
+    for (const char16_t frame : frameChars)
+        text = removeUnitAtEdges(text, frame);
+    if (!text.isEmpty() && text.back() == u'+')
+        text = removeUnitAtEdges(text, u'+');
     return text;
 }
 
@@ -368,6 +524,93 @@ QString literalReplaceAll(const QString& text, const QString& x, const QString& 
     return hasSelfOverlap(x, cs) ? replaceInRoundsUntilNone(once, x, y, cs) : rewriteUntilNone(once, x, y, cs);
 }
 
+// The first position in [from, end) whose unit is a, b or beyond ASCII, end when none: the
+// candidates of a case-insensitive search, eight units at a time where SSE2 is there.
+qsizetype nextCandidate(const char16_t* units, qsizetype from, qsizetype end, char16_t a, char16_t b)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    for (; i + 8 <= end; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i equal = _mm_or_si128(_mm_cmpeq_epi16(v, wantA), _mm_cmpeq_epi16(v, wantB));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), _mm_setzero_si128());
+        const unsigned mask = unsigned(_mm_movemask_epi8(equal)) | (~unsigned(_mm_movemask_epi8(ascii)) & 0xFFFFu);
+        if (mask != 0)
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < end; ++i) {
+        const char16_t unit = units[i];
+        if (unit == a || unit == b || unit >= 0x80)
+            return i;
+    }
+    return end;
+}
+
+// Finds x in texts as QString::replace finds it, for an x without surrogates when case is ignored:
+// then a surrogate of the text, folded or not, never meets a unit of x, and every other unit folds
+// on its own, so the text is folded unit by unit as it is read (ASCII without a table).
+class LiteralSearch {
+public:
+    LiteralSearch(QStringView x, Qt::CaseSensitivity cs) : x_(x), cs_(cs)
+    {
+        if (cs_ == Qt::CaseInsensitive) {
+            plain_ = std::none_of(x.begin(), x.end(), [](QChar c) { return c.isSurrogate(); });
+            first_ = foldedUnit(x.front().unicode());
+        }
+    }
+
+    // False when case is ignored and x holds a surrogate: folding a pair depends on its
+    // neighbours, so such a search is left to QString itself.
+    bool isPlain() const { return plain_; }
+
+    // The first occurrence at or after from, -1 when none.
+    qsizetype indexIn(QStringView text, qsizetype from) const
+    {
+        if (cs_ == Qt::CaseSensitive)
+            return text.indexOf(x_, from, cs_);
+        const qsizetype m = x_.size();
+        const qsizetype last = text.size() - m;
+        const char16_t* units = text.utf16();
+        const char16_t* x = x_.utf16();
+        const char16_t first = first_;
+        // The ASCII units that fold to the first unit of x, tested as they stand; any other unit
+        // is folded first.
+        const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 0x20) : first;
+        for (qsizetype i = from; i <= last; ++i) {
+            i = nextCandidate(units, i, text.size(), first, firstUpper);
+            if (i > last)
+                break;
+            if (foldedUnit(units[i]) != first)
+                continue;
+            qsizetype k = 1;
+            while (k < m && foldedUnit(units[i + k]) == foldedUnit(x[k]))
+                ++k;
+            if (k == m)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    static char16_t foldedUnit(char16_t unit)
+    {
+        if (unit < 0x80)
+            return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+        if (QChar::isSurrogate(unit))
+            return unit;
+        return char16_t(QChar::toCaseFolded(char32_t(unit)));
+    }
+
+    QStringView x_;
+    Qt::CaseSensitivity cs_;
+    bool plain_ = true;
+    char16_t first_ = 0; // the first unit of x, folded
+};
+
 // --- URLs ---
 
 bool isUnreservedAscii(char16_t c)
@@ -462,14 +705,14 @@ QString clean(const QString& text)
 {
     if (text.isNull())
         return {};
-    return collapseSpaces(text, [](char16_t c) { return c == kNoBreakSpace || c == kTab; });
+    return collapseSpaces(text, kNoBreakSpace, kTab, kTab, [](char16_t c) { return c == kNoBreakSpace || c == kTab; });
 }
 
 QString squeeze(const QString& text)
 {
     if (text.isNull())
         return {};
-    return collapseSpaces(text, [](char16_t c) { return c == kTab || c == kCR || c == kLF; });
+    return collapseSpaces(text, kTab, kCR, kLF, [](char16_t c) { return c == kTab || c == kCR || c == kLF; });
 }
 
 QString cvClean(const QString& text)
@@ -505,12 +748,10 @@ QString scrub(const QString& text)
 {
     if (text.isNull())
         return {};
-    static constexpr char16_t comma = u',';
-    static constexpr char16_t fullStop = u'.';
     QStringView view = cleanTrailingEdgeView(cleanLeadingEdgeView(text));
     view = removeFrameCharsView(view);
-    view = removeTrailingXsView(removeLeadingXsView(view, QStringView(&comma, 1)), QStringView(&comma, 1));
-    view = removeTrailingXsView(removeLeadingXsView(view, QStringView(&fullStop, 1)), QStringView(&fullStop, 1));
+    view = removeUnitAtEdges(view, u',');
+    view = removeUnitAtEdges(view, u'.');
     view = cleanTrailingEdgeView(cleanLeadingEdgeView(view));
     return textOf(text, view);
 }
@@ -567,17 +808,32 @@ QString removeAllSpaces(const QString& text)
 
 QString extractDigits(const QString& text)
 {
-    return keepCodePoints(text, isDecimalDigit);
+    return keepCodePoints(text, [](char32_t codePoint) { return isDecimalDigit(codePoint); });
 }
 
 QString extractAlphanumerics(const QString& text)
 {
-    return keepCodePoints(text, isAlphanumeric);
+    return keepCodePoints(text, [](char32_t codePoint) { return isAlphanumeric(codePoint); });
 }
 
 QString removePunctuation(const QString& text)
 {
     return keepCodePoints(text, [](char32_t codePoint) { return !isPunctuation(codePoint); });
+}
+
+QStringView withoutPunctuation(QStringView text, PunctuationBuffer& buffer)
+{
+    const auto keep = [](char32_t codePoint) { return !isPunctuation(codePoint); };
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype length = 0;
+    const qsizetype dropped = firstDropped(units, size, keep, length);
+    if (dropped == size)
+        return text;
+    buffer.resize(size);
+    std::copy(units, units + dropped, buffer.data());
+    const qsizetype written = dropped + writeKept(units, dropped + length, size, keep, buffer.data() + dropped);
+    return QStringView(buffer.data(), written);
 }
 
 qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set)
@@ -592,7 +848,28 @@ qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set)
 
 qsizetype countOfDigitsInString(const QString& text)
 {
-    return countOfCharsFromCharSet(text, CharacterSet(isDecimalDigit));
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // ASCII blocks of eight units counted at once; from the first block beyond ASCII on, code point
+    // by code point.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i belowZero = _mm_set1_epi16(short(u'0' - 1));
+    const __m128i aboveNine = _mm_set1_epi16(short(u'9' + 1));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(v, belowZero), _mm_cmplt_epi16(v, aboveNine));
+        count += std::popcount(unsigned(_mm_movemask_epi8(digits))) / 2;
+    }
+#endif
+    forEachCodePoint(QStringView(text).sliced(i), [&](char32_t codePoint, qsizetype, qsizetype length) {
+        if (isDecimalDigit(codePoint))
+            count += length;
+    });
+    return count;
 }
 
 qsizetype countOfWords(const QString& text)
@@ -618,9 +895,17 @@ qsizetype occurencesOfSubstringOptions(const QString& text, const QString& x, Se
         return 0;
     const Qt::CaseSensitivity cs = options.testFlag(SearchOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                   : Qt::CaseSensitive;
+    if (x.size() == 1 && cs == Qt::CaseSensitive)
+        return QStringView(text).count(x.front()); // one unit: occurrences cannot overlap
     qsizetype count = 0;
-    for (qsizetype position = text.indexOf(x, 0, cs); position >= 0;
-         position = text.indexOf(x, position + x.size(), cs))
+    const LiteralSearch search(x, cs);
+    if (!search.isPlain()) {
+        for (qsizetype position = text.indexOf(x, 0, cs); position >= 0;
+             position = text.indexOf(x, position + x.size(), cs))
+            ++count;
+        return count;
+    }
+    for (qsizetype position = search.indexIn(text, 0); position >= 0; position = search.indexIn(text, position + x.size()))
         ++count;
     return count;
 }
@@ -633,6 +918,13 @@ bool containsAnyCharacterFrom(const QString& text, const QString& other)
         return false;
     const QString& shorter = other.size() < text.size() ? other : text;
     const QString& longer = other.size() < text.size() ? text : other;
+    if (shorter.size() <= 32 && std::none_of(shorter.begin(), shorter.end(), [](QChar c) { return c.isSurrogate(); })) {
+        // The usual call: a short fixed set of characters. Without surrogates among them, a unit of
+        // the other text that is a surrogate is never shared, and any other unit is a character.
+        return std::any_of(longer.begin(), longer.end(), [&](QChar c) {
+            return !c.isSurrogate() && std::find(shorter.begin(), shorter.end(), c) != shorter.end();
+        });
+    }
     const CharacterSet members = CharacterSet::fromMembers(longer);
     bool found = false;
     forEachCodePoint(shorter, [&](char32_t codePoint, qsizetype, qsizetype) {
@@ -716,8 +1008,27 @@ QString replaceAllLiteral(const QString& text, const QString& x, const QString& 
 {
     if (text.isNull() || x.isEmpty())
         return text;
-    QString result = text;
-    result.replace(x, y, caseSensitivity(ignoreCase));
+    const Qt::CaseSensitivity cs = caseSensitivity(ignoreCase);
+    const LiteralSearch search(x, cs);
+    if (!search.isPlain()) {
+        QString result = text;
+        result.replace(x, y, cs);
+        return present(result);
+    }
+    // QString::replace prepares a matcher even when x does not occur, and most calls here find
+    // nothing: the occurrences are searched first, the result built only when there is one.
+    qsizetype at = search.indexIn(text, 0);
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + std::max<qsizetype>(0, y.size() - x.size()));
+    qsizetype copied = 0;
+    for (; at >= 0; at = search.indexIn(text, copied)) {
+        result.append(QStringView(text).sliced(copied, at - copied));
+        result.append(y);
+        copied = at + x.size();
+    }
+    result.append(QStringView(text).sliced(copied));
     return present(result);
 }
 

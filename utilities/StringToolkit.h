@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -102,6 +104,14 @@ QString extractAlphanumerics(const QString& text);
 
 // The text without punctuation (P*) characters.
 QString removePunctuation(const QString& text);
+
+// Room for withoutPunctuation's answer (on the stack for a row of ordinary length).
+using PunctuationBuffer = QVarLengthArray<char16_t, 256>;
+
+// removePunctuation for callers that only read the answer, without building a QString: the text itself when it holds no
+// punctuation, else the buffer's contents (valid while the buffer is left alone). An absent
+// text gives an absent view.
+QStringView withoutPunctuation(QStringView text, PunctuationBuffer& buffer);
 
 // Code units of the text that belong to the set (a member outside the BMP counts two); 0 for "".
 qsizetype countOfCharsFromCharSet(const QString& text, const CharacterSet& set);

@@ -882,6 +882,55 @@ TEST(VocabularyIndex, AgreesWithQtOnGeneratedTexts)
     }
 }
 
+// Case-sensitive indexes, and anyOccurrence, which must visit exactly what find gathers (until
+// told to stop): generated texts over ASCII and the units whose folding is special.
+TEST(VocabularyIndex, CaseSensitiveIndexAndAnyOccurrenceAgreeWithFind)
+{
+    const QStringList alphabet = {"a", "A", "b", " ", "k", "K", "\u212A", "\u00E9", "\u00C9", "\U00010400", "."};
+    Random random(20261220);
+    const auto text = [&](qsizetype length) {
+        QString t;
+        while (t.size() < length)
+            t += random.pick(alphabet);
+        return t;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QStringList words;
+        for (qsizetype w = 1 + random.below(20); w > 0; --w)
+            words << text(1 + random.below(4));
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            const VocabularyIndex index(words, cs);
+            for (int sample = 0; sample < 10; ++sample) {
+                const QString haystack = text(random.below(40));
+                const VocabularyIndex::Matches matches = index.find(haystack);
+                std::vector<std::pair<qsizetype, qsizetype>> gathered;
+                for (const qsizetype w : matches.found()) {
+                    for (const qsizetype at : matches.positions(w))
+                        gathered.emplace_back(w, at);
+                }
+                std::vector<std::pair<qsizetype, qsizetype>> visited;
+                EXPECT_FALSE(index.anyOccurrence(haystack, [&](qsizetype w, qsizetype at) {
+                    visited.emplace_back(w, at);
+                    return false;
+                }));
+                std::sort(visited.begin(), visited.end());
+                ASSERT_EQ(visited, gathered) << haystack.toStdString();
+                EXPECT_EQ(index.anyOccurrence(haystack, [](qsizetype, qsizetype) { return true; }), !gathered.empty());
+                if (cs == Qt::CaseInsensitive)
+                    continue;
+                for (qsizetype w = 0; w < words.size(); ++w) {
+                    std::vector<qsizetype> expected;
+                    for (qsizetype p = haystack.indexOf(words.at(w)); p >= 0; p = haystack.indexOf(words.at(w), p + 1))
+                        expected.push_back(p);
+                    const std::span<const qsizetype> found = matches.positions(w);
+                    ASSERT_EQ(std::vector<qsizetype>(found.begin(), found.end()), expected)
+                        << "word " << words.at(w).toStdString() << " in " << haystack.toStdString();
+                }
+            }
+        }
+    }
+}
+
 // --- The engine's operations against the word-by-word forms ---------------------------------------
 
 // An engine over the shipped reference data, with a few words added whose folding or form is

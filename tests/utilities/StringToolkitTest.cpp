@@ -155,8 +155,11 @@ TEST(StringToolkit, CleanAndSqueezeMatchRepeatedReplacement)
     QRandomGenerator random(7);
     for (int round = 0; round < 3000; ++round) {
         QString text;
-        for (int i = random.bounded(10); i > 0; --i)
-            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        // Longer texts too, which are read eight units at a time; mostly letters, so that some are
+        // already clean.
+        const bool longText = round % 2 == 1;
+        for (int i = random.bounded(longText ? 40 : 10); i > 0; --i)
+            text.append(longText && random.bounded(3) > 0 ? u'a' : alphabet[random.bounded(int(alphabet.size()))]);
         ASSERT_EQ(clean(text), referenceClean(text)) << testing::PrintToString(text);
         ASSERT_EQ(squeeze(text), referenceSqueeze(text)) << testing::PrintToString(text);
     }
@@ -207,9 +210,43 @@ TEST(StringToolkit, CharacterFilters)
     });
 }
 
+// The filters answer ASCII from tables of their own: every ASCII character against Qt's classes.
+TEST(StringToolkit, CharacterFiltersAgreeWithQtOnAscii)
+{
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const QString one(QChar{c});
+        SCOPED_TRACE(int(c));
+        EXPECT_EQ(removePunctuation(one).isEmpty(), QChar::isPunct(c));
+        EXPECT_EQ(extractAlphanumerics(one).isEmpty(), !(QChar::isLetterOrNumber(c) || QChar::isMark(c)));
+        EXPECT_EQ(extractDigits(one).isEmpty(), !QChar::isDigit(c));
+        EXPECT_EQ(countOfDigitsInString(one), QChar::isDigit(c) ? 1 : 0);
+    }
+}
+
+TEST(StringToolkit, WithoutPunctuationViewsWhatRemovePunctuationGives)
+{
+    const QString texts[] = {u""_s, u"Main Street"_s, u"St. Mary's Rd., #4"_s, u"..."_s, kGrin + u"!"_s + kBeam,
+                             u"\u201CQuoted\u201D"_s, QString(300, u'-') + u"x"_s};
+    for (const QString& text : texts) {
+        PunctuationBuffer buffer;
+        EXPECT_EQ(withoutPunctuation(text, buffer).toString(), removePunctuation(text)) << text.toStdString();
+    }
+    PunctuationBuffer buffer;
+    EXPECT_TRUE(withoutPunctuation(QString(), buffer).isNull());
+}
+
 TEST(StringToolkit, Counts)
 {
     EXPECT_EQ(countOfDigitsInString(u"a1b22"_s + kBoldOne), 5); // the non-BMP digit counts two
+    // Long texts are counted several units at a time: against extractDigits, whose length it is.
+    const QString alphabet = u"a09/: \u0661"_s + kBoldOne;
+    QRandomGenerator random(5);
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        for (int i = random.bounded(40); i > 0; --i)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        ASSERT_EQ(countOfDigitsInString(text), extractDigits(text).size()) << testing::PrintToString(text);
+    }
     EXPECT_EQ(countOfCharsFromCharSet(u"a,b;c,"_s, CharacterSet::fromMembers(u",;"_s)), 3);
     EXPECT_EQ(countOfCharsFromCharSet(kGrin + kBeam, CharacterSet::fromMembers(kGrin)), 2);
     EXPECT_EQ(countOfCharsFromCharSet(u""_s, CharacterSet::punctuation()), 0);
@@ -252,6 +289,12 @@ TEST(StringToolkit, MembershipTests)
     // Same high surrogate, different characters.
     EXPECT_FALSE(containsAnyCharacterFrom(kGrin, u"x"_s + kBeam));
     EXPECT_TRUE(containsAnyCharacterFrom(u"x"_s + kBeam, kBeam));
+    // A short set without surrogates against a text with a pair or a lone surrogate.
+    EXPECT_FALSE(containsAnyCharacterFrom(u"Acme "_s + kGrin, u"123@"_s));
+    EXPECT_TRUE(containsAnyCharacterFrom(kGrin + u"@"_s, u"123@"_s));
+    EXPECT_FALSE(containsAnyCharacterFrom(QString(QChar(0xD83D)) + u"ab"_s, kBeam));
+    EXPECT_TRUE(containsAnyCharacterFrom(QString(QChar(0xD83D)) + u"ab"_s, QString(QChar(0xD83D)) + kBeam));
+    EXPECT_TRUE(containsAnyCharacterFrom(QString(QChar(0xD83D)) + u"ab"_s, u"b"_s));
 
     EXPECT_TRUE(containsAnyStringFrom(u"Acme GmbH"_s, {u"Inc"_s, u"GmbH"_s}));
     EXPECT_FALSE(containsAnyStringFrom(u"Acme GmbH"_s, {u"gmbh"_s}));
@@ -413,6 +456,41 @@ TEST(StringToolkit, ReplaceAllLiteral)
         {"absent y", literal(u"-"_s, QString(), false), u"a-b-"_s, u"ab"_s},
         {"empty x", literal(u""_s, u"y"_s, false), u"ab"_s, u"ab"_s},
     });
+}
+
+// replaceAllLiteral and occurencesOfSubstringOptions search on their own: random texts and needles over letters whose folding is
+// special (Kelvin sign, long s, dotted capital I, final sigma), lone and paired surrogates, must give
+// exactly what QString::replace gives.
+TEST(StringToolkit, ReplaceAllLiteralMatchesQString)
+{
+    const QString deseret = QString::fromUcs4(U"\U00010400\U00010428");
+    const QString alphabet = u"aAkKsS \u212A\u017F\u0130i\u03C3\u03C2\u03A3\u00DF"_s + deseret + kGrin
+        + QChar(0xD801) + QChar(0xDC00);
+    QRandomGenerator random(11);
+    const auto pick = [&](int length) {
+        QString text;
+        for (int i = length; i > 0; --i)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        // Long texts too, for the search that reads several units at a time.
+        const QString text = pick(random.bounded(4) == 0 ? 16 + random.bounded(40) : random.bounded(12));
+        const QString x = pick(1 + random.bounded(3));
+        const QString y = pick(random.bounded(3));
+        const bool ignoreCase = random.bounded(2) == 1;
+        QString expected = text;
+        expected.replace(x, y, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        ASSERT_EQ(replaceAllLiteral(text, x, y, ignoreCase), expected)
+            << testing::PrintToString(text) << " x " << testing::PrintToString(x) << " ignoreCase " << ignoreCase;
+        const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        qsizetype occurrences = 0;
+        for (qsizetype at = text.indexOf(x, 0, cs); at >= 0; at = text.indexOf(x, at + x.size(), cs))
+            ++occurrences;
+        ASSERT_EQ(occurencesOfSubstringOptions(text, x, ignoreCase ? SearchOption::CaseInsensitive : SearchOption::None),
+                  occurrences)
+            << testing::PrintToString(text) << " x " << testing::PrintToString(x);
+    }
 }
 
 TEST(StringToolkit, Brackets)

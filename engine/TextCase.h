@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Case mapping of the engine's rows, the same as Qt's: most rows are ASCII, and these map an ASCII
+// text without Qt's tables (answering it as it is when nothing changes).
+namespace carvello::engine {
+
+// QString::toLower: the same text for every input (null stays null).
+QString lowerCased(const QString& text);
+
+// QString::toCaseFolded: the same text for every input (null stays null).
+QString caseFolded(const QString& text);
+
+} // namespace carvello::engine
