@@ -3,7 +3,6 @@
 #include "engine/Analysis.h"
 
 #include "engine/CarvelloTool.h"
-#include "engine/CleanText.h"
 #include "engine/ExtractionResult.h"
 #include "engine/NameCase.h"
 #include "engine/PostalLine.h"
@@ -73,7 +72,7 @@ public:
 
 private:
     // Row i through clean, and as it stands.
-    QString r(qsizetype i) const { return cleaned(rows_.value(i)); }
+    QString r(qsizetype i) const { return utilities::clean(rows_.value(i)); }
     QString raw(qsizetype i) const { return rows_.value(i); }
 
     bool hasStreetWord(const QString& text) const { return tool_.containsStreetHintIncludeAbbreviations(text, true); }
@@ -249,8 +248,8 @@ void AddressBlock::oneRow()
     }
     const QStringList parts = row.split(QLatin1Char(','));
     if (parts.size() == 2) {
-        set(k().city, cleaned(parts[0]));
-        set(k().state, cleaned(parts[1]));
+        set(k().city, utilities::clean(parts[0]));
+        set(k().state, utilities::clean(parts[1]));
     } else {
         set(row.size() > 2 ? k().city : k().state, row);
     }
@@ -288,7 +287,7 @@ void AddressBlock::oneRowWithDigits(const QString& row)
             set(k().street, p[0]);
             write(parse(commas({p[1], p[2], p[3]})), false);
         } else {
-            set(k().street, lines({p[0], cleaned(p[1])}));
+            set(k().street, lines({p[0], utilities::clean(p[1])}));
             write(parse(commas({p[2], p[3]})), false);
         }
         return;
@@ -481,7 +480,7 @@ void AddressBlock::fourRows()
                 postalText += u::scrub(rj) + QLatin1Char(' ');
             }
         }
-        postal = parse(cleaned(postalText));
+        postal = parse(utilities::clean(postalText));
         break;
     }
 
@@ -702,7 +701,7 @@ void removeCountryTraces(CarvelloTool& tool, AnalysisState& a)
             t = replaceTermAtWordEnd(t, usa, usName);
             t = replaceTermAtWordEnd(t, ofAmerica, kEmpty);
             if (t.contains(usName))
-                a.workRows.last() = cleaned(removedIgnoringCase(t, usName));
+                a.workRows.last() = utilities::clean(removedIgnoringCase(t, usName));
         }
     }
     debugLog(tool, QStringLiteral("Country traces removed workArray: %@"), a.workRows);

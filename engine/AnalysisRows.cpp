@@ -4,7 +4,6 @@
 
 #include "engine/CarvelloTool.h"
 #include "engine/CaseFoldedSearch.h"
-#include "engine/CleanText.h"
 #include "engine/ExtractionResult.h"
 #include "engine/PhoneRecognition.h"
 #include "engine/TokenRecognisers.h"
@@ -56,7 +55,7 @@ public:
         , country_(tool.xCountry())
         , index_(index)
         , removed_(removed)
-        , w_(cleaned(a.rows.at(index)))
+        , w_(utilities::clean(a.rows.at(index)))
     {
     }
 
@@ -199,7 +198,7 @@ void RowPass::placeWebAddress(const QString& url, const QString& pre)
 {
     QVariantMap& result = a_.result;
     if (const std::optional<WebServiceKey> service = webServiceForLink(url, pre, defaults_)) {
-        result.insert(service->key, replaceAllIgnoringCase(url, QLatin1StringView("http://"), kEmpty));
+        result.insert(service->key, utilities::replaceAllLiteral(url, QStringLiteral("http://"), kEmpty, true));
         result.insert(service->openFlag, true);
         return;
     }
@@ -332,7 +331,7 @@ bool RowPass::takeSlogan()
 // A row in which nothing was found stays as it was given, unless it says nothing.
 void RowPass::settleUntakenRow()
 {
-    const QString rest = cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
+    const QString rest = utilities::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(w_, true));
     const QString lower = rest.toLower();
     if (rest.size() <= 1 || lower == QLatin1String("n/a") || lower == QLatin1String("same"))
         removeRow();
@@ -343,11 +342,11 @@ void RowPass::settleUntakenRow()
 void RowPass::keepRemainder()
 {
     const QString rest =
-        cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(cleaned(w_)), false));
+        utilities::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(utilities::clean(w_)), false));
     if (rest.size() <= 2)
         return;
     // A label left over from the number ("Tel.", "phone") is no address line.
-    if (tool_.lowLabels().contains(cleaned(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
+    if (tool_.lowLabels().contains(utilities::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
         return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
         appendSloganLine(a_.result, rest);
@@ -431,7 +430,7 @@ void OrganisationAndJob::organisationPass()
         RowFacts& f = factsOf(row);
         if (hasStreet(row, f, true) || !isOrgRow(row, f) || u::countOfDigitsInString(row) > 3)
             continue;
-        const QString s = cleaned(row);
+        const QString s = utilities::clean(row);
         if (isJobRow(row, f)) {
             if (org().isEmpty()) {
                 setOrg(s);
@@ -475,7 +474,7 @@ void OrganisationAndJob::jobsAfterOrganisationsPass()
                 break;
             continue;
         }
-        const QString s = cleaned(row);
+        const QString s = utilities::clean(row);
         if (job().isEmpty())
             setJob(s);
         else if (org().isEmpty())
@@ -499,7 +498,7 @@ void OrganisationAndJob::titlePass()
             u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
         if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1)
             continue;
-        const QString s = cleaned(row);
+        const QString s = utilities::clean(row);
         if (isOrgRow(row, f)) {
             if (job().isEmpty())
                 setJob(s);
@@ -533,7 +532,7 @@ void OrganisationAndJob::organisationsAfterTitlesPass()
         RowFacts& f = factsOf(row);
         if (hasStreet(row, f, true) || !isOrgRow(row, f) || isCountryRow(row, f))
             continue;
-        const QString s = cleaned(row);
+        const QString s = utilities::clean(row);
         if (org().isEmpty()) {
             setOrg(row);
         } else if (!titleFlag_) {

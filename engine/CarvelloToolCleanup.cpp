@@ -3,6 +3,7 @@
 #include "engine/LabelText.h"
 #include "engine/NameParts.h"
 #include "engine/RowText.h"
+#include "engine/TextCase.h"
 #include "engine/TokenRecognisers.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
@@ -170,7 +171,7 @@ private:
     void appendCleanTokensOf(const QStringList& pieces)
     {
         for (const QString& piece : pieces)
-            appendIfToken(cleaned(piece));
+            appendIfToken(utilities::clean(piece));
     }
     void appendAll(const QStringList& rows) { collected_ << rows; }
 
@@ -324,7 +325,7 @@ void RowCleanup::cutWideGaps(QString& t, int passes)
         t = t.mid(gap + 2);
     }
     // What is left goes on through the later steps as well.
-    const QString rest = cleaned(t);
+    const QString rest = utilities::clean(t);
     if (!rest.isEmpty())
         append(rest);
 }
@@ -359,7 +360,7 @@ bool RowCleanup::cutCommaList(const QString& t)
         else if (piece.contains(QChar(0x00B7)))
             appendCleanTokensOf(piece.split(QChar(0x00B7)));
         else
-            appendIfToken(cleaned(piece));
+            appendIfToken(utilities::clean(piece));
     }
     return true;
 }
@@ -399,10 +400,10 @@ void RowCleanup::cutTabs(const QString& t)
     const QStringList pieces = t.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     if (pieces.size() == 2) {
         if (holdsDigit(pieces[0])) {
-            append(cleaned(pieces[0]));
-            append(cleaned(pieces[1]));
+            append(utilities::clean(pieces[0]));
+            append(utilities::clean(pieces[1]));
         } else {
-            append(cleaned(t));
+            append(utilities::clean(t));
         }
         return;
     }
@@ -413,7 +414,7 @@ void RowCleanup::cutTabs(const QString& t)
             label = piece;
             continue;
         }
-        append(label.isEmpty() ? cleaned(piece) : label + kSpace + cleaned(piece));
+        append(label.isEmpty() ? utilities::clean(piece) : label + kSpace + utilities::clean(piece));
         label = kEmpty;
     }
 }
@@ -424,8 +425,8 @@ bool RowCleanup::splitAtOneWideGap(const QString& piece)
     if (occurrences(piece, kTwoSpaces) != 1)
         return false;
     const qsizetype gap = piece.indexOf(kTwoSpaces);
-    append(cleaned(piece.left(gap)));
-    append(cleaned(piece.mid(gap + 2)));
+    append(utilities::clean(piece.left(gap)));
+    append(utilities::clean(piece.mid(gap + 2)));
     return true;
 }
 
@@ -435,7 +436,7 @@ void RowCleanup::pieceRule1(const QStringList& pieces)
         if (!passes(piece))
             continue;
         if (!splitAtOneWideGap(piece))
-            append(cleaned(piece));
+            append(utilities::clean(piece));
     }
 }
 
@@ -446,17 +447,17 @@ void RowCleanup::pieceRule2(const QStringList& pieces)
             continue;
         const qsizetype labelAt = tool_.maxPosPhoneLabel(piece);
         if (labelAt > 0) {
-            append(cleaned(piece.left(labelAt)));
-            append(cleaned(piece.mid(labelAt)));
+            append(utilities::clean(piece.left(labelAt)));
+            append(utilities::clean(piece.mid(labelAt)));
             continue;
         }
         const qsizetype colon = piece.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && passes(cleaned(piece.left(colon)))) {
-            append(cleaned(piece.left(colon)));
-            append(cleaned(piece.mid(colon + 1)));
+        if (colon >= 0 && passes(utilities::clean(piece.left(colon)))) {
+            append(utilities::clean(piece.left(colon)));
+            append(utilities::clean(piece.mid(colon + 1)));
             continue;
         }
-        append(cleaned(piece));
+        append(utilities::clean(piece));
     }
 }
 
@@ -506,7 +507,7 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
 void RowCleanup::appendGapPieces(const QStringList& pieces)
 {
     for (const QString& piece : pieces) {
-        const QString p = cleaned(piece);
+        const QString p = utilities::clean(piece);
         if (p.isEmpty())
             continue;
         if (!passes(p) || p.endsWith(QLatin1Char(':')) || !p.contains(QLatin1Char(',')))
@@ -537,7 +538,7 @@ bool RowCleanup::cutSlashPair(const QString& t)
         || u::containsAnyStringFrom(t, tool_.phoneLabels()))
         return false;
     const qsizetype x = t.indexOf(QStringLiteral(" / "));
-    appendIfToken(cleaned(t.left(x)));
+    appendIfToken(utilities::clean(t.left(x)));
     u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:x+3]"), t.mid(x + 3));
     u::Log::value(kClassName, kOperation, QStringLiteral("[thisStr substringFromIndex:(x+3)]"), t.mid(x + 3));
     appendIfToken(t.mid(x + 3));
@@ -554,7 +555,7 @@ bool RowCleanup::cutDataGaps(const QString& t)
         return true;
     }
     for (const QString& piece : pieces) {
-        const QString p = cleaned(piece);
+        const QString p = utilities::clean(piece);
         if (p.isEmpty())
             continue;
         if (isPhoneLabel(p)) {
@@ -587,12 +588,12 @@ void RowCleanup::plainRow(QString t)
     QString phrase = t;
     const qsizetype gap = indexOfBlanks(t, 2);
     if (gap >= 0 && occurrences(t, kTwoSpaces) == 1 && gap != 0 && t.size() - digitCount(t) > 6)
-        phrase = cleaned(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
+        phrase = utilities::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(t, false));
     const QStringList pieces = tool_.phraseBusterUseComma(phrase, false);
     if (!pieces.isEmpty())
         appendAll(pieces);
     else
-        appendIfToken(cleaned(phrase));
+        appendIfToken(utilities::clean(phrase));
 }
 
 void RowCleanup::cleanRow(const QString& row)

@@ -1,6 +1,7 @@
 #include "engine/CarvelloTool.h"
 
 #include "engine/RowText.h"
+#include "engine/TextCase.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
@@ -229,9 +230,8 @@ QString CarvelloTool::firstMatchingTagOfTypeInPhrase(const QString& type, const 
 
 bool CarvelloTool::stringIsNotToken(const QString& text) const
 {
-    // clean answers a clean text as it is and a clean text stays clean, so the second clean
-    // matters only when colons were cut.
-    QString t = isCleanText(text) ? text : clean(text);
+    // A clean text stays clean, so the second clean matters only when colons were cut.
+    QString t = clean(text);
     if (t.endsWith(u':'))
         t = clean(utilities::removeTrailingXs(t, QStringLiteral(":")));
     // An ASCII text keeps its length in lower case, so one longer than "mobile#$#" and than every

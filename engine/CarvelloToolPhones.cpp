@@ -1,5 +1,7 @@
 #include "engine/CarvelloTool.h"
 
+#include "engine/TextCase.h"
+
 #include "engine/PhoneRecognition.h"
 #include "model/Support.h"
 #include "platform/UserDefaults.h"
@@ -113,7 +115,7 @@ QString CarvelloTool::removePhoneLabelsFromPhrase(const QString& phrase) const
     // In an ASCII text a mark is found, case ignored, exactly where Qt finds it; one that is not
     // there changes nothing, and its pattern (compiled at every call) need not be run. Removals
     // keep an ASCII text ASCII.
-    const bool ascii = std::all_of(m.cbegin(), m.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii = isAscii(m);
     for (const QString& mark : kMarks) {
         if (!ascii || m.contains(mark, Qt::CaseInsensitive))
             m = utilities::replaceAllXWithYIgnoreCase(m, mark, u""_s, true);

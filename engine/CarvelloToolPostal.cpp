@@ -69,11 +69,6 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
     return best;
 }
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 bool phraseNamesUnitedStates(const QString& phrase)
 {
     static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),

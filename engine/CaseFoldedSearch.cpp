@@ -97,11 +97,4 @@ bool AsciiWords::occurIn(QStringView text) const
     return false;
 }
 
-QString replaceAllIgnoringCase(const QString& text, QLatin1StringView word, const QString& by)
-{
-    if (word.isEmpty() || !containsIgnoringCase(text, word))
-        return text;
-    return utilities::replaceAllLiteral(text, QString(word), by, true);
-}
-
 } // namespace carvello::engine

@@ -43,9 +43,4 @@ private:
     std::array<std::pair<std::uint8_t, std::uint8_t>, 128> byFirstUnit_{};
 };
 
-// The text with every occurrence of the word (ASCII, case ignored) replaced, as
-// utilities::replaceAllLiteral(text, word, by, true) answers it; the text itself, without the
-// replacement's set-up, when the word does not occur (absent stays absent).
-QString replaceAllIgnoringCase(const QString& text, QLatin1StringView word, const QString& by);
-
 } // namespace carvello::engine

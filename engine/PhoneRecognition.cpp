@@ -1,7 +1,6 @@
 #include "engine/PhoneRecognition.h"
 
 #include "engine/CaseFoldedSearch.h"
-#include "engine/CleanText.h"
 #include "engine/LabelText.h"
 #include "engine/VocabularyIndex.h"
 
@@ -279,7 +278,7 @@ bool digitsAreContiguous(const QString& text, const Digits& digits, const AsciiS
 // Words of a text of several words, sorted into the number, an extension word and the rest.
 struct SortedWords {
     QString numberText;
-    QString cleanNumberText; // cleaned(numberText), made as the words come
+    QString cleanNumberText; // utilities::clean(numberText), made as the words come
     QString extensionWord;
     QString other;
 
@@ -320,7 +319,7 @@ bool isExtensionWordSpelledOut(const QString& word)
     // Each spelling holds an "x", which no other character lower-cases to.
     if (!containsIgnoringCase(word, QLatin1StringView("x")))
         return false;
-    const QString bare = utilities::removePunctuation(cleaned(word).toLower());
+    const QString bare = utilities::removePunctuation(utilities::clean(word).toLower());
     return bare == u"extension"_s || bare == u"extn"_s || bare == u"ext"_s;
 }
 
@@ -359,7 +358,7 @@ QString rawNumber(QString chars)
     if (chars.size() > 2 && chars.endsWith(u"(x)"_s))
         chars.chop(3);
     chars = utilities::replaceAllXWithYIgnoreCase(chars, u"()"_s, u""_s, false);
-    chars = cleaned(chars);
+    chars = utilities::clean(chars);
     chars = utilities::removeLeadingXs(chars, u"-"_s);
     return utilities::removeTrailingXs(chars, u"-"_s);
 }
@@ -506,9 +505,9 @@ QString phoneType(LabelContext& labels)
     }
     if (has({WMark, Wk}))
         return u"workPhone"_s;
-    if (cleaned(labels.pre).size() <= 2)
+    if (utilities::clean(labels.pre).size() <= 2)
         return typeOfShortMarkBefore(labels).value_or(u"phone"_s);
-    if (cleaned(labels.post).size() <= 2)
+    if (utilities::clean(labels.post).size() <= 2)
         return typeOfShortMarkAfter(labels).value_or(u"phone"_s);
     return u"phone"_s;
 }
@@ -519,7 +518,7 @@ QString internationalForm(const QString& raw, const QString& number, int country
 {
     if (raw.startsWith(u'+'))
         return raw;
-    const QString cleanNumber = cleaned(number);
+    const QString cleanNumber = utilities::clean(number);
     QString result = raw;
     if (cleanNumber.startsWith(u'0'))
         result = utilities::replaceFirstXWithYIgnoreCase(result, u"0"_s, u""_s, true);
@@ -530,7 +529,7 @@ QString internationalForm(const QString& raw, const QString& number, int country
     return utilities::format(u"+ %i %@"_s, countryCode, result);
 }
 
-// cleaned(a + " " + b) from the cleaned parts: cleaning keeps the words of each part, and the blank
+// utilities::clean(a + " " + b) from the cleaned parts: cleaning keeps the words of each part, and the blank
 // between them keeps a word of one part from running into one of the other. Never absent.
 QString joinedCleaned(const QString& cleanA, const QString& cleanB)
 {
@@ -543,7 +542,7 @@ QString joinedCleaned(const QString& cleanA, const QString& cleanB)
 
 QString cleanedEdge(const QString& text)
 {
-    const QString edge = cleaned(text);
+    const QString edge = utilities::clean(text);
     return edge == u":"_s ? u""_s : edge;
 }
 
@@ -620,15 +619,15 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     const qlonglong minPhone = rules.minDigits(7);
 
     const QString source = text.isNull() ? u""_s : text;
-    QString prepared = replaceAllIgnoringCase(source, QLatin1StringView(" extn"), u" x"_s);
-    prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(" xt."), u" x"_s);
-    prepared = replaceAllIgnoringCase(prepared, QLatin1StringView(":("), u": ("_s);
+    QString prepared = utilities::replaceAllLiteral(source, QStringLiteral(" extn"), u" x"_s, true);
+    prepared = utilities::replaceAllLiteral(prepared, QStringLiteral(" xt."), u" x"_s, true);
+    prepared = utilities::replaceAllLiteral(prepared, QStringLiteral(":("), u": ("_s, true);
     prepared.replace(QChar(0x00A0), u' ');
 
     const bool severalWords = prepared.contains(u' ');
     QString candidate;
     QString number;
-    std::optional<QString> cleanNumber; // cleaned(number), once it is made
+    std::optional<QString> cleanNumber; // utilities::clean(number), once it is made
     QString pre = u""_s;
     QString post = u""_s;
     if (severalWords) {
@@ -636,12 +635,12 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
         number = sorted.numberText;
         cleanNumber = sorted.cleanNumberText;
         // clean(" " + number + " " + extension word), from the cleaned parts.
-        candidate = joinedCleaned(*cleanNumber, cleaned(sorted.extensionWord));
+        candidate = joinedCleaned(*cleanNumber, utilities::clean(sorted.extensionWord));
         pre = sorted.other;
     } else {
         candidate = source;
     }
-    candidate = utilities::removeLeadingXs(replaceAllIgnoringCase(candidate, QLatin1StringView("--"), u"-"_s), u"-"_s);
+    candidate = utilities::removeLeadingXs(utilities::replaceAllLiteral(candidate, QStringLiteral("--"), u"-"_s, true), u"-"_s);
     QString raw = rawNumber(charactersFrom(candidate, kPhoneCharacters));
 
     if (!severalWords) {
@@ -663,15 +662,15 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     labels.post = post;
     const QString lowerPre = pre.toLower();
     const QString lowerPost = post.toLower();
-    labels.preLower = cleaned(lowerPre);
-    labels.postLower = cleaned(lowerPost);
+    labels.preLower = utilities::clean(lowerPre);
+    labels.postLower = utilities::clean(lowerPost);
     labels.both = joinedCleaned(labels.preLower, labels.postLower);
     labels.settings = &settings;
 
     PhoneExtraction answer;
     answer.remainder = labels.both; // cleaning a clean text leaves it as it is
     if (!cleanNumber)
-        cleanNumber = cleaned(number);
+        cleanNumber = utilities::clean(number);
     const bool hasNumber = !cleanNumber->isEmpty();
     answer.type = hasNumber ? phoneType(labels) : u"No Data"_s;
 

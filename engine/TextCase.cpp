@@ -6,11 +6,6 @@ namespace carvello::engine {
 
 namespace {
 
-bool isAscii(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 bool isAsciiUpper(QChar c)
 {
     return c >= u'A' && c <= u'Z';
@@ -29,6 +24,11 @@ QString asciiLowered(const QString& text)
 }
 
 } // namespace
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 QString lowerCased(const QString& text)
 {

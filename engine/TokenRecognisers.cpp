@@ -1,7 +1,6 @@
 #include "engine/TokenRecognisers.h"
 
 #include "engine/CaseFoldedSearch.h"
-#include "engine/CleanText.h"
 #include "engine/LabelText.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
@@ -44,11 +43,11 @@ QString withAtDotWords(const QString& text, bool spacedForms)
         return text;
     QString t = text;
     if (spacedForms) {
-        t = replaceAllIgnoringCase(t, QLatin1StringView(" (at) "), QStringLiteral("@"));
-        t = replaceAllIgnoringCase(t, QLatin1StringView(" (dot) "), QStringLiteral("."));
+        t = utilities::replaceAllLiteral(t, QStringLiteral(" (at) "), QStringLiteral("@"), true);
+        t = utilities::replaceAllLiteral(t, QStringLiteral(" (dot) "), QStringLiteral("."), true);
     }
-    t = replaceAllIgnoringCase(t, QLatin1StringView("(at)"), QStringLiteral("@"));
-    return replaceAllIgnoringCase(t, QLatin1StringView("(dot)"), QStringLiteral("."));
+    t = utilities::replaceAllLiteral(t, QStringLiteral("(at)"), QStringLiteral("@"), true);
+    return utilities::replaceAllLiteral(t, QStringLiteral("(dot)"), QStringLiteral("."), true);
 }
 
 // The address between "<" and ">", after "<", or before ">", as the brackets stand.
@@ -74,7 +73,7 @@ bool takeLabel(QString& text, std::initializer_list<const char*> labels)
     for (const char* label : labels) {
         const QLatin1StringView word(label);
         if (containsIgnoringCase(text, word)) {
-            text = cleaned(removed(text, QString(word)));
+            text = utilities::clean(removed(text, QString(word)));
             return true;
         }
     }
@@ -148,7 +147,7 @@ const QString imDelimiters = QStringLiteral(" :-)(");
 
 QVariantMap urlAnswer(const QString& url, const QString& pre, const QString& post)
 {
-    return {{TokenKey::url, cleaned(utilities::removeBracket(url, QStringLiteral("<")))},
+    return {{TokenKey::url, utilities::clean(utilities::removeBracket(url, QStringLiteral("<")))},
             {TokenKey::pre, nonNull(pre)},
             {TokenKey::post, nonNull(post)}};
 }
@@ -221,10 +220,10 @@ EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHold
             const qsizetype at = address.isEmpty() ? -1 : t.indexOf(address);
             if (at < 0) {
                 // The link names no address that stands in the text: keep the text as "pre".
-                pre = cleaned(removed(t, QStringLiteral("<"), false));
+                pre = utilities::clean(removed(t, QStringLiteral("<"), false));
             } else {
-                pre = at == 0 ? empty : cleaned(removed(t.first(at - 1), QStringLiteral("<"), false));
-                post = cleaned(removed(t.sliced(at + address.size()), QStringLiteral(">"), false));
+                pre = at == 0 ? empty : utilities::clean(removed(t.first(at - 1), QStringLiteral("<"), false));
+                post = utilities::clean(removed(t.sliced(at + address.size()), QStringLiteral(">"), false));
             }
         }
     }
@@ -240,15 +239,15 @@ EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHold
     // clean gives a text that cleaning again leaves as it is, so a removal that finds nothing
     // needs no second cleaning.
     const QString mailto = QStringLiteral("mailto");
-    address = cleaned(address);
+    address = utilities::clean(address);
     if (address.contains(mailto))
-        address = cleaned(removed(address, mailto, false));
+        address = utilities::clean(removed(address, mailto, false));
     if (address.startsWith(u':'))
-        address = cleaned(utilities::removeLeadingXs(address, QStringLiteral(":")));
-    pre = cleaned(removedIfPresent(pre, mailto, Qt::CaseSensitive));
+        address = utilities::clean(utilities::removeLeadingXs(address, QStringLiteral(":")));
+    pre = utilities::clean(removedIfPresent(pre, mailto, Qt::CaseSensitive));
     if (!address.isEmpty() && pre.contains(address))
-        pre = cleaned(removed(pre, address, false));
-    post = cleaned(removedIfPresent(post, address, Qt::CaseSensitive));
+        pre = utilities::clean(removed(pre, address, false));
+    post = utilities::clean(removedIfPresent(post, address, Qt::CaseSensitive));
     if (pre == u":")
         pre = empty;
     if (post == u":")
@@ -359,9 +358,9 @@ std::optional<QVariantMap> extractURL(const QString& text, const platform::UserD
     }
 
     if (text.contains(u"twitter:", Qt::CaseInsensitive))
-        return urlAnswer(cleaned(removed(text, QStringLiteral("twitter:"))), QStringLiteral("Twitter::"), empty);
+        return urlAnswer(utilities::clean(removed(text, QStringLiteral("twitter:"))), QStringLiteral("Twitter::"), empty);
     if (text.contains(u"facebook:", Qt::CaseInsensitive))
-        return urlAnswer(cleaned(removed(text, QStringLiteral("facebook:"))), QStringLiteral("Facebook::"), empty);
+        return urlAnswer(utilities::clean(removed(text, QStringLiteral("facebook:"))), QStringLiteral("Facebook::"), empty);
 
     utilities::Log::logAlways(QStringLiteral("unexpected parsing error in extractURL"));
     return urlAnswer(empty, empty, empty);
@@ -418,7 +417,7 @@ std::optional<QString> extractTokenUsingDelims(const QString& text, const QStrin
 
 QVariantMap extractIM(const QString& text)
 {
-    const QString c = cleaned(nonNull(text));
+    const QString c = utilities::clean(nonNull(text));
     QString token;
     IMService code = IMServiceNone;
     for (const IMWord& service : imWords()) {
@@ -444,10 +443,10 @@ QVariantMap extractIM(const QString& text)
     else
         handle = after.isEmpty() ? before : after; // also when an address stands before the word
     if (handle.contains(u' '))
-        handle = cleaned(handle.section(u' ', 0, 0));
+        handle = utilities::clean(handle.section(u' ', 0, 0));
 
     QString pre = utilities::replaceFirstXWithYIgnoreCase(c, token, empty, true);
-    pre = cleaned(utilities::replaceFirstXWithYIgnoreCase(pre, handle, empty, true));
+    pre = utilities::clean(utilities::replaceFirstXWithYIgnoreCase(pre, handle, empty, true));
     return {{TokenKey::handle, nonNull(handle)}, {TokenKey::protocol, qlonglong(code)}, {TokenKey::pre, nonNull(pre)},
             {TokenKey::post, empty}};
 }

@@ -53,24 +53,6 @@ TEST(CaseFoldedSearch, AnswersAsQtCaseInsensitiveSearch)
     }
 }
 
-TEST(CaseFoldedSearch, ReplacesAsTheToolkitDoes)
-{
-    const Case cases[] = {
-        {QStringLiteral("a (AT) b (at) c"), "(at)", 0},
-        {QStringLiteral("no bracket"), "(at)", 0},
-        {QStringLiteral(""), "(at)", 0},
-        {QString(), "(at)", 0},
-        {QStringLiteral("555 EXTN 12"), " extn", 0},
-    };
-    for (const Case& c : cases) {
-        const QString word = QString::fromLatin1(c.word);
-        const QString expected = utilities::replaceAllLiteral(c.text, word, QStringLiteral("@"), true);
-        const QString answer = engine::replaceAllIgnoringCase(c.text, QLatin1StringView(c.word), QStringLiteral("@"));
-        EXPECT_EQ(answer, expected) << c.text.toStdString();
-        EXPECT_EQ(answer.isNull(), expected.isNull()) << c.text.toStdString();
-    }
-}
-
 TEST(CaseFoldedSearch, WordsAtOnceAnswerAsQtWordByWord)
 {
     const std::initializer_list<const char*> words = {"aim", "googletalk", "msn", ".com", "www."};

@@ -8,6 +8,7 @@
 
 #include "engine/LabelText.h"
 #include "engine/RowText.h"
+#include "engine/TextCase.h"
 #include "engine/VocabularyIndex.h"
 #include "utilities/StringToolkit.h"
 
@@ -43,9 +44,6 @@ TEST(RowText, QuickFormsAnswerAsTheOperationsTheyStandFor)
 {
     for (const QString& text : sampleTexts()) {
         const std::string shown = text.toStdString();
-        EXPECT_EQ(engine::isCleanText(text), !text.isEmpty() && utilities::clean(text) == text) << shown;
-        EXPECT_EQ(engine::cleaned(text), utilities::clean(text)) << shown;
-        EXPECT_EQ(engine::cleaned(text).isNull(), utilities::clean(text).isNull()) << shown;
         EXPECT_EQ(engine::isAscii(text), std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
             << shown;
         EXPECT_EQ(engine::lowerCased(text), text.toLower()) << shown;
