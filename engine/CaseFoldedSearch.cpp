@@ -1,6 +1,5 @@
 #include "engine/CaseFoldedSearch.h"
 
-#include "utilities/StringToolkit.h"
 
 #include <QChar>
 
