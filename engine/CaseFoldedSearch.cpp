@@ -1,6 +1,5 @@
 #include "engine/CaseFoldedSearch.h"
 
-
 #include <QChar>
 
 #include <algorithm>
