@@ -1,5 +1,7 @@
 #include "engine/CaseFoldedSearch.h"
 
+#include "utilities/CaseMapping.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -7,15 +9,6 @@
 namespace carvello::engine {
 
 namespace {
-
-// A unit as Qt::CaseInsensitive compares it against a word without surrogates: a surrogate folds
-// to a surrogate, so it never meets an ASCII unit whatever its pair folds to.
-inline char16_t folded(char16_t unit)
-{
-    if (unit < 0x80)
-        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
-    return char16_t(QChar::toCaseFolded(char32_t(unit)));
-}
 
 inline char16_t foldedAscii(char c)
 {
@@ -34,10 +27,10 @@ qsizetype indexOfIgnoringCase(QStringView text, QLatin1StringView word, qsizetyp
         return from;
     const char16_t first = foldedAscii(word[0].toLatin1());
     for (qsizetype i = from; i + m <= n; ++i) {
-        if (folded(text[i].unicode()) != first)
+        if (utilities::caseFoldedUnit(text[i].unicode()) != first)
             continue;
         qsizetype k = 1;
-        while (k < m && folded(text[i + k].unicode()) == foldedAscii(word[k].toLatin1()))
+        while (k < m && utilities::caseFoldedUnit(text[i + k].unicode()) == foldedAscii(word[k].toLatin1()))
             ++k;
         if (k == m)
             return i;
@@ -73,7 +66,7 @@ bool AsciiWords::occurIn(QStringView text) const
     const bool ignoreCase = cs_ == Qt::CaseInsensitive;
     const auto unitAt = [&](qsizetype i) {
         const char16_t u = text[i].unicode();
-        return ignoreCase ? folded(u) : u;
+        return ignoreCase ? utilities::caseFoldedUnit(u) : u;
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = unitAt(i);

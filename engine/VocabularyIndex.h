@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/CaseMapping.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -73,17 +75,12 @@ private:
         int outputEnd = 0;
     };
 
-    // The unit as Qt::CaseInsensitive compares it. Case folding keeps a BMP character in the BMP,
-    // so the text keeps its length; a surrogate folds to itself, and so never meets a unit of a
-    // word without surrogates, which is all the automaton holds.
-    static char16_t folded(char16_t unit)
+    // The unit as the automaton compares it (case-folded when case is ignored; the text keeps its
+    // length, and a surrogate never meets a unit of the words the automaton holds).
+    char16_t unitOf(QChar c) const
     {
-        if (unit < 0x80)
-            return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
-        return char16_t(QChar::toCaseFolded(char32_t(unit)));
+        return cs_ == Qt::CaseInsensitive ? utilities::caseFoldedUnit(c.unicode()) : c.unicode();
     }
-    // The unit as the automaton compares it (case-folded when case is ignored).
-    char16_t unitOf(QChar c) const { return cs_ == Qt::CaseInsensitive ? folded(c.unicode()) : c.unicode(); }
     // The node reached from the node by the unit, 0 (the root) when none.
     int childOf(int node, char16_t unit) const
     {

@@ -1,5 +1,7 @@
 #include "utilities/StringToolkit.h"
 
+#include "utilities/CaseMapping.h"
+
 #include <QHash>
 #include <QVarLengthArray>
 
@@ -559,7 +561,7 @@ public:
     {
         if (cs_ == Qt::CaseInsensitive) {
             plain_ = std::none_of(x.begin(), x.end(), [](QChar c) { return c.isSurrogate(); });
-            first_ = foldedUnit(x.front().unicode());
+            first_ = caseFoldedUnit(x.front().unicode());
         }
     }
 
@@ -584,10 +586,10 @@ public:
             i = nextCandidate(units, i, text.size(), first, firstUpper);
             if (i > last)
                 break;
-            if (foldedUnit(units[i]) != first)
+            if (caseFoldedUnit(units[i]) != first)
                 continue;
             qsizetype k = 1;
-            while (k < m && foldedUnit(units[i + k]) == foldedUnit(x[k]))
+            while (k < m && caseFoldedUnit(units[i + k]) == caseFoldedUnit(x[k]))
                 ++k;
             if (k == m)
                 return i;
@@ -596,15 +598,6 @@ public:
     }
 
 private:
-    static char16_t foldedUnit(char16_t unit)
-    {
-        if (unit < 0x80)
-            return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
-        if (QChar::isSurrogate(unit))
-            return unit;
-        return char16_t(QChar::toCaseFolded(char32_t(unit)));
-    }
-
     QStringView x_;
     Qt::CaseSensitivity cs_;
     bool plain_ = true;
