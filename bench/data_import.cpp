@@ -1,5 +1,7 @@
 // The first start's reference import: every shipped country, region, state, title, suffix and
 // lexicon word into a fresh store file, saved in one unit of work.
+#include "BenchSupport.h"
+
 #include "model/Country.h"
 #include "model/DataImporter.h"
 #include "model/ManagedObjectContext.h"
@@ -12,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -72,12 +73,5 @@ BENCHMARK(BM_FirstImportIntoFreshStore)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    // The import logs every country; keep the benchmark's own report readable.
-    std::freopen("/dev/null", "w", stderr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carvello::bench::runBenchmarksQuietly(argc, argv);
 }

@@ -1,5 +1,7 @@
 // Token recognisers and label operations on a typical signature and on texts of growing length;
 // each should cost time linear in the text's length.
+#include "BenchSupport.h"
+
 #include "engine/CarvelloTool.h"
 #include "engine/LabelText.h"
 #include "engine/TokenRecognisers.h"
@@ -24,23 +26,7 @@ namespace {
 
 using namespace carvello;
 
-const QStringList kSignature = {
-    "Jane Q. Roe, PhD",
-    "Senior Sales Manager, EMEA",
-    "Acme Widgets International Inc.",
-    "Street Address: 1200 Market Street, Suite 400",
-    "San Francisco, CA 94102",
-    "United States",
-    "Work Phone: +1 (415) 555-0134 x 220",
-    "Mobile: 415.555.0199",
-    "Fax: (415) 555-0100",
-    "Email: jane.roe@acmewidgets.example.com",
-    "Web: http://www.acmewidgets.example.com/people/jroe",
-    "AIM: janeroe42 | Skype: jane.roe",
-    "Twitter: jqroe",
-    "\u201CBuilding better widgets since 1921\u201D",
-    "Please consider the environment before printing this e-mail.",
-};
+const QStringList& kSignature = bench::typicalSignatureLines();
 
 // The shipped English lexicon in a temporary store, and an engine over it.
 class Vocabulary {

@@ -1,5 +1,8 @@
 // The vocabulary operations of the engine over the full shipped lexicon, as the first start's
 // import leaves it in the store, on the lines of a typical signature; and whole analyses.
+#include "BenchSupport.h"
+
+#include "app/AnalysisFactoryDefaults.h"
 #include "engine/CarvelloTool.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
@@ -7,7 +10,6 @@
 #include "model/ManagedObjectModel.h"
 #include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
-#include "platform/AddressLabels.h"
 #include "platform/ModifierKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -17,30 +19,13 @@
 
 #include <unicode/locid.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 using namespace carvello;
 
-const QStringList kSignature = {
-    "Jane Q. Roe, PhD",
-    "Senior Sales Manager, EMEA",
-    "Acme Widgets International Inc.",
-    "Street Address: 1200 Market Street, Suite 400",
-    "San Francisco, CA 94102",
-    "United States",
-    "Work Phone: +1 (415) 555-0134 x 220",
-    "Mobile: 415.555.0199",
-    "Fax: (415) 555-0100",
-    "Email: jane.roe@acmewidgets.example.com",
-    "Web: http://www.acmewidgets.example.com/people/jroe",
-    "AIM: janeroe42 | Skype: jane.roe",
-    "Twitter: jqroe",
-    "\u201CBuilding better widgets since 1921\u201D",
-    "Please consider the environment before printing this e-mail.",
-};
+const QStringList& kSignature = bench::typicalSignatureLines();
 
 class SavingController : public model::DataImportController {
 public:
@@ -63,23 +48,8 @@ public:
         qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
         defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
         platform::UserDefaults::setStandardUserDefaults(defaults_.get());
-        // The factory values an analysis reads (the shell registers them at start-up).
-        QVariantMap factory = platform::addressSlotLabelDefaults();
-        factory.insert("unlabelledDataUseHome", 2);
-        factory.insert("maxWordsInJobOrOrgName", 5);
-        factory.insert("tabDataUse2NameFields", 1);
-        factory.insert("phoneLabel1", 3);
-        factory.insert("phoneLabel2", 2);
-        factory.insert("phoneLabel3", 4);
-        factory.insert("phoneLabel4", 0);
-        factory.insert("interpret800", true);
-        factory.insert("evaluateOrgDataTEMP", true);
-        factory.insert("orgNameBeforeTitleTEMP", 0);
-        factory.insert("nameCase", 0);
-        factory.insert("useDefaultCountry", false);
-        factory.insert("defaultCountry", "United States");
-        factory.insert("minPostalLength", 3);
-        defaults_->registerDefaults(factory);
+        // The factory values an analysis reads, as the shell registers them at start-up.
+        defaults_->registerDefaults(app::analysisFactoryDefaults());
         platform::setModifierKeySource(&keys_);
         model_ = model::ManagedObjectModel::mergedModel();
         coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
@@ -235,12 +205,5 @@ BENCHMARK_CAPTURE(BM_AnalyzeString, FifteenLineSignature, kSignature.join(QLatin
 
 int main(int argc, char** argv)
 {
-    // The import logs every country; keep the benchmark's own report readable.
-    std::freopen("/dev/null", "w", stderr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carvello::bench::runBenchmarksQuietly(argc, argv);
 }

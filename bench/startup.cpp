@@ -1,5 +1,7 @@
 // The data layer's start-up as a launch runs it: a first start into an empty support folder
 // (store created, owner made, full reference import) and a warm start over a filled store.
+#include "BenchSupport.h"
+
 #include "app/CarvelloAppDelegate.h"
 #include "model/CarvelloDataLayer.h"
 #include "platform/AddressBook.h"
@@ -11,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -101,12 +102,5 @@ BENCHMARK(BM_WarmStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    // The import logs every country; keep the benchmark's own report readable.
-    std::freopen("/dev/null", "w", stderr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return carvello::bench::runBenchmarksQuietly(argc, argv);
 }

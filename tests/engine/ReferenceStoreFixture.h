@@ -2,9 +2,9 @@
 
 #include "EngineFixture.h"
 
+#include "app/AnalysisFactoryDefaults.h"
 #include "engine/CarvelloTool.h"
 #include "model/DataImporter.h"
-#include "platform/AddressLabels.h"
 #include "platform/ModifierKeys.h"
 
 #include <QFile>
@@ -37,24 +37,13 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // The factory values an analysis relies on (the shell registers its own at start-up).
+    // The factory values an analysis relies on (the shell registers its own at start-up), with
+    // the suite's own unlabelledDataUseHome and a default country for the postal lines.
     static QVariantMap factorySettings()
     {
-        QVariantMap values = platform::addressSlotLabelDefaults();
+        QVariantMap values = app::analysisFactoryDefaults();
         values.insert("unlabelledDataUseHome", 2);
-        values.insert("maxWordsInJobOrOrgName", 5);
-        values.insert("tabDataUse2NameFields", 1);
-        values.insert("phoneLabel1", 3);
-        values.insert("phoneLabel2", 2);
-        values.insert("phoneLabel3", 4);
-        values.insert("phoneLabel4", 0);
-        values.insert("interpret800", true);
-        values.insert("evaluateOrgDataTEMP", true);
-        values.insert("orgNameBeforeTitleTEMP", 0);
-        values.insert("nameCase", 0);
-        values.insert("useDefaultCountry", false);
         values.insert("defaultCountry", "United States");
-        values.insert("minPostalLength", 3);
         return values;
     }
 
