@@ -41,14 +41,13 @@ bool archiveEntries(const QString& archive, QStringList& names, bool& hasSymboli
     const ProcessResult list = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
     if (!list.succeeded())
         return false;
-    names = QString::fromUtf8(list.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-
-    // The long listing shows each entry's kind as the first letter of its permissions.
     const ProcessResult details = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive});
     if (!details.succeeded())
         return false;
-    static const QRegularExpression linkEntry(QStringLiteral("^l[-rwxsStT]{9}\\s"), QRegularExpression::MultilineOption);
-    hasSymbolicLink = linkEntry.match(QString::fromUtf8(details.standardOutput)).hasMatch();
+    const VelmoraFileTool::ArchiveListing listing =
+        VelmoraFileTool::readArchiveListing(list.standardOutput, details.standardOutput);
+    names = listing.names;
+    hasSymbolicLink = listing.hasSymbolicLink;
     return true;
 }
 
@@ -139,6 +138,17 @@ bool VelmoraFileTool::isSafeArchiveEntryName(const QString& name)
     // A drive letter ("C:") is absolute on the systems that write one.
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     return !drive.match(name).hasMatch();
+}
+
+VelmoraFileTool::ArchiveListing VelmoraFileTool::readArchiveListing(const QByteArray& shortListing,
+                                                                    const QByteArray& longListing)
+{
+    ArchiveListing listing;
+    listing.names = QString::fromUtf8(shortListing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The long listing shows each entry's kind as the first letter of its permissions.
+    static const QRegularExpression linkEntry(QStringLiteral("^l[-rwxsStT]{9}\\s"), QRegularExpression::MultilineOption);
+    listing.hasSymbolicLink = linkEntry.match(QString::fromUtf8(longListing)).hasMatch();
+    return listing;
 }
 
 bool VelmoraFileTool::unzipSourceToDestination(const QString& archive, const QString& destination)
