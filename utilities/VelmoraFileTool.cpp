@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <filesystem>
 
@@ -203,22 +202,23 @@ bool VelmoraFileTool::zipSourceToDestination(const QString& source, const QStrin
     if (!QDir().mkpath(targetFolder))
         return fail(QStringLiteral("the archive's folder cannot be made"));
 
-    // zip writes a new archive beside the final one; the rename at the end never replaces a file.
-    const QString partial = QDir(targetFolder).filePath(
-        QStringLiteral(".zip-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".zip"));
+    // zip writes the new archive, and its own temporary files (-b), in a private folder beside the
+    // final one, which goes whatever happens: a failed run (a full disk) leaves nothing behind. The
+    // rename at the end never replaces a file.
+    QTemporaryDir work(QDir(targetFolder).filePath(QStringLiteral(".zip-XXXXXX")));
+    if (!work.isValid())
+        return fail(QStringLiteral("no room for the archive in its folder: ") + work.errorString());
+    const QString partial = QDir(work.path()).filePath(QStringLiteral("archive.zip"));
     // Run in the source's folder so its own name is the top entry; "--" and -nw keep names literal.
     const ProcessResult run = runTool(QStringLiteral("zip"),
-                                      {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-y"), partial,
-                                       QStringLiteral("-nw"), QStringLiteral("--"), item.fileName()},
+                                      {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-y"),
+                                       QStringLiteral("-b"), work.path(), partial, QStringLiteral("-nw"),
+                                       QStringLiteral("--"), item.fileName()},
                                       item.absolutePath());
-    if (!run.succeeded()) {
-        QFile::remove(partial);
+    if (!run.succeeded())
         return fail(run.timedOut ? QStringLiteral("time limit reached") : QString::fromUtf8(run.standardOutput + run.standardError).trimmed());
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
+    if (!QFileInfo(partial).isFile() || !QFile::rename(partial, target))
         return fail(QStringLiteral("the archive could not be put in place"));
-    }
     return true;
 }
 

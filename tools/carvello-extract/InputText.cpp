@@ -1,25 +1,16 @@
 #include "InputText.h"
 
+#include "platform/SafeFile.h"
+#include "utilities/TextDecoding.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cstdio>
 
 namespace carvello::extract {
 
 namespace {
-
-InputText decoded(const QByteArray& bytes)
-{
-    InputText input;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    input.text = decoder.decode(bytes);
-    input.hadInvalidBytes = decoder.hasError();
-    if (input.text.isNull())
-        input.text = QStringLiteral("");
-    return input;
-}
 
 InputText failure(const QString& reason)
 {
@@ -46,10 +37,20 @@ InputText readInput(const QString& name)
         if (!file.open(QIODevice::ReadOnly))
             return failure(file.errorString());
     }
-    const QByteArray bytes = file.readAll();
+    // One byte past the limit tells a longer input, whatever the file's kind (a pipe, a device).
+    const QByteArray bytes = file.read(kLargestInput + 1);
     if (file.error() != QFileDevice::NoError)
         return failure(file.errorString());
-    return decoded(bytes);
+    if (bytes.size() > kLargestInput) {
+        InputText input = failure(QStringLiteral("larger than %1; not analysed").arg(platform::SafeFile::sizeText(kLargestInput)));
+        input.tooLarge = true;
+        return input;
+    }
+    const utilities::DecodedText decoded = utilities::decodeText(bytes);
+    InputText input;
+    input.text = decoded.text;
+    input.hadInvalidBytes = decoded.hadErrors;
+    return input;
 }
 
 } // namespace carvello::extract
