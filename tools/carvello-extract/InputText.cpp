@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace carvello::extract {
@@ -37,10 +38,17 @@ InputText readInput(const QString& name)
         if (!file.open(QIODevice::ReadOnly))
             return failure(file.errorString());
     }
-    // One byte past the limit tells a longer input, whatever the file's kind (a pipe, a device).
-    const QByteArray bytes = file.read(kLargestInput + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
+    // Read in pieces up to one byte past the limit, which tells a longer input whatever the file's
+    // kind (a pipe hands out what it holds at the moment, a device never ends).
+    QByteArray bytes;
+    while (bytes.size() <= kLargestInput) {
+        const QByteArray piece = file.read(std::min<qint64>(1024 * 1024, kLargestInput + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError)
+            return failure(file.errorString());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kLargestInput) {
         InputText input = failure(QStringLiteral("larger than %1; not analysed").arg(platform::SafeFile::sizeText(kLargestInput)));
         input.tooLarge = true;
