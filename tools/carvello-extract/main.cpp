@@ -101,7 +101,10 @@ int main(int argc, char** argv)
                          .arg(platform::SupportPaths::logFile()));
 
     // The application's defaults file is not read here; the analysis gets its factory values.
-    platform::UserDefaults::standardUserDefaults().registerDefaults(app::analysisFactoryDefaults());
+    platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
+    if (!settings.damageReport().isNull())
+        terminal.say(settings.damageReport());
+    settings.registerDefaults(app::analysisFactoryDefaults());
     app::CarvelloAppDelegate delegate;
     if (delegate.init() != app::StartupStatus::Ready) {
         terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)")
@@ -109,7 +112,7 @@ int main(int argc, char** argv)
                                                           : platform::SupportPaths::logFile()));
         return StartupFailed;
     }
-    engine::CarvelloTool tool(platform::UserDefaults::standardUserDefaults());
+    engine::CarvelloTool tool(settings);
     tool.setManagedObjectContext(delegate.dataLayer().managedObjectContext());
 
     QStringList names = parser.positionalArguments();
