@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     if (!settings.damageReport().isNull())
         terminal.say(settings.damageReport());
     settings.registerDefaults(app::analysisFactoryDefaults());
-    app::CarvelloAppDelegate delegate;
+    app::CarvelloAppDelegate delegate(settings);
     if (delegate.init() != app::StartupStatus::Ready) {
         terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)")
                          .arg(parser.isSet(verboseOption) ? QStringLiteral("standard error")
