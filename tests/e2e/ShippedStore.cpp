@@ -17,33 +17,29 @@ namespace carvello::testing {
 
 namespace {
 
-class ShippedStoreEnvironment : public ::testing::Environment {
+// The data layer of one locale as a new user under that locale meets it: its own temporary home,
+// settings file and store, filled by the start-up while the locale is in force.
+class LocaleStore {
 public:
-    void SetUp() override
+    explicit LocaleStore(const std::string& locale) : locale_(locale)
     {
-        home_ = std::make_unique<TempHome>();
-        locale_ = std::make_unique<ScopedLocale>("en_US");
+        const ScopedLocale inForce(locale_.c_str());
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
         defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
+        // The start-up reads the standard settings in places: they are this store's while it runs.
+        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
         started_ = capturedLog([&] { ready_ = delegate_->init() == app::StartupStatus::Ready; });
-        ASSERT_TRUE(ready_) << "the start-up failed:\n" << started_;
     }
 
-    void TearDown() override
-    {
-        delegate_.reset();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
-        defaults_.reset();
-        locale_.reset();
-        home_.reset();
-    }
-
+    const std::string& locale() const { return locale_; }
+    bool ready() const { return ready_; }
+    const std::string& startupLog() const { return started_; }
     platform::UserDefaults& defaults() const { return *defaults_; }
 
     std::unique_ptr<engine::CarvelloTool> makeEngine() const
     {
+        const ScopedLocale inForce(locale_.c_str());
         auto tool = std::make_unique<engine::CarvelloTool>(*defaults_);
         if (ready_)
             tool->setManagedObjectContext(delegate_->dataLayer().managedObjectContext());
@@ -51,12 +47,47 @@ public:
     }
 
 private:
-    std::unique_ptr<TempHome> home_;
-    std::unique_ptr<ScopedLocale> locale_;
+    std::string locale_;
+    TempHome home_;
     std::unique_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<app::CarvelloAppDelegate> delegate_;
     std::string started_;
     bool ready_ = false;
+};
+
+class ShippedStoreEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        locale_ = std::make_unique<ScopedLocale>(ShippedStore::kDefaultLocale);
+        const LocaleStore& store = storeFor(ShippedStore::kDefaultLocale);
+        ASSERT_TRUE(store.ready()) << "the start-up failed:\n" << store.startupLog();
+    }
+
+    void TearDown() override
+    {
+        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        // Each home puts back the variables of the one made before it: the last made goes first.
+        while (!stores_.empty())
+            stores_.pop_back();
+        locale_.reset();
+    }
+
+    // The store of the locale, started on first use.
+    LocaleStore& storeFor(const std::string& locale)
+    {
+        for (const auto& store : stores_) {
+            if (store->locale() == locale)
+                return *store;
+        }
+        stores_.push_back(std::make_unique<LocaleStore>(locale));
+        platform::UserDefaults::setStandardUserDefaults(&stores_.front()->defaults());
+        return *stores_.back();
+    }
+
+private:
+    std::unique_ptr<ScopedLocale> locale_;
+    std::vector<std::unique_ptr<LocaleStore>> stores_;
 };
 
 ShippedStoreEnvironment* const environment =
@@ -79,26 +110,45 @@ QSet<QString> knownKeys()
 
 } // namespace
 
-platform::UserDefaults& ShippedStore::defaults()
+platform::UserDefaults& ShippedStore::defaults(const std::string& locale)
 {
-    return environment->defaults();
+    return environment->storeFor(locale).defaults();
 }
 
-std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine()
+std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine(const std::string& locale)
 {
-    return environment->makeEngine();
+    return environment->storeFor(locale).makeEngine();
 }
 
-ScopedSettings::ScopedSettings(const QVariantMap& settings) : settings_(settings)
+bool ShippedStore::started(const std::string& locale, std::string* log)
+{
+    const LocaleStore& store = environment->storeFor(locale);
+    if (log)
+        *log = store.startupLog();
+    return store.ready();
+}
+
+InLocale::InLocale(const std::string& locale) : locale_(locale.c_str())
+{
+    platform::UserDefaults::setStandardUserDefaults(&ShippedStore::defaults(locale));
+}
+
+InLocale::~InLocale()
+{
+    platform::UserDefaults::setStandardUserDefaults(&ShippedStore::defaults());
+}
+
+ScopedSettings::ScopedSettings(const QVariantMap& settings, const std::string& locale)
+    : settings_(settings), defaults_(ShippedStore::defaults(locale))
 {
     for (auto it = settings_.constBegin(); it != settings_.constEnd(); ++it)
-        ShippedStore::defaults().setObjectForKey(it.value(), it.key());
+        defaults_.setObjectForKey(it.value(), it.key());
 }
 
 ScopedSettings::~ScopedSettings()
 {
     for (auto it = settings_.constBegin(); it != settings_.constEnd(); ++it)
-        ShippedStore::defaults().removeObjectForKey(it.key());
+        defaults_.removeObjectForKey(it.key());
 }
 
 QString resultRuleBreak(const QVariantMap& result)
