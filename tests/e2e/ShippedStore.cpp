@@ -8,6 +8,7 @@
 #include "model/CarvelloDataLayer.h"
 #include "platform/SupportPaths.h"
 #include "support/TempHome.h"
+#include "utilities/Log.h"
 
 #include <QSet>
 
@@ -27,8 +28,6 @@ public:
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
         defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
-        // The start-up reads the standard settings in places: they are this store's while it runs.
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
         started_ = capturedLog([&] { ready_ = delegate_->init() == app::StartupStatus::Ready; });
     }
 
@@ -61,12 +60,13 @@ public:
     {
         locale_ = std::make_unique<ScopedLocale>(ShippedStore::kDefaultLocale);
         const LocaleStore& store = storeFor(ShippedStore::kDefaultLocale);
+        carvello::utilities::Log::setSettings(&store.defaults());
         ASSERT_TRUE(store.ready()) << "the start-up failed:\n" << store.startupLog();
     }
 
     void TearDown() override
     {
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
         // Each home puts back the variables of the one made before it: the last made goes first.
         while (!stores_.empty())
             stores_.pop_back();
@@ -81,7 +81,6 @@ public:
                 return *store;
         }
         stores_.push_back(std::make_unique<LocaleStore>(locale));
-        platform::UserDefaults::setStandardUserDefaults(&stores_.front()->defaults());
         return *stores_.back();
     }
 
@@ -128,15 +127,7 @@ bool ShippedStore::started(const std::string& locale, std::string* log)
     return store.ready();
 }
 
-InLocale::InLocale(const std::string& locale) : locale_(locale.c_str())
-{
-    platform::UserDefaults::setStandardUserDefaults(&ShippedStore::defaults(locale));
-}
-
-InLocale::~InLocale()
-{
-    platform::UserDefaults::setStandardUserDefaults(&ShippedStore::defaults());
-}
+InLocale::InLocale(const std::string& locale) : locale_(locale.c_str()) {}
 
 ScopedSettings::ScopedSettings(const QVariantMap& settings, const std::string& locale)
     : settings_(settings), defaults_(ShippedStore::defaults(locale))
