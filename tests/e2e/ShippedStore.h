@@ -15,7 +15,7 @@ namespace carvello::testing {
 // The data layer as carvello-extract starts it, once per locale for the whole test program: a
 // fresh temporary home, the settings file of that home with the analysis' factory values, and the
 // store filled from the shipped reference files by the application's start-up under the locale.
-// The en_US store is started first and its settings are the standard settings.
+// The en_US store is started first; the log reads its settings.
 namespace ShippedStore {
 
 inline constexpr const char* kDefaultLocale = "en_US";
@@ -29,12 +29,10 @@ bool started(const std::string& locale, std::string* log = nullptr);
 
 } // namespace ShippedStore
 
-// The locale in force and its store's settings as the standard settings, for the life of the
-// object (an analysis reads the locale as it goes).
+// The locale in force for the life of the object (an analysis reads the locale as it goes).
 class InLocale {
 public:
     explicit InLocale(const std::string& locale);
-    ~InLocale();
     InLocale(const InLocale&) = delete;
     InLocale& operator=(const InLocale&) = delete;
 
