@@ -6,6 +6,7 @@
 #include "app/CarvelloAppDelegate.h"
 #include "engine/ExtractionResult.h"
 #include "model/CarvelloDataLayer.h"
+#include "model/Country.h"
 #include "platform/SupportPaths.h"
 #include "support/TempHome.h"
 
@@ -41,6 +42,11 @@ public:
     }
 
     platform::UserDefaults& defaults() const { return *defaults_; }
+
+    model::ManagedObjectContext* context() const
+    {
+        return ready_ ? delegate_->dataLayer().managedObjectContext() : nullptr;
+    }
 
     std::unique_ptr<engine::CarvelloTool> makeEngine() const
     {
@@ -87,6 +93,21 @@ platform::UserDefaults& ShippedStore::defaults()
 std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine()
 {
     return environment->makeEngine();
+}
+
+ShippedStore::ScopedLocale::ScopedLocale(const QString& localeID)
+    : previous_(icu::Locale::getDefault().getName())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(localeID.toUtf8().constData()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
+}
+
+ShippedStore::ScopedLocale::~ScopedLocale()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(previous_.c_str()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
 }
 
 ScopedSettings::ScopedSettings(const QVariantMap& settings) : settings_(settings)

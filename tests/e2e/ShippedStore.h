@@ -21,6 +21,20 @@ platform::UserDefaults& defaults();
 // A new engine over the started store, as carvello-extract makes it.
 std::unique_ptr<engine::CarvelloTool> makeEngine();
 
+// For the life of the object the locale is another one ("de_DE"), and the store's country names
+// are those of its language, as a start-up under it leaves them; an engine made meanwhile takes
+// its country and language from it. Afterwards the en_US locale and names are back.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QString& localeID);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string previous_;
+};
+
 } // namespace ShippedStore
 
 // Sets settings for the life of the object and removes them afterwards.
