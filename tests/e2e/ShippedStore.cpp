@@ -43,6 +43,8 @@ public:
 
     platform::UserDefaults& defaults() const { return *defaults_; }
 
+    model::CarvelloDataLayer& dataLayer() const { return delegate_->dataLayer(); }
+
     model::ManagedObjectContext* context() const
     {
         return ready_ ? delegate_->dataLayer().managedObjectContext() : nullptr;
@@ -88,6 +90,11 @@ QSet<QString> knownKeys()
 platform::UserDefaults& ShippedStore::defaults()
 {
     return environment->defaults();
+}
+
+model::CarvelloDataLayer& ShippedStore::dataLayer()
+{
+    return environment->dataLayer();
 }
 
 std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine()

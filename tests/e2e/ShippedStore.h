@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace carvello::model {
+class CarvelloDataLayer;
+}
+
 namespace carvello::testing {
 
 // The data layer as carvello-extract starts it, once for the whole test program: a fresh temporary
@@ -18,6 +22,8 @@ namespace ShippedStore {
 
 // The standard settings of the temporary home.
 platform::UserDefaults& defaults();
+// The started data layer.
+model::CarvelloDataLayer& dataLayer();
 // A new engine over the started store, as carvello-extract makes it.
 std::unique_ptr<engine::CarvelloTool> makeEngine();
 
