@@ -6,6 +6,7 @@
 #include "app/CarvelloAppDelegate.h"
 #include "engine/ExtractionResult.h"
 #include "model/CarvelloDataLayer.h"
+#include "model/Country.h"
 #include "platform/SupportPaths.h"
 #include "support/TempHome.h"
 #include "utilities/Log.h"
@@ -18,27 +19,40 @@ namespace carvello::testing {
 
 namespace {
 
-// The data layer of one locale as a new user under that locale meets it: its own temporary home,
-// settings file and store, filled by the start-up while the locale is in force.
-class LocaleStore {
+class ShippedStoreEnvironment : public ::testing::Environment {
 public:
-    explicit LocaleStore(const std::string& locale) : locale_(locale)
+    void SetUp() override
     {
-        const ScopedLocale inForce(locale_.c_str());
+        home_ = std::make_unique<TempHome>();
+        locale_ = std::make_unique<ScopedLocale>("en_US");
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
+        carvello::utilities::Log::setSettings(defaults_.get());
         defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         started_ = capturedLog([&] { ready_ = delegate_->init() == app::StartupStatus::Ready; });
+        ASSERT_TRUE(ready_) << "the start-up failed:\n" << started_;
     }
 
-    const std::string& locale() const { return locale_; }
-    bool ready() const { return ready_; }
-    const std::string& startupLog() const { return started_; }
+    void TearDown() override
+    {
+        delegate_.reset();
+        carvello::utilities::Log::setSettings(nullptr);
+        defaults_.reset();
+        locale_.reset();
+        home_.reset();
+    }
+
     platform::UserDefaults& defaults() const { return *defaults_; }
+
+    model::CarvelloDataLayer& dataLayer() const { return delegate_->dataLayer(); }
+
+    model::ManagedObjectContext* context() const
+    {
+        return ready_ ? delegate_->dataLayer().managedObjectContext() : nullptr;
+    }
 
     std::unique_ptr<engine::CarvelloTool> makeEngine() const
     {
-        const ScopedLocale inForce(locale_.c_str());
         auto tool = std::make_unique<engine::CarvelloTool>(*defaults_);
         if (ready_)
             tool->setManagedObjectContext(delegate_->dataLayer().managedObjectContext());
@@ -46,47 +60,12 @@ public:
     }
 
 private:
-    std::string locale_;
-    TempHome home_;
+    std::unique_ptr<TempHome> home_;
+    std::unique_ptr<ScopedLocale> locale_;
     std::unique_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<app::CarvelloAppDelegate> delegate_;
     std::string started_;
     bool ready_ = false;
-};
-
-class ShippedStoreEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        locale_ = std::make_unique<ScopedLocale>(ShippedStore::kDefaultLocale);
-        const LocaleStore& store = storeFor(ShippedStore::kDefaultLocale);
-        carvello::utilities::Log::setSettings(&store.defaults());
-        ASSERT_TRUE(store.ready()) << "the start-up failed:\n" << store.startupLog();
-    }
-
-    void TearDown() override
-    {
-        carvello::utilities::Log::setSettings(nullptr);
-        // Each home puts back the variables of the one made before it: the last made goes first.
-        while (!stores_.empty())
-            stores_.pop_back();
-        locale_.reset();
-    }
-
-    // The store of the locale, started on first use.
-    LocaleStore& storeFor(const std::string& locale)
-    {
-        for (const auto& store : stores_) {
-            if (store->locale() == locale)
-                return *store;
-        }
-        stores_.push_back(std::make_unique<LocaleStore>(locale));
-        return *stores_.back();
-    }
-
-private:
-    std::unique_ptr<ScopedLocale> locale_;
-    std::vector<std::unique_ptr<LocaleStore>> stores_;
 };
 
 ShippedStoreEnvironment* const environment =
@@ -109,37 +88,46 @@ QSet<QString> knownKeys()
 
 } // namespace
 
-platform::UserDefaults& ShippedStore::defaults(const std::string& locale)
+platform::UserDefaults& ShippedStore::defaults()
 {
-    return environment->storeFor(locale).defaults();
+    return environment->defaults();
 }
 
-std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine(const std::string& locale)
+model::CarvelloDataLayer& ShippedStore::dataLayer()
 {
-    return environment->storeFor(locale).makeEngine();
+    return environment->dataLayer();
 }
 
-bool ShippedStore::started(const std::string& locale, std::string* log)
+std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine()
 {
-    const LocaleStore& store = environment->storeFor(locale);
-    if (log)
-        *log = store.startupLog();
-    return store.ready();
+    return environment->makeEngine();
 }
 
-InLocale::InLocale(const std::string& locale) : locale_(locale.c_str()) {}
+ShippedStore::ScopedLocale::ScopedLocale(const QString& localeID)
+    : previous_(icu::Locale::getDefault().getName())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(localeID.toUtf8().constData()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
+}
 
-ScopedSettings::ScopedSettings(const QVariantMap& settings, const std::string& locale)
-    : settings_(settings), defaults_(ShippedStore::defaults(locale))
+ShippedStore::ScopedLocale::~ScopedLocale()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(previous_.c_str()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
+}
+
+ScopedSettings::ScopedSettings(const QVariantMap& settings) : settings_(settings)
 {
     for (auto it = settings_.constBegin(); it != settings_.constEnd(); ++it)
-        defaults_.setObjectForKey(it.value(), it.key());
+        ShippedStore::defaults().setObjectForKey(it.value(), it.key());
 }
 
 ScopedSettings::~ScopedSettings()
 {
     for (auto it = settings_.constBegin(); it != settings_.constEnd(); ++it)
-        defaults_.removeObjectForKey(it.key());
+        ShippedStore::defaults().removeObjectForKey(it.key());
 }
 
 QString resultRuleBreak(const QVariantMap& result)

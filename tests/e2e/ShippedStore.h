@@ -1,56 +1,58 @@
 #pragma once
 
 #include "engine/CarvelloTool.h"
-#include "engine/EngineFixture.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
-#include <string>
+
+namespace carvello::model {
+class CarvelloDataLayer;
+}
 
 namespace carvello::testing {
 
-// The data layer as carvello-extract starts it, once per locale for the whole test program: a
-// fresh temporary home, the settings file of that home with the analysis' factory values, and the
-// store filled from the shipped reference files by the application's start-up under the locale.
-// The en_US store is started first; the log reads its settings.
+// The data layer as carvello-extract starts it, once for the whole test program: a fresh temporary
+// home, the settings file of that home as the standard settings with the analysis' factory values,
+// the en_US locale, and the store filled from the shipped reference files by the application's
+// start-up.
 namespace ShippedStore {
 
-inline constexpr const char* kDefaultLocale = "en_US";
+// The standard settings of the temporary home.
+platform::UserDefaults& defaults();
+// The started data layer.
+model::CarvelloDataLayer& dataLayer();
+// A new engine over the started store, as carvello-extract makes it.
+std::unique_ptr<engine::CarvelloTool> makeEngine();
 
-// The settings of the locale's home.
-platform::UserDefaults& defaults(const std::string& locale = kDefaultLocale);
-// A new engine over the locale's store, as carvello-extract makes it under that locale.
-std::unique_ptr<engine::CarvelloTool> makeEngine(const std::string& locale = kDefaultLocale);
-// Whether the locale's store started, with the log of its start-up.
-bool started(const std::string& locale, std::string* log = nullptr);
+// For the life of the object the locale is another one ("de_DE"), and the store's country names
+// are those of its language, as a start-up under it leaves them; an engine made meanwhile takes
+// its country and language from it. Afterwards the en_US locale and names are back.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QString& localeID);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string previous_;
+};
 
 } // namespace ShippedStore
 
-// The locale in force for the life of the object (an analysis reads the locale as it goes).
-class InLocale {
-public:
-    explicit InLocale(const std::string& locale);
-    InLocale(const InLocale&) = delete;
-    InLocale& operator=(const InLocale&) = delete;
-
-private:
-    ScopedLocale locale_;
-};
-
-// Sets settings of the locale's home for the life of the object and removes them afterwards.
+// Sets settings for the life of the object and removes them afterwards.
 class ScopedSettings {
 public:
-    explicit ScopedSettings(const QVariantMap& settings, const std::string& locale = ShippedStore::kDefaultLocale);
+    explicit ScopedSettings(const QVariantMap& settings);
     ~ScopedSettings();
     ScopedSettings(const ScopedSettings&) = delete;
     ScopedSettings& operator=(const ScopedSettings&) = delete;
 
 private:
     QVariantMap settings_;
-    platform::UserDefaults& defaults_;
 };
 
 // Why a result breaks the rules every result keeps (only known keys, no middle name, no absent or

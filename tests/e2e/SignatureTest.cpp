@@ -1,6 +1,5 @@
 // Whole signature blocks through the started data layer and the engine, each checked against the
-// keys and values its .json file (or its entry in a table of signatures) lists, under each locale
-// listed.
+// keys and values its .json file (or its entry in a table of signatures) lists.
 #include "ShippedStore.h"
 
 #include "engine/QtPrinters.h"
@@ -13,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 namespace carvello::testing {
 namespace {
 
 const QString kCaseFolder = QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e");
+
+QByteArray readFile(const QString& path);
 
 QByteArray readFile(const QString& path)
 {
@@ -26,62 +30,57 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// One signature read under one locale, with what its result must hold.
+// A signature and the locale it is read under: every signature under en_US, and under each
+// locale its expectation names in "locales" (each with the keys whose values differ there).
 struct SignatureCase {
     std::string name;
     std::string locale;
     QString text;
-    QJsonObject expectation; // "settings", "expect", "expectIn" (per locale) and "absent"
+    QJsonObject expectation; // "settings", "expect", "absent", "locales"
 };
 
-void PrintTo(const SignatureCase& signature, std::ostream* out)
+void PrintTo(const SignatureCase& c, std::ostream* out)
 {
-    *out << signature.name << " under " << signature.locale;
+    *out << c.name << " under " << c.locale;
 }
 
-// The locales a case is read under: its own "locales", else those of its table, else en_US.
-QStringList localesOf(const QJsonObject& entry, const QStringList& fallback)
-{
-    QStringList locales;
-    for (const QJsonValue& locale : entry.value(QStringLiteral("locales")).toArray())
-        locales << locale.toString();
-    return locales.isEmpty() ? fallback : locales;
-}
+const QString kUsLocale = QStringLiteral("en_US");
 
-void addCase(std::vector<SignatureCase>& cases, const std::string& name, const QString& text,
-             const QJsonObject& expectation, const QStringList& locales)
+void addCase(std::vector<SignatureCase>& all, const std::string& name, const QString& text,
+             const QJsonObject& expectation)
 {
-    for (const QString& locale : locales)
-        cases.push_back({name, locale.toStdString(), text, expectation});
+    all.push_back({name, kUsLocale.toStdString(), text, expectation});
+    const QJsonObject locales = expectation.value(QStringLiteral("locales")).toObject();
+    for (auto it = locales.constBegin(); it != locales.constEnd(); ++it)
+        if (it.key() != kUsLocale)
+            all.push_back({name, it.key().toStdString(), text, expectation});
 }
 
 // The signature files that have an expectation file next to them (NAME.txt and NAME.json), and
-// the tables of signatures (NAME.table.json: "cases", each with "name" and "text"; "locales" and
-// "settings" for the whole table or per case), each case once per locale it lists.
-std::vector<SignatureCase> signatureCases()
+// the tables of signatures (NAME.table.json: "cases", each an expectation with its "name" and
+// "text"; "settings" of the table hold for every case that has none).
+std::vector<SignatureCase> cases()
 {
-    std::vector<SignatureCase> cases;
-    const QStringList defaultLocale{QString::fromLatin1(ShippedStore::kDefaultLocale)};
+    std::vector<SignatureCase> all;
     const QStringList files = QDir(kCaseFolder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         const QJsonObject object = QJsonDocument::fromJson(readFile(kCaseFolder + '/' + file)).object();
-        if (file.endsWith(QLatin1String(".table.json"))) {
-            const std::string table = file.chopped(11).toStdString();
-            const QStringList tableLocales = localesOf(object, defaultLocale);
-            for (const QJsonValue& value : object.value(QStringLiteral("cases")).toArray()) {
-                QJsonObject entry = value.toObject();
-                if (!entry.contains(QStringLiteral("settings")))
-                    entry.insert(QStringLiteral("settings"), object.value(QStringLiteral("settings")));
-                addCase(cases, table + '_' + entry.value(QStringLiteral("name")).toString().toStdString(),
-                        entry.value(QStringLiteral("text")).toString(), entry, localesOf(entry, tableLocales));
-            }
+        if (!file.endsWith(QLatin1String(".table.json"))) {
+            const QString name = file.chopped(5);
+            addCase(all, name.toStdString(), QString::fromUtf8(readFile(kCaseFolder + '/' + name + QStringLiteral(".txt"))),
+                    object);
             continue;
         }
-        const QString name = file.chopped(5);
-        const QString text = QString::fromUtf8(readFile(kCaseFolder + '/' + name + QStringLiteral(".txt")));
-        addCase(cases, name.toStdString(), text, object, localesOf(object, defaultLocale));
+        const std::string table = file.chopped(11).toStdString();
+        for (const QJsonValue& value : object.value(QStringLiteral("cases")).toArray()) {
+            QJsonObject entry = value.toObject();
+            if (!entry.contains(QStringLiteral("settings")))
+                entry.insert(QStringLiteral("settings"), object.value(QStringLiteral("settings")));
+            addCase(all, table + '_' + entry.value(QStringLiteral("name")).toString().toStdString(),
+                    entry.value(QStringLiteral("text")).toString(), entry);
+        }
     }
-    return cases;
+    return all;
 }
 
 // Whether a result value is the value the expectation names: texts equal, truth values and
@@ -128,36 +127,39 @@ class SignatureTest : public ::testing::TestWithParam<SignatureCase> {};
 TEST_P(SignatureTest, GivesTheExpectedKeys)
 {
     const SignatureCase& signature = GetParam();
-    const std::string& locale = signature.locale;
-    std::string startup;
-    ASSERT_TRUE(ShippedStore::started(locale, &startup)) << "the start-up under " << locale << " failed:\n" << startup;
-    ASSERT_FALSE(signature.text.isEmpty()) << "no signature text for " << signature.name;
+    const QString locale = QString::fromStdString(signature.locale);
+    const QString& text = signature.text;
+    ASSERT_FALSE(text.isEmpty()) << "no signature text for " << signature.name;
     const QJsonObject& expectation = signature.expectation;
 
-    const InLocale inForce(locale);
-    const ScopedSettings settings(expectation.value(QStringLiteral("settings")).toObject().toVariantMap(), locale);
-    const QVariantMap result = ShippedStore::makeEngine(locale)->analyzeString(signature.text);
+    const ScopedSettings settings(expectation.value(QStringLiteral("settings")).toObject().toVariantMap());
+    std::optional<ShippedStore::ScopedLocale> otherLocale;
+    if (locale != kUsLocale)
+        otherLocale.emplace(locale);
+    const QVariantMap result = ShippedStore::makeEngine()->analyzeString(text);
     SCOPED_TRACE("result:\n" + dumped(result).toStdString());
 
     EXPECT_EQ(resultRuleBreak(result), QString());
     QJsonObject expected = expectation.value(QStringLiteral("expect")).toObject();
-    const QJsonObject inLocale =
-        expectation.value(QStringLiteral("expectIn")).toObject().value(QString::fromStdString(locale)).toObject();
-    for (auto it = inLocale.constBegin(); it != inLocale.constEnd(); ++it)
-        expected.insert(it.key(), it.value());
     ASSERT_FALSE(expected.isEmpty()) << "the expectation lists no key";
+    const QJsonObject here = expectation.value(QStringLiteral("locales")).toObject().value(locale).toObject();
+    const QJsonObject differing = here.value(QStringLiteral("expect")).toObject();
+    for (auto it = differing.constBegin(); it != differing.constEnd(); ++it)
+        expected.insert(it.key(), it.value());
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
         EXPECT_TRUE(matches(it.key(), result, it.value()));
-    for (const QJsonValue& key : expectation.value(QStringLiteral("absent")).toArray())
+    QJsonArray absent = expectation.value(QStringLiteral("absent")).toArray();
+    for (const QJsonValue& key : here.value(QStringLiteral("absent")).toArray())
+        absent.append(key);
+    for (const QJsonValue& key : absent)
         EXPECT_FALSE(result.contains(key.toString())) << "\"" << key.toString().toStdString() << "\" is present";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signatures, SignatureTest, ::testing::ValuesIn(signatureCases()),
+INSTANTIATE_TEST_SUITE_P(Signatures, SignatureTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<SignatureCase>& info) {
-                             // The default locale keeps the names the cases had before locales came.
                              std::string name = info.param.name;
-                             if (info.param.locale != ShippedStore::kDefaultLocale)
-                                 name += "__" + info.param.locale;
+                             if (info.param.locale != kUsLocale.toStdString())
+                                 name += "_under_" + info.param.locale;
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
@@ -201,7 +203,7 @@ TEST(NameLines, OfATitleAloneGiveEmptyParts)
 
 TEST(SignatureCases, AreThere)
 {
-    EXPECT_GE(signatureCases().size(), 1u) << "no cases in " << kCaseFolder.toStdString();
+    EXPECT_GE(cases().size(), 1u) << "no cases in " << kCaseFolder.toStdString();
 }
 
 } // namespace
