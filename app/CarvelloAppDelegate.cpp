@@ -64,12 +64,14 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud)
     , addressBook_(std::make_unique<stores::AddressBookComponent>(*dataLayer_))
     , phoneFormats_(std::make_unique<model::BuiltInPhoneFormats>())
 {
+    previousLogSettings_ = Log::setSettings(&ud_);
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });
 }
 
 CarvelloAppDelegate::~CarvelloAppDelegate()
 {
     stores::CarvelloAddressBook::setPhoneFormatter({});
+    Log::setSettings(previousLogSettings_);
 }
 
 QVariantMap CarvelloAppDelegate::dataLayerFactoryDefaults()
@@ -114,7 +116,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     DataImporter::importPhoneFormatDataInContext(context, *phoneFormats_);
 
     model::OmbrelOwner* owner =
-        model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader()));
+        model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader(), ud_));
     if (!owner) {
         return abortStartup(QStringLiteral("Agent Carvello has encountered fatal error: 1103."),
                             format("Please contact %@.", supportEmailAddress()));
@@ -123,7 +125,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
 
     DataImporter::importAllInContextVersionLimitation(context, layer.newVersionInUse() ? QStringLiteral("Y")
                                                                                        : QStringLiteral("N"),
-                                                      kImportLimitation, layer);
+                                                      kImportLimitation, layer, ud_);
     if (tracing)
         Log::note(kClassName, operation, QStringLiteral("DataImport completed"));
 
@@ -131,7 +133,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     layer.setAllCountries(model::sortedUsingDescriptors(Country::allInContext(context), CarvelloDataLayer::nameSort()));
 
     logCountryFallback();
-    layer.setCurCountry(Country::lookupInContext(layer.curCountryText(), context));
+    layer.setCurCountry(layer.countryOfLocale());
     if (!layer.curCountry()) {
         return abortStartup(QStringLiteral("Carvello requires your Macintosh have a valid locale."),
                             format("Your current locale country is %@", LocaleNames::currentCountryCode()));
@@ -178,7 +180,7 @@ QString CarvelloAppDelegate::formatAsPhoneNumber(const QString& phone) const
     model::ManagedObjectContext* context = dataLayer_->managedObjectContext();
     if (!context)
         return phone;
-    return model::PhoneFormat::formatPhoneNumberInContext(phone, context);
+    return model::PhoneFormat::formatPhoneNumberInContext(phone, context, ud_);
 }
 
 } // namespace carvello::app

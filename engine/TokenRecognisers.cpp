@@ -345,11 +345,6 @@ bool containsURL(const QString& text)
     return false;
 }
 
-std::optional<QVariantMap> extractURL(const QString& text)
-{
-    return extractURL(text, platform::UserDefaults::standardUserDefaults());
-}
-
 // The web address as the text gives it, before the control-character check.
 static std::optional<QVariantMap> findURL(const QString& text, const platform::UserDefaults& defaults);
 
@@ -496,11 +491,6 @@ QVariantMap extractIM(const QString& text)
 
 // --- Slogans --------------------------------------------------------------------------------------
 
-bool containsSlogan(const QString& text)
-{
-    return containsSlogan(text, platform::UserDefaults::standardUserDefaults());
-}
-
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults)
 {
     return containsSlogan(text, maxWordsSetting(defaults));
@@ -516,11 +506,6 @@ bool containsSlogan(const QString& text, qlonglong maxWords)
     const auto isQuote = [](QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D); };
     const qsizetype quotes = std::count_if(text.begin(), text.end(), isQuote);
     return quotes % 2 == 0 && isQuote(text.front()) && isQuote(text.back());
-}
-
-QVariantMap extractSlogan(const QString& text)
-{
-    return extractSlogan(text, platform::UserDefaults::standardUserDefaults());
 }
 
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults)

@@ -2,13 +2,13 @@
 
 #include "utilities/FileMetadata.h"
 #include "utilities/Log.h"
+#include "utilities/Pattern.h"
 #include "utilities/ProcessRunner.h"
 #include "utilities/VoruDori.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -129,14 +129,14 @@ bool VelmoraFileTool::isSafeArchiveEntryName(const QString& name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return false;
     }
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    for (const QString& step : name.split(separators)) {
+    static const Pattern separators(QStringLiteral("[/\\\\]"));
+    for (const QString& step : separators.replaceAll(name, QStringLiteral("/")).value_or(name).split(u'/')) {
         if (step == QStringLiteral(".."))
             return false;
     }
     // A drive letter ("C:") is absolute on the systems that write one.
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    return !drive.match(name).hasMatch();
+    static const Pattern drive(QStringLiteral("^[A-Za-z]:"));
+    return !drive.containsMatch(name);
 }
 
 VelmoraFileTool::ArchiveListing VelmoraFileTool::readArchiveListing(const QByteArray& shortListing,
@@ -145,8 +145,12 @@ VelmoraFileTool::ArchiveListing VelmoraFileTool::readArchiveListing(const QByteA
     ArchiveListing listing;
     listing.names = QString::fromUtf8(shortListing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The long listing shows each entry's kind as the first letter of its permissions.
-    static const QRegularExpression linkEntry(QStringLiteral("^l[-rwxsStT]{9}\\s"), QRegularExpression::MultilineOption);
-    listing.hasSymbolicLink = linkEntry.match(QString::fromUtf8(longListing)).hasMatch();
+    static const Pattern linkEntry = [] {
+        PatternOptions options;
+        options.multiline = true;
+        return Pattern(QStringLiteral("^l[-rwxsStT]{9}[\\t\\n\\x0B\\f\\r ]"), options);
+    }();
+    listing.hasSymbolicLink = linkEntry.containsMatch(QString::fromUtf8(longListing));
     return listing;
 }
 

@@ -107,8 +107,11 @@ int run(int argc, char** argv)
                          .arg(platform::SupportPaths::logFile()));
 
     // The application's defaults file is not read here; the analysis gets its factory values.
-    platform::UserDefaults::standardUserDefaults().registerDefaults(app::analysisFactoryDefaults());
-    app::CarvelloAppDelegate delegate;
+    platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
+    if (!settings.damageReport().isNull())
+        terminal.say(settings.damageReport());
+    settings.registerDefaults(app::analysisFactoryDefaults());
+    app::CarvelloAppDelegate delegate(settings);
     if (delegate.init() != app::StartupStatus::Ready) {
         const QString where = parser.isSet(verboseOption) ? QStringLiteral("standard error") : platform::SupportPaths::logFile();
         if (delegate.startupProblem().isEmpty())
@@ -118,7 +121,7 @@ int run(int argc, char** argv)
                              .arg(extract::escapedLine(delegate.startupProblem()), where));
         return StartupFailed;
     }
-    engine::CarvelloTool tool(platform::UserDefaults::standardUserDefaults());
+    engine::CarvelloTool tool(settings);
     tool.setManagedObjectContext(delegate.dataLayer().managedObjectContext());
 
     QStringList names = parser.positionalArguments();
