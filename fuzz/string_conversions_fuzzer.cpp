@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)stringToDecimal(text);
     (void)stringToDouble(text);
     (void)extractValueForKey(body, key);
-    (void)parseName(text.left(256));
+    (void)parseName(text.left(256), *fuzzing::setting().defaults);
     (void)unpackAddress(text.left(1024));
     (void)decodeBase64(text);
     (void)xmlSafe(text);
