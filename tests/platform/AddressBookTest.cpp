@@ -630,7 +630,7 @@ TEST_F(AddressBookTest, KilledDuringSavesLeavesEveryCardWholeOrAsItWas)
                 book.save();
             }
         }
-        ::usleep(20000 + 15000 * round);
+        ::usleep(100000 + 80000 * round);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
