@@ -23,7 +23,7 @@ void AddressBookComponent::setIsUSAUser(bool)
 
 platform::AddressBook& AddressBookComponent::book() const
 {
-    return book_ ? *book_ : *platform::AddressBook::sharedAddressBook();
+    return book_ ? *book_ : *platform::AddressBook::sharedAddressBook(dataLayer_.ud());
 }
 
 void AddressBookComponent::loadABGroups()
