@@ -145,6 +145,23 @@ QString CarvelloAddressBook::urlForPersonForLabel(const ABPersonPtr& person, con
     return textAt(urls, index);
 }
 
+QString CarvelloAddressBook::primaryPhoneForPerson(const ABPersonPtr& person)
+{
+    const ABMultiValue phones = valuesOf(person, platform::kABPhoneProperty);
+    return phones.isEmpty() ? QStringLiteral("") : formatted(textAt(phones, primaryIndex(phones)));
+}
+
+QString CarvelloAddressBook::googleEmailForPerson(const ABPersonPtr& person)
+{
+    const ABMultiValue emails = valuesOf(person, platform::kABEmailProperty);
+    for (qsizetype i = 0; i < emails.count(); ++i) {
+        const QString address = textAt(emails, i);
+        if (address.toLower().contains(QLatin1String("gmail")))
+            return address;
+    }
+    return QStringLiteral("");
+}
+
 QVariantMap CarvelloAddressBook::primaryAddressForPerson(const ABPersonPtr& person)
 {
     const ABMultiValue addresses = valuesOf(person, platform::kABAddressProperty);

@@ -35,6 +35,10 @@ public:
     // The first web address whose label, lower-cased, equals the label lower-cased; for the label
     // "home page" also one labelled kABHomePageLabel. "" for an absent label.
     static QString urlForPersonForLabel(const platform::ABPersonPtr& person, const QString& label);
+    // The phone at the list's primary entry, or at index 0 when none is primary, formatted.
+    static QString primaryPhoneForPerson(const platform::ABPersonPtr& person);
+    // The first e-mail address whose lower-case form holds the name of Google's mail service.
+    static QString googleEmailForPerson(const platform::ABPersonPtr& person);
     // The postal-address dictionary at the list's primary entry, or at index 0 when none is primary;
     // empty when the person is absent or has no addresses.
     static QVariantMap primaryAddressForPerson(const platform::ABPersonPtr& person);
