@@ -99,12 +99,14 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
     , supportFolder_(std::make_unique<SupportFolder>(ud, *dataLayer_, *installable_))
     , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *statusItem_, *capture_))
 {
+    previousLogSettings_ = Log::setSettings(&ud_);
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });
 }
 
 CarvelloAppDelegate::~CarvelloAppDelegate()
 {
     stores::CarvelloAddressBook::setPhoneFormatter({});
+    Log::setSettings(previousLogSettings_);
 }
 
 bool CarvelloAppDelegate::settingsFileIsMissing(const platform::UserDefaults& ud)
@@ -143,7 +145,7 @@ StartupStatus CarvelloAppDelegate::init()
         Log::value(kClassName, operation, QStringLiteral("firstPrefUse"),
                    startup.firstPrefUse() ? QStringLiteral("YES") : QStringLiteral("NO"));
 
-    FactoryDefaults::registerFactoryDefaults(ud_, FactoryDefaults::meCardFacts());
+    FactoryDefaults::registerFactoryDefaults(ud_, FactoryDefaults::meCardFacts(ud_));
     if (tracing)
         Log::note(kClassName, operation, QStringLiteral("Factory defaults established"));
 
@@ -264,7 +266,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     DataImporter::importPhoneFormatDataInContext(context, *phoneFormats_);
 
     model::OmbrelOwner* owner =
-        model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader()));
+        model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader(), ud_));
     if (!owner) {
         postAlertSmallTextDoDie(QStringLiteral("Agent Carvello has encountered fatal error: 1103."),
                                 format("Please contact %@.", supportEmailAddress()), true);
@@ -274,7 +276,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
 
     DataImporter::importAllInContextVersionLimitation(context, layer.newVersionInUse() ? QStringLiteral("Y")
                                                                                        : QStringLiteral("N"),
-                                                      kImportLimitation, layer);
+                                                      kImportLimitation, layer, ud_);
     if (tracing)
         Log::note(kClassName, operation, QStringLiteral("DataImport completed"));
 
@@ -282,7 +284,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     layer.setAllCountries(model::sortedUsingDescriptors(Country::allInContext(context), CarvelloDataLayer::nameSort()));
 
     logCountryFallback();
-    layer.setCurCountry(Country::lookupInContext(layer.curCountryText(), context));
+    layer.setCurCountry(layer.countryOfLocale());
     if (!layer.curCountry()) {
         postAlertSmallTextDoDie(QStringLiteral("Carvello requires your Macintosh have a valid locale."),
                                 format("Your current locale country is %@", LocaleNames::currentCountryCode()), true);
@@ -323,7 +325,7 @@ QString CarvelloAppDelegate::formatAsPhoneNumber(const QString& phone) const
     model::ManagedObjectContext* context = dataLayer_->managedObjectContext();
     if (!context)
         return phone;
-    return model::PhoneFormat::formatPhoneNumberInContext(phone, context);
+    return model::PhoneFormat::formatPhoneNumberInContext(phone, context, ud_);
 }
 
 } // namespace carvello::app

@@ -74,6 +74,7 @@ int CarvelloApplication::run()
         Log::logAlways(QStringLiteral("No session bus: Carvello runs without its bus name and commands."));
 
     platform::UserDefaults& ud = platform::UserDefaults::standardUserDefaults();
+    Log::setSettings(&ud);
     const bool firstUse = CarvelloAppDelegate::settingsFileIsMissing(ud);
     if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)
         return 1;

@@ -124,10 +124,10 @@ QVariantMap computedDefaults(const MeCardFacts& card)
     return values;
 }
 
-MeCardFacts meCardFacts()
+MeCardFacts meCardFacts(const platform::UserDefaults& settings)
 {
     MeCardFacts facts;
-    const platform::AddressBook* book = platform::AddressBook::sharedAddressBook();
+    const platform::AddressBook* book = platform::AddressBook::sharedAddressBook(settings);
     const platform::ABPersonPtr me = book ? book->me() : platform::ABPersonPtr();
     if (!me)
         return facts;

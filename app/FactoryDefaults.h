@@ -38,8 +38,8 @@ QString areaCodeFromPhone(const QString& phone);
 // country when the card names none), the area code and its lengths, the Google account.
 QVariantMap computedDefaults(const MeCardFacts& card);
 
-// The card facts of the shared address book's "me" card.
-MeCardFacts meCardFacts();
+// The card facts of the "me" card of the address book the settings name.
+MeCardFacts meCardFacts(const platform::UserDefaults& settings);
 
 // Both stages as one dictionary, for a card (none unless given): what a program that runs the
 // engine without the controller's start-up registers.

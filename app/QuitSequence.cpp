@@ -44,7 +44,7 @@ bool QuitSequence::killCarvello()
     utilities::Log::entry(QStringLiteral("CarvelloAppDelegate"), QStringLiteral("killCarvello"));
 
     configuration_.closeConfiguration();
-    if (platform::AddressBook* book = platform::AddressBook::sharedAddressBook(); book && book->hasUnsavedChanges())
+    if (platform::AddressBook* book = platform::AddressBook::sharedAddressBook(ud_); book && book->hasUnsavedChanges())
         book->save();
     dataLayer_.archiveCustomData();
     statusItem_.unregisterHotKeys();

@@ -6,6 +6,7 @@
 #include "model/CarvelloDataLayer.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "utilities/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ public:
             qputenv(name[0], (home + QString::fromLatin1(name[1])).toUtf8());
         }
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        carvello::utilities::Log::setSettings(defaults_.get());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         ready_ = delegate_->init() == app::StartupStatus::Ready;
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
@@ -46,7 +47,7 @@ public:
     {
         tool_.reset();
         delegate_.reset();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
     }
 
     bool ready() const { return ready_; }

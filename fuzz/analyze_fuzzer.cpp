@@ -11,6 +11,7 @@
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "utilities/StringToolkit.h"
+#include "utilities/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     pointHomeAt(setting->home->path());
     setting->defaults = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-    platform::UserDefaults::setStandardUserDefaults(setting->defaults.get());
+    carvello::utilities::Log::setSettings(setting->defaults.get());
     setting->delegate = std::make_unique<app::CarvelloAppDelegate>(*setting->defaults);
     if (setting->delegate->init() != app::StartupStatus::Ready) {
         std::fprintf(stderr, "analyze_fuzzer: the data layer did not start\n");

@@ -5,8 +5,10 @@
 #include "app/CarvelloAppDelegate.h"
 #include "engine/ExtractionResult.h"
 #include "model/CarvelloDataLayer.h"
+#include "model/Country.h"
 #include "platform/SupportPaths.h"
 #include "support/TempHome.h"
+#include "utilities/Log.h"
 
 #include <QSet>
 
@@ -23,7 +25,7 @@ public:
         home_ = std::make_unique<TempHome>();
         locale_ = std::make_unique<ScopedLocale>("en_US");
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        carvello::utilities::Log::setSettings(defaults_.get());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         started_ = capturedLog([&] { ready_ = delegate_->init() == app::StartupStatus::Ready; });
         ASSERT_TRUE(ready_) << "the start-up failed:\n" << started_;
@@ -32,13 +34,20 @@ public:
     void TearDown() override
     {
         delegate_.reset();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
         defaults_.reset();
         locale_.reset();
         home_.reset();
     }
 
     platform::UserDefaults& defaults() const { return *defaults_; }
+
+    model::CarvelloDataLayer& dataLayer() const { return delegate_->dataLayer(); }
+
+    model::ManagedObjectContext* context() const
+    {
+        return ready_ ? delegate_->dataLayer().managedObjectContext() : nullptr;
+    }
 
     std::unique_ptr<engine::CarvelloTool> makeEngine() const
     {
@@ -82,9 +91,29 @@ platform::UserDefaults& ShippedStore::defaults()
     return environment->defaults();
 }
 
+model::CarvelloDataLayer& ShippedStore::dataLayer()
+{
+    return environment->dataLayer();
+}
+
 std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine()
 {
     return environment->makeEngine();
+}
+
+ShippedStore::ScopedLocale::ScopedLocale(const QString& localeID)
+    : previous_(icu::Locale::getDefault().getName())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(localeID.toUtf8().constData()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
+}
+
+ShippedStore::ScopedLocale::~ScopedLocale()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(previous_.c_str()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
 }
 
 ScopedSettings::ScopedSettings(const QVariantMap& settings) : settings_(settings)

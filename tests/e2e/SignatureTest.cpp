@@ -12,10 +12,29 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 namespace carvello::testing {
 namespace {
 
 const QString kCaseFolder = QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e");
+
+QByteArray readFile(const QString& path);
+
+// A signature and the locale it is read under: every signature under en_US, and under each
+// locale its expectation names in "locales" (each with the keys whose values differ there).
+struct SignatureCase {
+    std::string name;
+    std::string locale;
+};
+
+void PrintTo(const SignatureCase& c, std::ostream* out)
+{
+    *out << c.name << " under " << c.locale;
+}
+
+const QString kUsLocale = QStringLiteral("en_US");
 
 // The signature files that have an expectation file next to them.
 std::vector<std::string> caseNames()
@@ -25,6 +44,25 @@ std::vector<std::string> caseNames()
     for (const QString& file : files)
         names.push_back(file.chopped(5).toStdString());
     return names;
+}
+
+QJsonObject expectationOf(const std::string& name)
+{
+    return QJsonDocument::fromJson(readFile(kCaseFolder + '/' + QString::fromStdString(name) + QStringLiteral(".json")))
+        .object();
+}
+
+std::vector<SignatureCase> cases()
+{
+    std::vector<SignatureCase> all;
+    for (const std::string& name : caseNames()) {
+        all.push_back({name, kUsLocale.toStdString()});
+        const QJsonObject locales = expectationOf(name).value(QStringLiteral("locales")).toObject();
+        for (auto it = locales.constBegin(); it != locales.constEnd(); ++it)
+            if (it.key() != kUsLocale)
+                all.push_back({name, it.key().toStdString()});
+    }
+    return all;
 }
 
 QByteArray readFile(const QString& path)
@@ -74,11 +112,12 @@ QString dumped(const QVariantMap& result)
     return text;
 }
 
-class SignatureTest : public ::testing::TestWithParam<std::string> {};
+class SignatureTest : public ::testing::TestWithParam<SignatureCase> {};
 
 TEST_P(SignatureTest, GivesTheExpectedKeys)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = QString::fromStdString(GetParam().name);
+    const QString locale = QString::fromStdString(GetParam().locale);
     const QByteArray text = readFile(kCaseFolder + '/' + name + QStringLiteral(".txt"));
     ASSERT_FALSE(text.isEmpty()) << "no signature " << name.toStdString() << ".txt";
     QJsonParseError error;
@@ -87,21 +126,33 @@ TEST_P(SignatureTest, GivesTheExpectedKeys)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
 
     const ScopedSettings settings(expectation.value(QStringLiteral("settings")).toObject().toVariantMap());
+    std::optional<ShippedStore::ScopedLocale> otherLocale;
+    if (locale != kUsLocale)
+        otherLocale.emplace(locale);
     const QVariantMap result = ShippedStore::makeEngine()->analyzeString(QString::fromUtf8(text));
     SCOPED_TRACE("result:\n" + dumped(result).toStdString());
 
     EXPECT_EQ(resultRuleBreak(result), QString());
-    const QJsonObject expected = expectation.value(QStringLiteral("expect")).toObject();
+    QJsonObject expected = expectation.value(QStringLiteral("expect")).toObject();
     ASSERT_FALSE(expected.isEmpty()) << "the expectation lists no key";
+    const QJsonObject here = expectation.value(QStringLiteral("locales")).toObject().value(locale).toObject();
+    const QJsonObject differing = here.value(QStringLiteral("expect")).toObject();
+    for (auto it = differing.constBegin(); it != differing.constEnd(); ++it)
+        expected.insert(it.key(), it.value());
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
         EXPECT_TRUE(matches(it.key(), result, it.value()));
-    for (const QJsonValue& key : expectation.value(QStringLiteral("absent")).toArray())
+    QJsonArray absent = expectation.value(QStringLiteral("absent")).toArray();
+    for (const QJsonValue& key : here.value(QStringLiteral("absent")).toArray())
+        absent.append(key);
+    for (const QJsonValue& key : absent)
         EXPECT_FALSE(result.contains(key.toString())) << "\"" << key.toString().toStdString() << "\" is present";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signatures, SignatureTest, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(Signatures, SignatureTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<SignatureCase>& info) {
+                             std::string name = info.param.name;
+                             if (info.param.locale != kUsLocale.toStdString())
+                                 name += "_under_" + info.param.locale;
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     // The application's own start-up up to the data layer: class initialisation, then the
     // construction steps (factory defaults, machine log, folder tree, store).
     platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
+    utilities::Log::setSettings(&settings);
     const bool firstUse = app::CarvelloAppDelegate::settingsFileIsMissing(settings);
     if (app::CarvelloAppDelegate::initialize(settings) != app::StartupStatus::Ready) {
         terminal.say(QStringLiteral("the start-up failed; the log says why"));
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
                                                           : platform::SupportPaths::logFile()));
         return StartupFailed;
     }
-    engine::CarvelloTool tool(platform::UserDefaults::standardUserDefaults());
+    engine::CarvelloTool tool(settings);
     tool.setManagedObjectContext(delegate.dataLayer().managedObjectContext());
 
     QStringList names = parser.positionalArguments();
