@@ -79,6 +79,11 @@ int CarvelloApplication::run()
     if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)
         return 1;
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse);
+    // A settings file that could not be read is kept aside; the user is told once, and the run goes
+    // on with the factory settings.
+    if (!ud.damageReport().isNull())
+        CarvelloAppDelegate::postAlertSmallTextDoDie(QStringLiteral("Your Carvello settings could not be read."),
+                                                     ud.damageReport(), false);
 
     // From here on every way of ending goes through the quit sequence.
     signals_ = std::make_unique<platform::TerminationSignals>();

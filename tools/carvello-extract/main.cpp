@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     // The application's own start-up up to the data layer: class initialisation, then the
     // construction steps (factory defaults, machine log, folder tree, store).
     platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
+    if (!settings.damageReport().isNull())
+        terminal.say(settings.damageReport());
     utilities::Log::setSettings(&settings);
     const bool firstUse = app::CarvelloAppDelegate::settingsFileIsMissing(settings);
     if (app::CarvelloAppDelegate::initialize(settings) != app::StartupStatus::Ready) {
