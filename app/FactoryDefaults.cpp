@@ -126,14 +126,15 @@ QVariantMap computedDefaults(const MeCardFacts& card)
 
 MeCardFacts meCardFacts(const platform::UserDefaults& settings)
 {
+    using stores::CarvelloAddressBook;
     MeCardFacts facts;
-    const platform::AddressBook* book = platform::AddressBook::sharedAddressBook(settings);
-    const platform::ABPersonPtr me = book ? book->me() : platform::ABPersonPtr();
+    platform::AddressBook* book = platform::AddressBook::sharedAddressBook(settings);
+    const platform::ABPersonPtr me = book ? CarvelloAddressBook::meAB(*book) : platform::ABPersonPtr();
     if (!me)
         return facts;
-    facts.primaryAddress = stores::CarvelloAddressBook::primaryAddressForPerson(me);
-    facts.primaryPhone = stores::CarvelloAddressBook::primaryPhoneForPerson(me);
-    facts.googleEmail = stores::CarvelloAddressBook::googleEmailForPerson(me);
+    facts.primaryAddress = CarvelloAddressBook::primaryAddressForPerson(me);
+    facts.primaryPhone = CarvelloAddressBook::primaryPhoneForPerson(me);
+    facts.googleEmail = CarvelloAddressBook::myGoogleEmail(*book);
     return facts;
 }
 
