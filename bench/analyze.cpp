@@ -2,7 +2,6 @@
 // carvello-extract starts it: a corpus of typical signatures (the median of nine runs, per
 // signature), texts of 10, 100 and 1,000 rows, and of 1, 4 and 16 MB, so that growth faster than
 // linear shows.
-#include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
@@ -39,7 +38,6 @@ public:
         }
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
         carvello::utilities::Log::setSettings(defaults_.get());
-        defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         ready_ = delegate_->init() == app::StartupStatus::Ready;
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
