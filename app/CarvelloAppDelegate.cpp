@@ -64,12 +64,14 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud)
     , addressBook_(std::make_unique<stores::AddressBookComponent>(*dataLayer_))
     , phoneFormats_(std::make_unique<model::BuiltInPhoneFormats>())
 {
+    previousLogSettings_ = Log::setSettings(&ud_);
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });
 }
 
 CarvelloAppDelegate::~CarvelloAppDelegate()
 {
     stores::CarvelloAddressBook::setPhoneFormatter({});
+    Log::setSettings(previousLogSettings_);
 }
 
 QVariantMap CarvelloAppDelegate::dataLayerFactoryDefaults()
@@ -113,7 +115,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     DataImporter::importPhoneFormatDataInContext(context, *phoneFormats_);
 
     model::OmbrelOwner* owner =
-        model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader()));
+        model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader(), ud_));
     if (!owner) {
         postAlertSmallTextDoDie(QStringLiteral("Agent Carvello has encountered fatal error: 1103."),
                                 format("Please contact %@.", supportEmailAddress()), true);
@@ -123,7 +125,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
 
     DataImporter::importAllInContextVersionLimitation(context, layer.newVersionInUse() ? QStringLiteral("Y")
                                                                                        : QStringLiteral("N"),
-                                                      kImportLimitation, layer);
+                                                      kImportLimitation, layer, ud_);
     if (tracing)
         Log::note(kClassName, operation, QStringLiteral("DataImport completed"));
 
@@ -172,7 +174,7 @@ QString CarvelloAppDelegate::formatAsPhoneNumber(const QString& phone) const
     model::ManagedObjectContext* context = dataLayer_->managedObjectContext();
     if (!context)
         return phone;
-    return model::PhoneFormat::formatPhoneNumberInContext(phone, context);
+    return model::PhoneFormat::formatPhoneNumberInContext(phone, context, ud_);
 }
 
 } // namespace carvello::app

@@ -84,6 +84,8 @@ public:
 
 private:
     platform::UserDefaults& ud_;
+    // The settings the log followed before this controller handed it its own.
+    const platform::UserDefaults* previousLogSettings_ = nullptr;
     std::unique_ptr<model::CarvelloDataLayer> dataLayer_;
     std::unique_ptr<stores::AddressBookComponent> addressBook_;
     std::unique_ptr<model::PhoneFormatSource> phoneFormats_;

@@ -7,6 +7,7 @@
 #include "model/CarvelloDataLayer.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "utilities/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ public:
             qputenv(name[0], (home + QString::fromLatin1(name[1])).toUtf8());
         }
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        carvello::utilities::Log::setSettings(defaults_.get());
         defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         ready_ = delegate_->init() == app::StartupStatus::Ready;
@@ -48,7 +49,7 @@ public:
     {
         tool_.reset();
         delegate_.reset();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
     }
 
     bool ready() const { return ready_; }

@@ -9,6 +9,7 @@
 #include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/UserDefaults.h"
+#include "utilities/Log.h"
 
 #include <QTemporaryDir>
 
@@ -42,7 +43,7 @@ void BM_FirstImportIntoFreshStore(benchmark::State& state)
     // Settings and support folder inside the temporary folder: no backup there, so the full import runs.
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     carvello::platform::UserDefaults defaults(home.filePath("defaults.plist"));
-    carvello::platform::UserDefaults::setStandardUserDefaults(&defaults);
+    carvello::utilities::Log::setSettings(&defaults);
     const std::unique_ptr<ManagedObjectModel> model = ManagedObjectModel::mergedModel();
     qlonglong rows = 0;
     int run = 0;
@@ -54,7 +55,7 @@ void BM_FirstImportIntoFreshStore(benchmark::State& state)
         SavingController controller(context.get());
         state.ResumeTiming();
 
-        DataImporter::importAllInContextVersionLimitation(context.get(), QStringLiteral("Y"), QVariant(), controller);
+        DataImporter::importAllInContextVersionLimitation(context.get(), QStringLiteral("Y"), QVariant(), controller, defaults);
 
         state.PauseTiming();
         rows = carvello::model::Support::allInContext(context.get()).size()
@@ -64,7 +65,7 @@ void BM_FirstImportIntoFreshStore(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["countries+words"] = double(rows);
-    carvello::platform::UserDefaults::setStandardUserDefaults(nullptr);
+    carvello::utilities::Log::setSettings(nullptr);
 }
 
 BENCHMARK(BM_FirstImportIntoFreshStore)->Unit(benchmark::kMillisecond)->Iterations(10);

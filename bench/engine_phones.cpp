@@ -25,7 +25,6 @@ public:
     Setting()
     {
         defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
         defaults_->setBoolForKey(true, "internationalizePhoneNumbers");
         model_ = model::ManagedObjectModel::mergedModel();
         coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
@@ -40,6 +39,7 @@ public:
     }
 
     const model::Country* us() const { return us_; }
+    const platform::UserDefaults& defaults() const { return *defaults_; }
 
 private:
     QTemporaryDir dir_;
@@ -96,8 +96,8 @@ void BM_SignatureRows(benchmark::State& state)
     for (auto _ : state) {
         for (const QString& row : signatureRows()) {
             if (engine::containsPhoneNumberForCountry(row, us))
-                benchmark::DoNotOptimize(engine::extractPhoneNumberForCountry(row, us));
-            benchmark::DoNotOptimize(engine::asPhoneNumberForCountry(row, us));
+                benchmark::DoNotOptimize(engine::extractPhoneNumberForCountry(row, us, setting().defaults()));
+            benchmark::DoNotOptimize(engine::asPhoneNumberForCountry(row, us, setting().defaults()));
         }
     }
     state.SetItemsProcessed(state.iterations() * signatureRows().size());
@@ -126,7 +126,7 @@ BENCHMARK(BM_ContainsPhoneNumber)->RangeMultiplier(8)->Range(64, 1 << 19)->Compl
 void BM_ExtractPhoneNumber(benchmark::State& state)
 {
     overGrowingText(state, [](const QString& text, const model::Country* country) {
-        return engine::extractPhoneNumberForCountry(text, country).raw.size();
+        return engine::extractPhoneNumberForCountry(text, country, setting().defaults()).raw.size();
     });
 }
 BENCHMARK(BM_ExtractPhoneNumber)->RangeMultiplier(8)->Range(64, 1 << 19)->Complexity(benchmark::oN);
@@ -134,7 +134,7 @@ BENCHMARK(BM_ExtractPhoneNumber)->RangeMultiplier(8)->Range(64, 1 << 19)->Comple
 void BM_KeypadForm(benchmark::State& state)
 {
     overGrowingText(state, [](const QString& text, const model::Country* country) {
-        return engine::asPhoneNumberForCountry(text, country);
+        return engine::asPhoneNumberForCountry(text, country, setting().defaults());
     });
 }
 BENCHMARK(BM_KeypadForm)->RangeMultiplier(8)->Range(64, 1 << 19)->Complexity(benchmark::oN);

@@ -48,7 +48,6 @@ public:
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
         defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
         defaults_->registerDefaults(platform::addressSlotLabelDefaults());
         model_ = model::ManagedObjectModel::mergedModel();
         coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
@@ -72,6 +71,7 @@ public:
     }
 
     engine::CarvelloTool& tool() { return *tool_; }
+    platform::UserDefaults& defaults() { return *defaults_; }
 
 private:
     QTemporaryDir dir_;
@@ -103,20 +103,20 @@ const QString kStreetAndPostal = QStringLiteral("12 Main Street, Maplewood NJ 07
 
 void BM_ParseCSZ(benchmark::State& state)
 {
-    environment();
+    Environment& env = environment();
     const QString line = repeated(kPostalLine, state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine::parseCSZ(line));
+        benchmark::DoNotOptimize(engine::parseCSZ(line, env.defaults()));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ParseCSZ)->RangeMultiplier(4)->Range(64, 1 << 16)->Complexity(benchmark::oN);
 
 void BM_ParseCSZWithCommas(benchmark::State& state)
 {
-    environment();
+    Environment& env = environment();
     const QString line = QStringLiteral("Springfield, ") + repeated(kPostalLine, state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine::parseCSZ(line));
+        benchmark::DoNotOptimize(engine::parseCSZ(line, env.defaults()));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ParseCSZWithCommas)->RangeMultiplier(4)->Range(64, 1 << 16)->Complexity(benchmark::oN);

@@ -12,6 +12,7 @@
 #include "model/Support.h"
 #include "platform/ModifierKeys.h"
 #include "platform/UserDefaults.h"
+#include "utilities/Log.h"
 
 #include <QTemporaryDir>
 
@@ -47,7 +48,7 @@ public:
         // No backup in the temporary support folder, so the shipped files are read.
         qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
         defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        carvello::utilities::Log::setSettings(defaults_.get());
         // The factory values an analysis reads, as the shell registers them at start-up.
         defaults_->registerDefaults(app::analysisFactoryDefaults());
         platform::setModifierKeySource(&keys_);
@@ -57,7 +58,7 @@ public:
         context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
         SavingController controller(context_.get());
         model::DataImporter::importAllInContextVersionLimitation(context_.get(), QStringLiteral("Y"), QVariant(),
-                                                                controller);
+                                                                controller, *defaults_);
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
         tool_->setManagedObjectContext(context_.get());
     }

@@ -6,6 +6,7 @@
 #include "model/CarvelloDataLayer.h"
 #include "platform/AddressBook.h"
 #include "platform/UserDefaults.h"
+#include "utilities/Log.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ void BM_FirstStart(benchmark::State& state)
         delegate.reset();
         home.clearSupportFolder();
         auto defaults = std::make_unique<UserDefaults>(home.path(QStringLiteral("settings%1.plist").arg(run++)));
-        UserDefaults::setStandardUserDefaults(defaults.get());
+        carvello::utilities::Log::setSettings(defaults.get());
         state.ResumeTiming();
 
         if (launch(delegate, *defaults) != StartupStatus::Ready)
@@ -67,7 +68,7 @@ void BM_FirstStart(benchmark::State& state)
 
         state.PauseTiming();
         delegate.reset();
-        UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
         state.ResumeTiming();
     }
     AddressBook::setSharedAddressBook(nullptr);
@@ -77,7 +78,7 @@ void BM_WarmStart(benchmark::State& state)
 {
     BenchHome home;
     UserDefaults defaults(home.path(QStringLiteral("settings.plist")));
-    UserDefaults::setStandardUserDefaults(&defaults);
+    carvello::utilities::Log::setSettings(&defaults);
     std::unique_ptr<CarvelloAppDelegate> delegate;
     if (launch(delegate, defaults) != StartupStatus::Ready || !delegate->dataLayer().updateCoreData()) {
         state.SkipWithError("first start failed");
@@ -92,7 +93,7 @@ void BM_WarmStart(benchmark::State& state)
     }
     delegate.reset();
     AddressBook::setSharedAddressBook(nullptr);
-    UserDefaults::setStandardUserDefaults(nullptr);
+    carvello::utilities::Log::setSettings(nullptr);
 }
 
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -54,8 +54,6 @@ QString lowerLocalizedLabel(const QString& property)
 
 } // namespace
 
-CarvelloTool::CarvelloTool() : CarvelloTool(platform::UserDefaults::standardUserDefaults()) {}
-
 CarvelloTool::CarvelloTool(platform::UserDefaults& defaults) : defaults_(defaults)
 {
     // Fixed lists, so that the address type is known before a context arrives.

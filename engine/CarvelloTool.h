@@ -45,8 +45,6 @@ inline constexpr qsizetype notFound = std::numeric_limits<qsizetype>::max();
 // for nothing found.
 class CarvelloTool {
 public:
-    // Reads its settings from the standard user defaults.
-    CarvelloTool();
     // Reads its settings from the given user defaults, which must outlive the engine.
     explicit CarvelloTool(platform::UserDefaults& defaults);
     ~CarvelloTool();

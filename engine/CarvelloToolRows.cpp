@@ -217,7 +217,7 @@ QStringList CarvelloTool::reduceArrayUsingCountry(const QStringList& rows, model
         if (!isContact && !plainRows.contains(row)) {
             isContact = containsEmailAddress(row) || containsURL(row) || containsPhoneNumberForCountry(row, country)
                 || (row.contains(QStringLiteral("800"))
-                    && containsPhoneNumberForCountry(asPhoneNumberForCountry(row, country), country));
+                    && containsPhoneNumberForCountry(asPhoneNumberForCountry(row, country, defaults_), country));
             (isContact ? contactRows : plainRows).insert(row);
         }
         if (isContact)

@@ -76,9 +76,4 @@ QString desiredCase(const QString& text, const platform::UserDefaults& defaults)
     return desiredCase(text, nameCase, defaults.integerForKey(nameCaseRuleKey));
 }
 
-QString desiredCase(const QString& text)
-{
-    return desiredCase(text, platform::UserDefaults::standardUserDefaults());
-}
-
 } // namespace carvello::engine

@@ -22,7 +22,4 @@ QString desiredCase(const QString& text, qlonglong nameCase, qlonglong nameCaseR
 // The same with both settings read from the given user defaults (absent reads as 0).
 QString desiredCase(const QString& text, const platform::UserDefaults& defaults);
 
-// The same with the standard user defaults.
-QString desiredCase(const QString& text);
-
 } // namespace carvello::engine

@@ -7,6 +7,7 @@
 #include "model/Country.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
+#include "utilities/KeypadForm.h"
 #include "utilities/StringToolkit.h"
 
 #include <unicode/regex.h>
@@ -92,11 +93,6 @@ struct CountryRules {
         return length;
     }
 };
-
-const platform::UserDefaults& standardDefaults()
-{
-    return platform::UserDefaults::standardUserDefaults();
-}
 
 QString defaultAreaCode(const platform::UserDefaults& settings)
 {
@@ -185,27 +181,6 @@ Digits digitsOf(QStringView text)
     return digits;
 }
 
-// Upper case by the simple one-to-one mapping, so that every position in the result is the same
-// position in the text ("ß" stays, rather than growing to "SS").
-QString simpleUpper(const QString& text)
-{
-    QString upper;
-    upper.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        char32_t codePoint = text[i].unicode();
-        qsizetype length = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            length = 2;
-        }
-        char32_t mapped = QChar::toUpper(codePoint);
-        if (QChar::requiresSurrogates(mapped) != (length == 2))
-            mapped = codePoint;
-        upper.append(QString::fromUcs4(&mapped, 1));
-        i += length;
-    }
-    return upper;
-}
 
 // The whole text against the North-American pattern; the pattern is compiled once.
 bool matchesNorthAmericanPattern(const QString& text)
@@ -607,11 +582,6 @@ bool fieldContainsPhoneNumberForCountry(const QString& text, const model::Countr
     return digitsAreContiguous(text, digits, kFieldRunCharacters);
 }
 
-PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country)
-{
-    return extractPhoneNumberForCountry(text, country, standardDefaults());
-}
-
 PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country,
                                              const platform::UserDefaults& settings)
 {
@@ -687,79 +657,11 @@ PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::C
     return answer;
 }
 
-QString asPhoneNumberForCountry(const QString& text, const model::Country* country)
-{
-    return asPhoneNumberForCountry(text, country, standardDefaults());
-}
-
 QString asPhoneNumberForCountry(const QString& text, const model::Country* country,
                                 const platform::UserDefaults& settings)
 {
-    if (text.isNull())
-        return {};
     const CountryRules rules(country);
-    QString upper = simpleUpper(text);
-    const qsizetype colon = upper.indexOf(u':');
-    if (colon >= 0)
-        upper = upper.mid(colon + 1);
-
-    // With two pairs of brackets the second holds the number; otherwise the first may.
-    qsizetype open = -1;
-    if (text.count(u'(') == 2 && text.count(u')') == 2) {
-        const qsizetype firstClose = upper.indexOf(u')');
-        if (firstClose >= 0)
-            open = upper.indexOf(u'(', firstClose + 1);
-    } else {
-        open = upper.indexOf(u'(');
-    }
-    QString bracketed = u""_s;
-    QString bracketedDigits = u""_s;
-    const qsizetype firstClose = upper.indexOf(u')');
-    if (open >= 0 && firstClose >= 0) {
-        bracketed = upper.mid(open + 1);
-        const qsizetype close = bracketed.indexOf(u')');
-        if (close >= 0)
-            bracketed = bracketed.left(close);
-        bracketedDigits = utilities::extractDigits(bracketed);
-        if (!bracketedDigits.isEmpty() && bracketedDigits.size() >= rules.minPhoneNumber)
-            return utilities::format(u"%@ %@"_s, upper.left(firstClose), bracketed);
-    } else {
-        open = -1; // a bracket never closed holds no number of its own
-    }
-
-    static constexpr char16_t kKeypad[] = u"22233344455566677778889999";
-    QString keypad;
-    keypad.reserve(upper.size());
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-        const qsizetype position = i;
-        const QChar c = upper[i];
-        bool appended = true;
-        if (c.isHighSurrogate() && i + 1 < upper.size() && upper[i + 1].isLowSurrogate()) {
-            const char32_t codePoint = QChar::surrogateToUcs4(c, upper[i + 1]);
-            appended = QChar::isDigit(codePoint);
-            if (appended)
-                keypad.append(upper.mid(i, 2));
-            ++i;
-        } else if (c.isDigit() || c == u'(' || c == u')' || c == u' ' || c == u'-') {
-            keypad.append(c);
-        } else if (c >= u'A' && c <= u'Z') {
-            keypad.append(QChar(kKeypad[c.unicode() - u'A']));
-        } else {
-            appended = false;
-        }
-        // The bracketed number written again before its brackets: keep the text up to it, then it.
-        if (appended && position < open && !bracketedDigits.isEmpty() && keypad.endsWith(bracketedDigits)) {
-            const qsizetype at = keypad.size() - bracketedDigits.size();
-            keypad = at > 0 ? utilities::format(u"%@ %@"_s, keypad.left(at), bracketed) : bracketed;
-            break;
-        }
-    }
-
-    const QString areaCode = defaultAreaCode(settings);
-    const qlonglong minPhone = rules.minPhoneNumber == 0 ? 7 : rules.minPhoneNumber;
-    if (!areaCode.isEmpty() && keypad.size() < rules.minAreaCode + minPhone)
-        return utilities::format(u"%@%@"_s, areaCode, keypad);
-    return keypad;
+    return utilities::keypadForm(text, {rules.minAreaCode, rules.minPhoneNumber}, defaultAreaCode(settings));
 }
 
 QString extractPhoneDigits(const QString& text)

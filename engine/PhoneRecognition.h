@@ -15,7 +15,7 @@ class UserDefaults;
 // keypad form and the dialling characters. Each operation is given the country whose numbering rules
 // apply; a null country counts as one without rules (every bound 0, no telephone code, no ISO code).
 // The settings defaultAreaCode, internationalizePhoneNumbers, internationalizeNotFax and
-// unlabelledDataUseHome are read at every call, from the given user defaults or the standard ones.
+// unlabelledDataUseHome are read at every call, from the given user defaults.
 namespace carvello::engine {
 
 // What the recogniser found in a text. `type` is one of "phone" (no label recognised), "homePhone",
@@ -35,14 +35,12 @@ bool containsPhoneNumberForCountry(const QString& text, const model::Country* co
 
 // The number in the text, its type by the label words around it and the text around it. An absent
 // or empty text, or one without a number, gives the type "No Data" with every text "".
-PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country);
 PhoneExtraction extractPhoneNumberForCountry(const QString& text, const model::Country* country,
                                              const platform::UserDefaults& defaults);
 
 // The keypad form: letters become the digits of a telephone keypad, "(", ")", " " and "-" stay,
 // other characters go; a label before a ":" is dropped, and the default area code is put in front of
 // a number too short to hold one. Absent gives absent; "" gives "" (or the default area code).
-QString asPhoneNumberForCountry(const QString& text, const model::Country* country);
 QString asPhoneNumberForCountry(const QString& text, const model::Country* country,
                                 const platform::UserDefaults& defaults);
 

@@ -525,11 +525,6 @@ int addressTypeForISOCode(const QString& isoCode)
     return 1;
 }
 
-QVariantMap parseCSZ(const QString& line)
-{
-    return parseCSZ(line, platform::UserDefaults::standardUserDefaults());
-}
-
 QVariantMap parseCSZ(const QString& line, platform::UserDefaults& defaults)
 {
     if (line.isNull())
@@ -617,10 +612,10 @@ PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool sp
     return p;
 }
 
-utilities::PostalLineReader postalLineReader()
+utilities::PostalLineReader postalLineReader(platform::UserDefaults& defaults)
 {
-    return [](const QString& line) {
-        const QVariantMap parts = parseCSZ(line);
+    return [&defaults](const QString& line) {
+        const QVariantMap parts = parseCSZ(line, defaults);
         const AddressKeys keys = AddressKeys::current();
         const auto text = [&](const QString& key) { return parts.value(key).toString(); };
         return utilities::PostalLineParts{text(keys.city), text(keys.state), text(keys.postal), text(keys.country)};

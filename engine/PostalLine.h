@@ -41,13 +41,11 @@ int addressTypeForISOCode(const QString& isoCode);
 // address type; the settings label1 to label3 say which part of the line is the city, the state
 // and the postal code; minPostalLength, useDefaultCountry and defaultCountry are read as well.
 // A line that cannot be read stays whole in the street. An absent line gives an empty dictionary.
-// The first form reads the standard settings, the second the given ones.
-QVariantMap parseCSZ(const QString& line);
 QVariantMap parseCSZ(const QString& line, platform::UserDefaults& defaults);
 
-// The postal-line reader of utilities::unpackAddress: parseCSZ with the standard settings, its
-// city, state, postal code and country handed over by name.
-utilities::PostalLineReader postalLineReader();
+// The postal-line reader of utilities::unpackAddress: parseCSZ with the given settings (which must
+// outlive the reader), its city, state, postal code and country handed over by name.
+utilities::PostalLineReader postalLineReader(platform::UserDefaults& defaults);
 
 // The postal line read by address type (0, 1, 2, 3; other values as the rules for "other" say).
 // spacePostalCode: the postal codes of the country in force contain a blank. Reads the settings

@@ -313,11 +313,6 @@ bool containsURL(const QString& text)
     return false;
 }
 
-std::optional<QVariantMap> extractURL(const QString& text)
-{
-    return extractURL(text, platform::UserDefaults::standardUserDefaults());
-}
-
 std::optional<QVariantMap> extractURL(const QString& text, const platform::UserDefaults& defaults)
 {
     if (!containsURL(text))
@@ -453,11 +448,6 @@ QVariantMap extractIM(const QString& text)
 
 // --- Slogans --------------------------------------------------------------------------------------
 
-bool containsSlogan(const QString& text)
-{
-    return containsSlogan(text, platform::UserDefaults::standardUserDefaults());
-}
-
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults)
 {
     return containsSlogan(text, maxWordsSetting(defaults));
@@ -473,11 +463,6 @@ bool containsSlogan(const QString& text, qlonglong maxWords)
     const auto isQuote = [](QChar c) { return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D); };
     const qsizetype quotes = std::count_if(text.begin(), text.end(), isQuote);
     return quotes % 2 == 0 && isQuote(text.front()) && isQuote(text.back());
-}
-
-QVariantMap extractSlogan(const QString& text)
-{
-    return extractSlogan(text, platform::UserDefaults::standardUserDefaults());
 }
 
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults)

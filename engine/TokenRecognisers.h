@@ -81,7 +81,6 @@ bool containsURL(const QString& text);
 
 // {"url", "pre", "post"} of the first web address; no answer when the text holds none, or when a
 // Facebook link is not a profile link. The Facebook host comes from the settings.
-std::optional<QVariantMap> extractURL(const QString& text);
 std::optional<QVariantMap> extractURL(const QString& text, const platform::UserDefaults& defaults);
 
 // The word of the text that holds the fragment (from the space before it, that space included,
@@ -106,14 +105,12 @@ QVariantMap extractIM(const QString& text);
 
 // True when the text has more words than maxWordsInJobOrOrgName, more than 15 digits, or is
 // wholly quoted with an even number of double quotes (typographic ones count). False for "".
-bool containsSlogan(const QString& text);
 bool containsSlogan(const QString& text, const platform::UserDefaults& defaults);
 // The same with the setting's value given, for callers that read it once for many texts.
 bool containsSlogan(const QString& text, qlonglong maxWords);
 
 // {"slogan"}: the whole text when it begins with "note" (case ignored) or has more than 15
 // digits, "" when it is empty or has more words than maxWordsInJobOrOrgName, else its quoted part.
-QVariantMap extractSlogan(const QString& text);
 QVariantMap extractSlogan(const QString& text, const platform::UserDefaults& defaults);
 QVariantMap extractSlogan(const QString& text, qlonglong maxWords);
 

@@ -12,6 +12,7 @@
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "utilities/StringToolkit.h"
+#include "utilities/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     pointHomeAt(setting->home->path());
     setting->defaults = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-    platform::UserDefaults::setStandardUserDefaults(setting->defaults.get());
+    carvello::utilities::Log::setSettings(setting->defaults.get());
     setting->defaults->registerDefaults(app::analysisFactoryDefaults());
     setting->delegate = std::make_unique<app::CarvelloAppDelegate>(*setting->defaults);
     if (setting->delegate->init() != app::StartupStatus::Ready) {

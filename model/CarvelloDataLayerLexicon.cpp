@@ -88,7 +88,7 @@ void CarvelloDataLayer::importCustomDataUsingInternal(bool internal)
 
     const QDateTime importTime = QDateTime::currentDateTime();
     if (internal)
-        DataImporter::importSupportLabelsOnlyInContext(context);
+        DataImporter::importSupportLabelsOnlyInContext(context, ud_);
     LexiconFile::LexiconImporter importer(context, internal);
     const QDir archive(Paths::supportFolder() + QStringLiteral("/archive"));
     for (const QString& name : entries) {

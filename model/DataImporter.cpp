@@ -81,14 +81,9 @@ void forEachRow(const TextLines& file, qsizetype needed, const std::function<voi
     }
 }
 
-bool bootDebug()
+void traceStart(const QString& operation, const platform::UserDefaults& settings)
 {
-    return platform::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("bootDebug"));
-}
-
-void traceStart(const QString& operation)
-{
-    if (bootDebug())
+    if (settings.boolForKey(QStringLiteral("bootDebug")))
         logAlways(operation);
 }
 
@@ -235,35 +230,35 @@ QStringList BuiltInPhoneFormats::phoneFormats() const
 }
 
 void DataImporter::importAllInContextVersionLimitation(ManagedObjectContext* context, const QString& version,
-                                                       const QVariant& limitation, DataImportController& controller)
+                                                       const QVariant& limitation, DataImportController& controller,
+                                                       platform::UserDefaults& settings)
 {
     Q_UNUSED(limitation);
     if (!context)
         return;
     if (Country::allInContext(context).isEmpty()) {
         // Regions first: each country looks up its region.
-        importSubRegionDataInContext(context);
-        importCountryDataInContext(context);
+        importSubRegionDataInContext(context, settings);
+        importCountryDataInContext(context, settings);
         const QString backup = platform::SupportPaths::backupFolder() + QStringLiteral("/userSupportData.txt");
         if (QFileInfo::exists(backup)) {
             controller.importCustomDataUsingInternal(true);
         } else {
             importGenderDataInContext(context);
-            importSupportDataInContext(context);
+            importSupportDataInContext(context, settings);
         }
     } else if (version == QStringLiteral("Y")) {
         updateGenderDataInContext(context);
-        updateSupportDataInContext(context);
+        updateSupportDataInContext(context, settings);
     }
     context->processPendingChanges();
     // Without a saved store the next start has to import again, so the version stays as it was.
     if (!controller.updateCoreData()) {
         logAlways(format("Reference data not saved; lastAppVersion stays %@",
-                         platform::UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("lastAppVersion"))));
+                         settings.objectForKey(QStringLiteral("lastAppVersion"))));
         return;
     }
-    platform::UserDefaults::standardUserDefaults().setStringForKey(platform::Bundle::version(),
-                                                                   QStringLiteral("lastAppVersion"));
+    settings.setStringForKey(platform::Bundle::version(), QStringLiteral("lastAppVersion"));
 }
 
 void DataImporter::importPhoneFormatDataInContext(ManagedObjectContext* context, const PhoneFormatSource& source)
@@ -285,9 +280,9 @@ void DataImporter::importPhoneFormatDataInContext(ManagedObjectContext* context,
     }
 }
 
-void DataImporter::importSubRegionDataInContext(ManagedObjectContext* context)
+void DataImporter::importSubRegionDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings)
 {
-    traceStart(QStringLiteral("importSubRegionDataInContext"));
+    traceStart(QStringLiteral("importSubRegionDataInContext"), settings);
     const std::optional<TextLines> file = linesOfResource(QStringLiteral("Regions"));
     if (!file || !context)
         return;
@@ -303,9 +298,9 @@ void DataImporter::importSubRegionDataInContext(ManagedObjectContext* context)
     }, header);
 }
 
-void DataImporter::importCountryDataInContext(ManagedObjectContext* context)
+void DataImporter::importCountryDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings)
 {
-    traceStart(QStringLiteral("importCountryDataInContext"));
+    traceStart(QStringLiteral("importCountryDataInContext"), settings);
     const std::optional<TextLines> file = linesOfResource(QStringLiteral("Countries"));
     if (!file || !context)
         return;
@@ -399,23 +394,23 @@ void DataImporter::updateGenderDataInContext(ManagedObjectContext* context)
     importGenderRows(QStringLiteral("Suffix"), kSuffix, true, context);
 }
 
-void DataImporter::importSupportDataInContext(ManagedObjectContext* context)
+void DataImporter::importSupportDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings)
 {
-    traceStart(QStringLiteral("importSupportDataInContext"));
+    traceStart(QStringLiteral("importSupportDataInContext"), settings);
     importSupportRows(context, [](const QStringList&) { return true; });
 }
 
-void DataImporter::updateSupportDataInContext(ManagedObjectContext* context)
+void DataImporter::updateSupportDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings)
 {
-    traceStart(QStringLiteral("updateSupportDataInContext"));
+    traceStart(QStringLiteral("updateSupportDataInContext"), settings);
     importSupportRows(context, [context](const QStringList& f) {
         return !Support::lookupReplacementInLanguageOfTypeInContext(f.at(3), f.at(5), f.at(0), context);
     });
 }
 
-void DataImporter::importSupportLabelsOnlyInContext(ManagedObjectContext* context)
+void DataImporter::importSupportLabelsOnlyInContext(ManagedObjectContext* context, const platform::UserDefaults& settings)
 {
-    traceStart(QStringLiteral("importSupportLabelsInContext"));
+    traceStart(QStringLiteral("importSupportLabelsInContext"), settings);
     static const QStringList labelKinds{QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("email"),
                                         QStringLiteral("url"),     QStringLiteral("trigger"), QStringLiteral("phone")};
     importSupportRows(context, [](const QStringList& f) { return labelKinds.contains(f.at(0)); });

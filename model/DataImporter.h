@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace carvello::platform {
+class UserDefaults;
+}
+
 namespace carvello::model {
 
 class CarvelloManagedObject;
@@ -77,30 +81,33 @@ public:
     // with countries and the version flag "Y" gets the shipped titles, suffixes and words it lacks;
     // any other flag imports nothing. Then the controller saves, and only when that save succeeded
     // is the setting "lastAppVersion" set to the running version. `limitation` is not used.
+    // The settings give "bootDebug" (which writes the trace lines of the readers below) and receive
+    // "lastAppVersion".
     static void importAllInContextVersionLimitation(ManagedObjectContext* context, const QString& version,
-                                                    const QVariant& limitation, DataImportController& controller);
+                                                    const QVariant& limitation, DataImportController& controller,
+                                                    platform::UserDefaults& settings);
 
     // Deletes every phone format and makes one per non-empty format text of the source.
     static void importPhoneFormatDataInContext(ManagedObjectContext* context,
                                                const PhoneFormatSource& source = BuiltInPhoneFormats());
 
     // "Regions": one region (type 0) per line; the header line ("geoRegion", any case) is skipped.
-    static void importSubRegionDataInContext(ManagedObjectContext* context);
+    static void importSubRegionDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings);
     // "Countries": one country per line of 28 columns (header "ISO", exact case, skipped), with its
     // region found by name, its locale name and the states of its own file; a country without a
     // states file is made inactive.
-    static void importCountryDataInContext(ManagedObjectContext* context);
+    static void importCountryDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings);
     // "Title" and "Suffix": an empty row of the locale's language first, then one row per line.
     static void importGenderDataInContext(ManagedObjectContext* context);
     // The same rows, each only when the store lacks its word of that type and language; no empty row.
     static void updateGenderDataInContext(ManagedObjectContext* context);
     // "SupportData": one lexicon row per line, without any check for existing rows.
-    static void importSupportDataInContext(ManagedObjectContext* context);
+    static void importSupportDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings);
     // The same rows, each only when the store lacks its word of that kind and language.
-    static void updateSupportDataInContext(ManagedObjectContext* context);
+    static void updateSupportDataInContext(ManagedObjectContext* context, const platform::UserDefaults& settings);
     // Only the label and trigger words of "SupportData" (kinds address, name, email, url, trigger,
     // phone), without any check for existing rows.
-    static void importSupportLabelsOnlyInContext(ManagedObjectContext* context);
+    static void importSupportLabelsOnlyInContext(ManagedObjectContext* context, const platform::UserDefaults& settings);
 
     // A dropped list of titles (tag 400) or suffixes (401), one word per line in the first field
     // (separated by "," or TAB, chosen from the first line): the new rows, in file order; words the

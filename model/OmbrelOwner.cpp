@@ -52,10 +52,9 @@ QString localeCountryName()
     return LocaleNames::displayNameForCountryCode(LocaleNames::currentCountryCode(), LocaleNames::currentLocaleID());
 }
 
-bool bootDebugging()
+bool bootDebugging(const platform::UserDefaults& settings)
 {
-    return platform::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("bootDebug"))
-        && appLogLevel() > 0;
+    return settings.boolForKey(QStringLiteral("bootDebug")) && appLogLevel() > 0;
 }
 
 QString describeCard(const platform::ABPersonPtr& card)
@@ -180,14 +179,14 @@ OmbrelOwner* OmbrelOwner::populateOwner(OmbrelOwner* newOwner, const OwnerSource
     const SystemComputerFacts runningMachine;
     newOwner->populateAccountComputerAndLocale(sources.computer ? *sources.computer : runningMachine);
 
-    platform::AddressBook* book = sources.addressBook ? sources.addressBook : platform::AddressBook::sharedAddressBook();
+    platform::AddressBook* book = sources.addressBook ? sources.addressBook : platform::AddressBook::sharedAddressBook(*sources.settings);
     const platform::ABPersonPtr card = book ? book->me() : nullptr;
-    if (bootDebugging())
+    if (bootDebugging(*sources.settings))
         logAlways(format("[%@ %@] %@: %@", kClassName, operation, QStringLiteral("ABPerson_thisUser"), describeCard(card)));
     newOwner->populateFromCard(card, *sources.cardReader);
     newOwner->populateAddress(sources.cardReader->primaryAddressForPerson(card));
 
-    if (bootDebugging())
+    if (bootDebugging(*sources.settings))
         logAlways(format("[%@ %@] %@ = %@", kClassName, operation, QStringLiteral("newOwner"), newOwner->description()));
     return newOwner;
 }

@@ -11,6 +11,7 @@
 
 namespace carvello::platform {
 class AddressBook;
+class UserDefaults;
 }
 
 namespace carvello::model {
@@ -22,9 +23,13 @@ class Region;
 
 // What a new owner record is filled from.
 struct OwnerSources {
-    explicit OwnerSources(const MeCardReader& reader) : cardReader(&reader) {}
+    OwnerSources(const MeCardReader& reader, const platform::UserDefaults& settings)
+        : cardReader(&reader), settings(&settings)
+    {
+    }
 
     const MeCardReader* cardReader;               // reads of the "me" card
+    const platform::UserDefaults* settings;       // "bootDebug" traces the filling
     const ComputerFacts* computer = nullptr;      // null: the running machine
     platform::AddressBook* addressBook = nullptr; // null: the shared address book
 };

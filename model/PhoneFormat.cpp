@@ -1,9 +1,10 @@
 #include "model/PhoneFormat.h"
 
-#include "engine/PhoneRecognition.h"
 #include "model/Country.h"
 #include "model/ManagedObjectContext.h"
 #include "model/TemplateFetch.h"
+#include "platform/UserDefaults.h"
+#include "utilities/KeypadForm.h"
 #include "utilities/Log.h"
 
 namespace carvello::model {
@@ -78,7 +79,8 @@ QString fill(const QString& layout, const QString& keypad)
 
 } // namespace
 
-QString PhoneFormat::formatPhoneNumberInContext(const QString& number, ManagedObjectContext* context)
+QString PhoneFormat::formatPhoneNumberInContext(const QString& number, ManagedObjectContext* context,
+                                                const platform::UserDefaults& settings)
 {
     if (number.isNull())
         return {};
@@ -86,8 +88,10 @@ QString PhoneFormat::formatPhoneNumberInContext(const QString& number, ManagedOb
         return u""_s;
     if (!context)
         return number;
-    const QString keypad =
-        engine::asPhoneNumberForCountry(number, Country::lookupByISOInContext(u"US"_s, context));
+    utilities::KeypadLengths lengths;
+    if (const Country* us = Country::lookupByISOInContext(u"US"_s, context))
+        lengths = {us->minAreaCode(), us->minPhoneNumber()};
+    const QString keypad = utilities::keypadForm(number, lengths, settings.stringForKey(u"defaultAreaCode"_s));
     const detail::TemplateFetch fetch = detail::fetchFromTemplate(
         context, u"numDigits"_s, {{u"numDigits"_s, static_cast<qlonglong>(keypad.size())}});
     if (fetch.templateMissing)

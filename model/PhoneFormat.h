@@ -3,6 +3,10 @@
 #include "model/CarvelloBase.h"
 #include "model/FetchRequest.h"
 
+namespace carvello::platform {
+class UserDefaults;
+}
+
 namespace carvello::model {
 
 // A layout for phone numbers such as "(###) ###-####" (entity "PhoneFormat").
@@ -36,8 +40,10 @@ public:
     // The number laid out in the best-fitting format of the context: one whose slot count is the
     // length of the number's keypad form and whose literal digits the number has at their slots
     // (the fewest "#" wins, then the first made). The number unchanged when none fits or the fetch
-    // fails or there is no context; "" for "", absent for absent. Saves nothing.
-    static QString formatPhoneNumberInContext(const QString& number, ManagedObjectContext* context);
+    // fails or there is no context; "" for "", absent for absent. Saves nothing. The keypad form is
+    // the US one, with the setting defaultAreaCode.
+    static QString formatPhoneNumberInContext(const QString& number, ManagedObjectContext* context,
+                                              const platform::UserDefaults& settings);
 };
 
 } // namespace carvello::model

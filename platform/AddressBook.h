@@ -12,6 +12,8 @@
 
 namespace carvello::platform {
 
+class UserDefaults;
+
 // The user's address book: a folder of vCard files, one "<UID>.vcf" per person or group (the layout
 // that khard and vdirsyncer use), and a file ".me" that holds the identifier of the user's own card.
 // The folder is read when the book is made; changes stay in memory until save(), which writes each
@@ -36,9 +38,9 @@ public:
 
     // The settings key of the user's own folder.
     static inline const QString kFolderSettingKey = QStringLiteral("addressBookFolder");
-    // The book of the folder named by the setting "addressBookFolder", else of the default folder;
-    // made on first use and kept for the life of the process.
-    static AddressBook* sharedAddressBook();
+    // The book of the folder named by the setting "addressBookFolder" of the settings, else of the
+    // default folder; made on first use (the setting is read then) and kept for the life of the process.
+    static AddressBook* sharedAddressBook(const UserDefaults& settings);
     // Replaces the shared book (tests); nullptr makes the next sharedAddressBook() read the setting again.
     static void setSharedAddressBook(AddressBook* book);
     // <support folder>/AddressBook.

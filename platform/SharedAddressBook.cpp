@@ -20,12 +20,12 @@ AddressBook*& replacement()
 
 } // namespace
 
-AddressBook* AddressBook::sharedAddressBook()
+AddressBook* AddressBook::sharedAddressBook(const UserDefaults& settings)
 {
     if (replacement())
         return replacement();
     if (!ownedShared()) {
-        const QString setting = UserDefaults::standardUserDefaults().stringForKey(kFolderSettingKey);
+        const QString setting = settings.stringForKey(kFolderSettingKey);
         ownedShared() = std::make_unique<AddressBook>(folderPathForSetting(setting));
     }
     return ownedShared().get();

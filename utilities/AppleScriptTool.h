@@ -14,6 +14,10 @@
 
 #include <optional>
 
+namespace carvello::platform {
+class UserDefaults;
+}
+
 namespace carvello::utilities {
 
 using platform::AppleEventDescriptor;
@@ -158,7 +162,8 @@ public:
     static QString versionOfBundleIdentifier(const QString& bundleIdentifier);
     // Writes "is<Name>Installed", "is<Name>Running" (booleans) and "version<Name>" (text) with the
     // display name without blanks, and logs one line at every level.
-    static void recordApplicationDefaults(const QString& bundleIdentifier, const QString& displayName);
+    static void recordApplicationDefaults(const QString& bundleIdentifier, const QString& displayName,
+                                          platform::UserDefaults& defaults);
     // Sets the file's comment (its "user.xdg.comment" attribute); on failure logs the message at
     // every level and answers false.
     static bool setFinderCommentsForFilePath(const QString& path, const QString& comments);
@@ -166,10 +171,10 @@ public:
     // waiting for a reply; the platform status, 0 on success.
     qint32 sendAppleEventToSystemProcess(quint32 eventID) const;
     // True when a Safari tab shows the contacts page (googleContactDomain, googleContactURLTag).
-    static bool isGoogleContactsOpen();
+    static bool isGoogleContactsOpen(const platform::UserDefaults& defaults);
     // Opens or brings forward the contacts page in Safari as the settings useSafari,
     // launchSafari, isSafariRunning and newSafariTab ask; nothing when useSafari is off.
-    static void manageSafari();
+    static void manageSafari(const platform::UserDefaults& defaults);
 
 private:
     enum class FailureLines { ErrorSource, ScriptSource, ScriptOnly, MessageOnly };

@@ -25,11 +25,6 @@ QString composeScript(const QString& formatText, const Args&... values)
     return format(formatText, appleScriptStringContent(values)...);
 }
 
-platform::UserDefaults& defaults()
-{
-    return platform::UserDefaults::standardUserDefaults();
-}
-
 } // namespace
 
 void AppleScriptTool::appToFront(const QString& applicationName)
@@ -87,23 +82,24 @@ QString AppleScriptTool::versionOfBundleIdentifier(const QString& bundleIdentifi
     return entry ? entry->version : QStringLiteral("");
 }
 
-void AppleScriptTool::recordApplicationDefaults(const QString& bundleIdentifier, const QString& displayName)
+void AppleScriptTool::recordApplicationDefaults(const QString& bundleIdentifier, const QString& displayName,
+                                                platform::UserDefaults& defaults)
 {
     const QString name = removeAllSpaces(displayName);
     const bool installed = isApplicationInstalled(bundleIdentifier);
-    defaults().setBoolForKey(installed, format("is%@Installed", name));
+    defaults.setBoolForKey(installed, format("is%@Installed", name));
     if (!installed) {
-        defaults().setBoolForKey(false, format("is%@Running", name));
-        defaults().setStringForKey(QStringLiteral("Not Installed"), format("version%@", name));
+        defaults.setBoolForKey(false, format("is%@Running", name));
+        defaults.setStringForKey(QStringLiteral("Not Installed"), format("version%@", name));
         Log::logAlways(format("%@ is NOT installed", displayName));
         return;
     }
     const bool running = isApplicationRunning(bundleIdentifier);
-    defaults().setBoolForKey(running, format("is%@Running", name));
+    defaults.setBoolForKey(running, format("is%@Running", name));
     QString version = versionOfBundleIdentifier(bundleIdentifier);
     if (running && version.isEmpty())
         version = versionOfBundleIdentifier(bundleIdentifier);
-    defaults().setStringForKey(version, format("version%@", name));
+    defaults.setStringForKey(version, format("version%@", name));
     Log::logAlways(format("%@ is Installed - %@ - Version: %@", displayName,
                           running ? QStringLiteral("Running") : QStringLiteral("NOT Running"), version));
 }
@@ -129,10 +125,10 @@ qint32 AppleScriptTool::sendAppleEventToSystemProcess(quint32 eventID) const
     return ScriptHost::standardHost().sendAppleEvent(event);
 }
 
-bool AppleScriptTool::isGoogleContactsOpen()
+bool AppleScriptTool::isGoogleContactsOpen(const platform::UserDefaults& defaults)
 {
-    const QString tag = defaults().stringForKey(QStringLiteral("googleContactURLTag"));
-    const QString domain = defaults().stringForKey(QStringLiteral("googleContactDomain"));
+    const QString tag = defaults.stringForKey(QStringLiteral("googleContactURLTag"));
+    const QString domain = defaults.stringForKey(QStringLiteral("googleContactDomain"));
     return getBooleanFromAppleScript(composeScript(
         QStringLiteral("tell application \"Safari\" \r set winList to every window whose current tab is not missing "
                        "value \r repeat with win in winList \r try \r set f to (first tab of win whose ((URL contains "
@@ -141,19 +137,19 @@ bool AppleScriptTool::isGoogleContactsOpen()
         domain, tag));
 }
 
-void AppleScriptTool::manageSafari()
+void AppleScriptTool::manageSafari(const platform::UserDefaults& defaults)
 {
-    if (!defaults().boolForKey(QStringLiteral("useSafari")))
+    if (!defaults.boolForKey(QStringLiteral("useSafari")))
         return;
-    const QString domain = defaults().stringForKey(QStringLiteral("googleContactDomain"));
-    const QString tag = defaults().stringForKey(QStringLiteral("googleContactURLTag"));
-    const bool running = defaults().boolForKey(QStringLiteral("isSafariRunning"));
-    if (defaults().boolForKey(QStringLiteral("launchSafari")) && !running) {
+    const QString domain = defaults.stringForKey(QStringLiteral("googleContactDomain"));
+    const QString tag = defaults.stringForKey(QStringLiteral("googleContactURLTag"));
+    const bool running = defaults.boolForKey(QStringLiteral("isSafariRunning"));
+    if (defaults.boolForKey(QStringLiteral("launchSafari")) && !running) {
         executeAppleScript(format("%@ to activate", kSafariTell));
     } else {
         if (!running)
             return;
-        if (isGoogleContactsOpen()) {
+        if (isGoogleContactsOpen(defaults)) {
             executeAppleScript(format(
                 QStringLiteral(
                     "%@ \r set winList to every window whose current tab is not missing value \r repeat with win in "
@@ -167,7 +163,7 @@ void AppleScriptTool::manageSafari()
         }
     }
     const QString address = format("http://%@/mail/%@", domain, tag);
-    if (defaults().integerForKey(QStringLiteral("newSafariTab")) == 1) {
+    if (defaults.integerForKey(QStringLiteral("newSafariTab")) == 1) {
         executeAppleScript(format(
             QStringLiteral("%@ \r set f to false \r set u to \"%@\" \r set l to every window whose current tab is not "
                            "missing value \r repeat with w in l \r tell w \r set t to make new tab at end of tabs \r "

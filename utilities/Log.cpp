@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
@@ -15,6 +16,12 @@ namespace carvello::utilities::Log {
 
 namespace {
 std::mutex g_logMutex;
+std::atomic<const platform::UserDefaults*> g_settings{nullptr};
+} // namespace
+
+const platform::UserDefaults* setSettings(const platform::UserDefaults* settings)
+{
+    return g_settings.exchange(settings);
 }
 
 bool redirectStandardErrorToLogFile()
@@ -28,7 +35,8 @@ bool redirectStandardErrorToLogFile()
 
 int appLogLevel()
 {
-    return static_cast<int>(platform::UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("appLogLevel")));
+    const platform::UserDefaults* settings = g_settings.load();
+    return settings ? static_cast<int>(settings->integerForKey(QStringLiteral("appLogLevel"))) : 0;
 }
 
 void logAlways(const QString& line)

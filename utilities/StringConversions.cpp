@@ -358,10 +358,10 @@ QString nameKey(const QString& word)
 }
 
 // The entry of the list setting that matches the word, ignoring punctuation and case.
-QString matchingEntry(const QString& word, const QString& settingKey)
+QString matchingEntry(const QString& word, const QString& settingKey, const platform::UserDefaults& settings)
 {
     const QString key = nameKey(word);
-    for (const QVariant& entry : platform::UserDefaults::standardUserDefaults().arrayForKey(settingKey)) {
+    for (const QVariant& entry : settings.arrayForKey(settingKey)) {
         const QString text = entry.toString();
         if (nameKey(text) == key)
             return present(text);
@@ -615,7 +615,7 @@ QString extractValueForKey(const QString& text, const QString& key)
     return present(text.sliced(i, closingAt - i));
 }
 
-QVariantMap parseName(const QString& text)
+QVariantMap parseName(const QString& text, const platform::UserDefaults& settings)
 {
     if (text.isEmpty())
         return {};
@@ -633,12 +633,12 @@ QVariantMap parseName(const QString& text)
         return nameParts({}, {}, nick, {}, {}, name);
 
     QStringList words = name.split(u' ');
-    const QString prefix = matchingEntry(words.first(), u"currentPrefixes"_s);
+    const QString prefix = matchingEntry(words.first(), u"currentPrefixes"_s, settings);
     if (!prefix.isNull())
         words.removeFirst();
     QString suffix;
     if (words.size() >= 2) {
-        suffix = matchingEntry(words.last(), u"currentSuffixes"_s);
+        suffix = matchingEntry(words.last(), u"currentSuffixes"_s, settings);
         if (!suffix.isNull())
             words.removeLast();
     }
@@ -663,7 +663,7 @@ QVariantMap parseName(const QString& text)
         if (w[1].size() == 1) {
             first = w[0] + u' ' + w[1] + u'.'; // a middle initial
             last = w[2];
-        } else if (platform::UserDefaults::standardUserDefaults().integerForKey(u"nameParserPresumeDoubleFirst"_s) == 1) {
+        } else if (settings.integerForKey(u"nameParserPresumeDoubleFirst"_s) == 1) {
             first = w[0] + u' ' + w[1];
             last = w[2];
         } else {

@@ -13,6 +13,10 @@
 // Conversions of a text to a number, decimal or date, small parsers, encoders, tests and joins.
 // The rules of the string toolkit hold here too: the text is never changed, positions and lengths
 // are UTF-16 code units, and an absent (null) text answers the absent value, 0 or false.
+namespace carvello::platform {
+class UserDefaults;
+}
+
 namespace carvello::utilities {
 
 // --- Numbers ----------------------------------------------------------------------------------
@@ -82,7 +86,7 @@ QString extractValueForKey(const QString& text, const QString& key);
 // turned round; titles and suffixes come from the settings currentPrefixes and currentSuffixes, a
 // three-word name is read as double first name when nameParserPresumeDoubleFirst is 1.
 // An empty map for absent or empty text.
-QVariantMap parseName(const QString& text);
+QVariantMap parseName(const QString& text, const platform::UserDefaults& settings);
 
 // What a city, state and postal-code line holds, as the extraction engine's postal-line reader
 // finds it.

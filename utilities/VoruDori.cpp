@@ -50,11 +50,9 @@ bool emailListPasses(const QString& text)
     return g_emailListCheck ? g_emailListCheck(text) : basicEmailListCheck(text);
 }
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }
-
-QString settingOr(const QString& key, const QString& fallback)
+QString settingOr(const platform::UserDefaults& defaults, const QString& key, const QString& fallback)
 {
-    const QString value = defaults().stringForKey(key);
+    const QString value = defaults.stringForKey(key);
     return value.isEmpty() ? fallback : value;
 }
 
@@ -176,14 +174,15 @@ void VoruDori::logError(const ErrorInfo& error)
 }
 
 void VoruDori::sendMailToCcBccSubjectBody(const QString& to, const QString& cc, const QString& bcc,
-                                          const QString& subject, const QString& body)
+                                          const QString& subject, const QString& body,
+                                          const platform::UserDefaults& defaults)
 {
     const QString op = QStringLiteral("sendMailTo:cc:bcc:subject:body:");
     const QString fallbackText = QStringLiteral("A Message from Ombrel");
     MailParts parts;
     parts.subject = subject.isEmpty() ? fallbackText : subject;
     parts.body = body.isEmpty() ? fallbackText : body;
-    parts.to = to.isEmpty() ? defaults().stringForKey(QStringLiteral("mailDefaultRecipient")) : to;
+    parts.to = to.isEmpty() ? defaults.stringForKey(QStringLiteral("mailDefaultRecipient")) : to;
 
     const auto handler = platform::DesktopApplications::defaultApplicationForScheme(QStringLiteral("mailto"));
     const bool webMail = !handler
@@ -208,7 +207,7 @@ void VoruDori::sendMailToCcBccSubjectBody(const QString& to, const QString& cc, 
     }
 
     const QString url = webMail
-        ? webMailUrl(settingOr(QStringLiteral("webMailComposeAddress"), QStringLiteral("https://mail.google.com")), parts)
+        ? webMailUrl(settingOr(defaults, QStringLiteral("webMailComposeAddress"), QStringLiteral("https://mail.google.com")), parts)
         : mailtoUrl(parts);
     opener().openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode));
 }
@@ -416,9 +415,9 @@ ImageTitle VoruDori::attributedNameForImageWithNameForSize(const QString& imageP
     return result;
 }
 
-QString VoruDori::defaultCountry()
+QString VoruDori::defaultCountry(const platform::UserDefaults& defaults)
 {
-    const QVariant stored = defaults().objectForKey(QStringLiteral("defaultCountry"));
+    const QVariant stored = defaults.objectForKey(QStringLiteral("defaultCountry"));
     if (stored.isValid())
         return stored.toString();
     using namespace platform::LocaleNames;
@@ -426,10 +425,10 @@ QString VoruDori::defaultCountry()
     return name.isNull() ? QStringLiteral("") : name;
 }
 
-void VoruDori::broadcastMessage(const QString& text)
+void VoruDori::broadcastMessage(const QString& text, platform::UserDefaults& defaults)
 {
     Log::diagnostic("%@", text);
-    defaults().setStringForKey(text, QStringLiteral("statusMessage"));
+    defaults.setStringForKey(text, QStringLiteral("statusMessage"));
 }
 
 QString VoruDori::finderCommentsForFilePath(const QString& path)

@@ -13,6 +13,10 @@
 #include <functional>
 #include <optional>
 
+namespace carvello::platform {
+class UserDefaults;
+}
+
 namespace carvello::utilities {
 
 // An error to report to the user and the log.
@@ -83,7 +87,8 @@ public:
     // becomes "A Message from Ombrel", an empty To the setting mailDefaultRecipient. An invalid To list
     // opens nothing and logs "invalid data to send message"; copies follow the CC/BCC rules.
     static void sendMailToCcBccSubjectBody(const QString& to, const QString& cc, const QString& bcc,
-                                           const QString& subject, const QString& body);
+                                           const QString& subject, const QString& body,
+                                           const platform::UserDefaults& defaults);
     // Opens "mailto:ADDRESS?"; nothing for an absent or empty address.
     static void sendSimpleMessage(const QString& address);
 
@@ -137,9 +142,9 @@ public:
     static ImageTitle attributedNameForImageWithNameForSize(const QString& imagePath, const QString& name, int size);
 
     // The setting defaultCountry when present (also when empty), else the locale's country name.
-    static QString defaultCountry();
+    static QString defaultCountry(const platform::UserDefaults& defaults);
     // Logs the text (appLogLevel above 0) and stores it under the setting statusMessage.
-    static void broadcastMessage(const QString& text);
+    static void broadcastMessage(const QString& text, platform::UserDefaults& defaults);
     // The file's comment (extended attribute user.xdg.comment); "" for an absent path, a missing
     // file or one without comment.
     static QString finderCommentsForFilePath(const QString& path);

@@ -8,6 +8,7 @@
 #include "model/CarvelloDataLayer.h"
 #include "platform/SupportPaths.h"
 #include "support/TempHome.h"
+#include "utilities/Log.h"
 
 #include <QSet>
 
@@ -24,7 +25,7 @@ public:
         home_ = std::make_unique<TempHome>();
         locale_ = std::make_unique<ScopedLocale>("en_US");
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        carvello::utilities::Log::setSettings(defaults_.get());
         defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         started_ = capturedLog([&] { ready_ = delegate_->init() == app::StartupStatus::Ready; });
@@ -34,7 +35,7 @@ public:
     void TearDown() override
     {
         delegate_.reset();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
         defaults_.reset();
         locale_.reset();
         home_.reset();

@@ -172,7 +172,8 @@ TEST_F(EngineVocabulary, WithoutEnglishRowsAListStaysEmpty)
 
 TEST(AddressType, ByIsoCodeInAnyCase)
 {
-    CarvelloTool tool;
+    platform::UserDefaults settings{QString()};
+    CarvelloTool tool(settings);
     const std::pair<const char*, int> cases[] = {
         {"US", 0}, {"Ca", 0}, {"ie", 0}, {"au", 0}, {"BR", 2}, {"ar", 2}, {"es", 2}, {"IT", 2}, {"pt", 2},
         {"GB", 3}, {"uk", 3}, {"fr", 1}, {"de", 1}, {"", 1}, {"usa", 1},

@@ -217,7 +217,6 @@ TEST_F(Names, DesiredCaseReadsTheSettings)
     EXPECT_EQ(engine::desiredCase("John smith", defaults()), "John smith");
     defaults().setStringForKey("3", engine::nameCaseRuleKey); // read as the object's integer value
     EXPECT_EQ(engine::desiredCase("john smith", defaults()), "John Smith");
-    EXPECT_EQ(engine::desiredCase("JOHN SMITH"), "John Smith"); // the standard defaults are the fixture's
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(ParseCSZ, ReadsLinesOfTheUsLocaleWithFactorySlots)
         {"  Springfield \t IL\r62701 ", {"", "Springfield", "IL", "62701", ""}},
     };
     for (const Case& c : cases)
-        expectParts(parseCSZ(QString::fromUtf8(c.line)), c.expected, c.line);
+        expectParts(parseCSZ(QString::fromUtf8(c.line), defaults()), c.expected, c.line);
 }
 
 TEST_F(ParseCSZ, MinimumPostalLengthRefusesShortCodes)
@@ -95,7 +95,7 @@ TEST_F(ParseCSZ, MinimumPostalLengthRefusesShortCodes)
         {"Springfield, IL 62701", {"", "Springfield", "IL", "62701", ""}},
     };
     for (const Case& c : cases)
-        expectParts(parseCSZ(QString::fromUtf8(c.line)), c.expected, c.line);
+        expectParts(parseCSZ(QString::fromUtf8(c.line), defaults()), c.expected, c.line);
 }
 
 TEST_F(ParseCSZ, SlotSettingsChooseWhichPartIsWhich)
@@ -119,7 +119,7 @@ TEST_F(ParseCSZ, SlotSettingsChooseWhichPartIsWhich)
         defaults().setStringForKey(c.label1, QStringLiteral("label1"));
         defaults().setStringForKey(c.label2, QStringLiteral("label2"));
         defaults().setStringForKey(c.label3, QStringLiteral("label3"));
-        expectParts(parseCSZ(QStringLiteral("Springfield IL 62701")), c.expected,
+        expectParts(parseCSZ(QStringLiteral("Springfield IL 62701"), defaults()), c.expected,
                     qPrintable(c.label1 + "/" + c.label2 + "/" + c.label3));
     }
 }
@@ -144,7 +144,7 @@ TEST_F(ParseCSZ, DefaultCountryFillsAnEmptyCountryOnlyWhenAsked)
         defaults().setBoolForKey(c.useDefaultCountry, QStringLiteral("useDefaultCountry"));
         defaults().setObjectForKey(c.defaultCountry ? QVariant(QString::fromUtf8(c.defaultCountry)) : QVariant(),
                                    QStringLiteral("defaultCountry"));
-        EXPECT_EQ(parseCSZ(QString::fromUtf8(c.line)).value(keys.country).toString(), QString::fromUtf8(c.country))
+        EXPECT_EQ(parseCSZ(QString::fromUtf8(c.line), defaults()).value(keys.country).toString(), QString::fromUtf8(c.country))
             << c.line;
     }
 }
@@ -167,7 +167,7 @@ TEST_F(ParseCSZ, LocaleGivesTheAddressTypeAndTheLabels)
     for (const Case& c : cases) {
         locale_.set(c.locale);
         defaults().registerDefaults(platform::addressSlotLabelDefaults());
-        expectParts(parseCSZ(QString::fromUtf8(c.line)), c.expected, c.locale);
+        expectParts(parseCSZ(QString::fromUtf8(c.line), defaults()), c.expected, c.locale);
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ParseCSZ, AnswersUnderTheEngineAddressLabels)
         defaults().registerDefaults(platform::addressSlotLabelDefaults());
         engine::CarvelloTool tool(defaults());
         capturedLog([&] { tool.setManagedObjectContext(context()); }); // no countries in this store
-        const QVariantMap answer = parseCSZ(QStringLiteral("Springfield, IL 62701"));
+        const QVariantMap answer = parseCSZ(QStringLiteral("Springfield, IL 62701"), defaults());
         EXPECT_EQ(answer.value(tool.cityLabel()).toString(), QStringLiteral("Springfield")) << localeID;
         EXPECT_EQ(answer.value(tool.stateLabel()).toString(), QStringLiteral("IL")) << localeID;
         EXPECT_EQ(answer.value(tool.postalLabel()).toString(), QStringLiteral("62701")) << localeID;
@@ -190,7 +190,7 @@ TEST_F(ParseCSZ, AnswersUnderTheEngineAddressLabels)
 TEST_F(ParseCSZ, UnpackAddressReadsItsPostalLineWithTheParser)
 {
     const QVariantMap block = utilities::unpackAddress(QStringLiteral("123 Main Street\nSpringfield, IL 62701"),
-                                                       engine::postalLineReader());
+                                                       engine::postalLineReader(defaults()));
     EXPECT_EQ(block.value("street1").toString(), "123 Main Street");
     EXPECT_EQ(block.value("city").toString(), "Springfield");
     EXPECT_EQ(block.value("state").toString(), "IL");
@@ -199,7 +199,7 @@ TEST_F(ParseCSZ, UnpackAddressReadsItsPostalLineWithTheParser)
 
 TEST_F(ParseCSZ, AbsentLineGivesNoAnswer)
 {
-    EXPECT_TRUE(parseCSZ(QString()).isEmpty());
+    EXPECT_TRUE(parseCSZ(QString(), defaults()).isEmpty());
 }
 
 } // namespace

@@ -291,7 +291,7 @@ TEST_F(PhoneRecognition, KeypadForm)
         EXPECT_EQ(engine::asPhoneNumberForCountry(c.text, country(c.iso), defaults()), c.expected)
             << c.iso << " " << c.text.toStdString();
     }
-    EXPECT_TRUE(engine::asPhoneNumberForCountry(QString(), country("US")).isNull());
+    EXPECT_TRUE(engine::asPhoneNumberForCountry(QString(), country("US"), defaults()).isNull());
 }
 
 TEST_F(PhoneRecognition, DiallingCharacters)

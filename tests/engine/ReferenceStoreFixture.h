@@ -80,9 +80,10 @@ private:
             return {};
         auto context = std::make_unique<model::ManagedObjectContext>(coordinator.get());
         SavingController controller(context.get());
+        platform::UserDefaults settings(folder.filePath("import.plist"));
         // The import traces every country to the log; the tests have no use for it.
         capturedLog([&] {
-            model::DataImporter::importAllInContextVersionLimitation(context.get(), "Y", QVariant(), controller);
+            model::DataImporter::importAllInContextVersionLimitation(context.get(), "Y", QVariant(), controller, settings);
         });
         if (model::Country::allInContext(context.get()).isEmpty())
             return {};

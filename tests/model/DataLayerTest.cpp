@@ -6,6 +6,7 @@
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
+#include "utilities/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +26,11 @@ class DataLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::setStandardUserDefaults(&defaults_);
+        carvello::utilities::Log::setSettings(&defaults_);
         // As the reference import leaves it after a start of this version.
         defaults_.setStringForKey(platform::Bundle::version(), "lastAppVersion");
     }
-    void TearDown() override { UserDefaults::setStandardUserDefaults(nullptr); }
+    void TearDown() override { carvello::utilities::Log::setSettings(nullptr); }
 
     static void writeFile(const QString& path, const QByteArray& bytes)
     {

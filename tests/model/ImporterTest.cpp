@@ -97,7 +97,7 @@ protected:
 
     void importAll(const QString& version)
     {
-        DataImporter::importAllInContextVersionLimitation(context(), version, QVariant(), *controller_);
+        DataImporter::importAllInContextVersionLimitation(context(), version, QVariant(), *controller_, defaults());
     }
 
     // Non-empty lines of a shipped file, less its header line when it has one.
@@ -359,7 +359,7 @@ TEST_F(Importer, MissingOrBrokenFilesImportNothingOfThem)
 
 TEST_F(Importer, LabelOnlyImportTakesLabelAndTriggerWords)
 {
-    DataImporter::importSupportLabelsOnlyInContext(context());
+    DataImporter::importSupportLabelsOnlyInContext(context(), defaults());
     QSet<QString> kinds;
     for (const Support* row : Support::allInContext(context()))
         kinds.insert(row->type());
@@ -370,13 +370,13 @@ TEST_F(Importer, BootDebugTracesTheImportSteps)
 {
     defaults().setBoolForKey(true, "bootDebug");
     const std::string log = capturedLog([&] {
-        DataImporter::importSubRegionDataInContext(context());
-        DataImporter::importSupportLabelsOnlyInContext(context());
+        DataImporter::importSubRegionDataInContext(context(), defaults());
+        DataImporter::importSupportLabelsOnlyInContext(context(), defaults());
     });
     EXPECT_NE(log.find("importSubRegionDataInContext"), std::string::npos);
     EXPECT_NE(log.find("importSupportLabelsInContext"), std::string::npos);
     defaults().setBoolForKey(false, "bootDebug");
-    EXPECT_EQ(capturedLog([&] { DataImporter::importSubRegionDataInContext(context()); }).find("importSub"),
+    EXPECT_EQ(capturedLog([&] { DataImporter::importSubRegionDataInContext(context(), defaults()); }).find("importSub"),
               std::string::npos);
 }
 

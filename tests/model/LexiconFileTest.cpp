@@ -7,6 +7,7 @@
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
+#include "utilities/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,14 +52,14 @@ protected:
         previousLocale_ = icu::Locale::getDefault();
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
-        platform::UserDefaults::setStandardUserDefaults(&defaults_);
+        carvello::utilities::Log::setSettings(&defaults_);
         defaults_.setStringForKey(platform::Bundle::version(), "lastAppVersion");
         start();
     }
     void TearDown() override
     {
         layer_.reset();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(previousLocale_, status);
     }
@@ -90,7 +91,7 @@ protected:
     // The first start of a new store: the reference import saved through the data layer.
     void fullImport()
     {
-        DataImporter::importAllInContextVersionLimitation(context(), "N", QVariant(), *layer_);
+        DataImporter::importAllInContextVersionLimitation(context(), "N", QVariant(), *layer_, defaults_);
     }
 
     model::ManagedObjectContext* context() const { return layer_->managedObjectContext(); }

@@ -112,7 +112,7 @@ protected:
 
     OwnerSources sources()
     {
-        OwnerSources made(CarvelloAddressBook::meCardReader());
+        OwnerSources made(CarvelloAddressBook::meCardReader(), defaults());
         made.computer = &computer_;
         return made;
     }
@@ -161,7 +161,7 @@ TEST_F(OwnerTest, FirstStartFillsTheRecordFromTheMeCardAndTheNextStartLoadsItUnc
                         {kABAddressCityKey, "Berlin"},
                         {kABAddressZIPKey, "10115"}});
     });
-    const QString cardId = AddressBook::sharedAddressBook()->me()->uniqueId();
+    const QString cardId = AddressBook::sharedAddressBook(defaults())->me()->uniqueId();
 
     OmbrelOwner* created = sharedOwner();
     ASSERT_NE(created, nullptr);
@@ -265,7 +265,7 @@ TEST_F(OwnerTest, ProcessorTypeJoinsItsThreePartsWithBlanks)
 
 TEST_F(OwnerTest, WithoutComputerFactsTheRunningMachineIsDescribed)
 {
-    OwnerSources running(CarvelloAddressBook::meCardReader());
+    OwnerSources running(CarvelloAddressBook::meCardReader(), defaults());
     OmbrelOwner* owner = OmbrelOwner::populateOwner(context()->insertNewObject<OmbrelOwner>(), running);
     const utilities::ComputerInfo info;
     EXPECT_EQ(owner->computerProcessorType(), QString(info.is64Bit() ? "64bit " : "") + " " + info.CPUType() + " "

@@ -46,7 +46,7 @@ protected:
         format->setSource(u"dataBootstrap"_s);
     }
 
-    QString formatted(const QString& number) { return PhoneFormat::formatPhoneNumberInContext(number, context()); }
+    QString formatted(const QString& number) { return PhoneFormat::formatPhoneNumberInContext(number, context(), defaults()); }
 };
 
 TEST_F(PhoneFormats, BuiltInLayouts)
@@ -97,7 +97,7 @@ TEST_F(PhoneFormats, DefaultAreaCodeFillsAShortNumber)
 
 TEST_F(PhoneFormats, WithoutFormatsOrContextTheNumberStays)
 {
-    EXPECT_EQ(PhoneFormat::formatPhoneNumberInContext(u"5551234567"_s, nullptr), u"5551234567"_s);
+    EXPECT_EQ(PhoneFormat::formatPhoneNumberInContext(u"5551234567"_s, nullptr, defaults()), u"5551234567"_s);
     for (PhoneFormat* format : PhoneFormat::allInContext(context()))
         context()->deleteObject(format);
     EXPECT_EQ(formatted(u"5551234567"_s), u"5551234567"_s);

@@ -5,6 +5,7 @@
 #include "model/PersistentStoreCoordinator.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
+#include "utilities/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         defaults_ = std::make_unique<platform::UserDefaults>(home_.filePath(QStringLiteral("defaults.plist")));
-        platform::UserDefaults::setStandardUserDefaults(defaults_.get());
+        carvello::utilities::Log::setSettings(defaults_.get());
         model_ = model::ManagedObjectModel::mergedModel();
         open();
     }
@@ -26,7 +27,7 @@ protected:
     void TearDown() override
     {
         close();
-        platform::UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
     }
 
     QString storePath() const { return home_.filePath(QStringLiteral("store.data")); }

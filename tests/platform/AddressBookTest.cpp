@@ -453,20 +453,18 @@ TEST(AddressBookFolder, SharedBookFollowsTheSetting)
 {
     carvello::testing::TempHome home;
     UserDefaults defaults(home.filePath("defaults.plist"));
-    UserDefaults::setStandardUserDefaults(&defaults);
     AddressBook::setSharedAddressBook(nullptr);
-    EXPECT_EQ(AddressBook::sharedAddressBook()->folderPath(), AddressBook::defaultFolderPath());
-    EXPECT_EQ(AddressBook::sharedAddressBook(), AddressBook::sharedAddressBook());
+    EXPECT_EQ(AddressBook::sharedAddressBook(defaults)->folderPath(), AddressBook::defaultFolderPath());
+    EXPECT_EQ(AddressBook::sharedAddressBook(defaults), AddressBook::sharedAddressBook(defaults));
 
     defaults.setStringForKey("~/cards", AddressBook::kFolderSettingKey);
     AddressBook::setSharedAddressBook(nullptr);
-    EXPECT_EQ(AddressBook::sharedAddressBook()->folderPath(), home.filePath("cards"));
+    EXPECT_EQ(AddressBook::sharedAddressBook(defaults)->folderPath(), home.filePath("cards"));
 
     AddressBook replacement(home.filePath("elsewhere"));
     AddressBook::setSharedAddressBook(&replacement);
-    EXPECT_EQ(AddressBook::sharedAddressBook(), &replacement);
+    EXPECT_EQ(AddressBook::sharedAddressBook(defaults), &replacement);
     AddressBook::setSharedAddressBook(nullptr);
-    UserDefaults::setStandardUserDefaults(nullptr);
 }
 
 TEST(ABMultiValue, EntriesIdentifiersAndPrimary)

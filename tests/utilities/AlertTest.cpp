@@ -2,6 +2,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
 #include "utilities/VoruDori.h"
+#include "utilities/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ class AlertTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::setStandardUserDefaults(&defaults);
+        carvello::utilities::Log::setSettings(&defaults);
         VoruDori::setAlertPresenter(&presenter);
         VoruDori::setApplicationTerminator(&terminator);
     }
@@ -24,7 +25,7 @@ protected:
     {
         VoruDori::setAlertPresenter(nullptr);
         VoruDori::setApplicationTerminator(nullptr);
-        UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
     }
 
     carvello::testing::TempHome home;

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
 #include "utilities/RecordingScriptHost.h"
+#include "utilities/Log.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -25,8 +26,8 @@ namespace {
 
 class AppleScriptToolTest : public ::testing::Test {
 protected:
-    AppleScriptToolTest() : defaults(home.filePath("prefs.plist")) { UserDefaults::setStandardUserDefaults(&defaults); }
-    ~AppleScriptToolTest() override { UserDefaults::setStandardUserDefaults(nullptr); }
+    AppleScriptToolTest() : defaults(home.filePath("prefs.plist")) { carvello::utilities::Log::setSettings(&defaults); }
+    ~AppleScriptToolTest() override { carvello::utilities::Log::setSettings(nullptr); }
 
     carvello::testing::TempHome home;
     UserDefaults defaults;

@@ -5,6 +5,7 @@
 #include "platform/Workspace.h"
 #include "support/TempHome.h"
 #include "utilities/RecordingScriptHost.h"
+#include "utilities/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ class ApplicationControlTest : public ::testing::Test {
 protected:
     ApplicationControlTest() : defaults(home.filePath("prefs.plist"))
     {
-        UserDefaults::setStandardUserDefaults(&defaults);
+        carvello::utilities::Log::setSettings(&defaults);
         savedDataDirs = qgetenv("XDG_DATA_DIRS");
         qputenv("XDG_DATA_DIRS", home.filePath("system").toUtf8());
         QDir().mkpath(home.filePath(".local/share/applications"));
@@ -46,7 +47,7 @@ protected:
     ~ApplicationControlTest() override
     {
         Workspace::setSharedWorkspace(nullptr);
-        UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
         qputenv("XDG_DATA_DIRS", savedDataDirs);
     }
 
@@ -163,8 +164,8 @@ TEST_F(ApplicationControlTest, VersionAndRecordedDefaults)
 
     busNames = {"org.example.mail"};
     ::testing::internal::CaptureStderr();
-    AppleScriptTool::recordApplicationDefaults("org.example.mail", "Example Mail");
-    AppleScriptTool::recordApplicationDefaults("org.example.none", "No App");
+    AppleScriptTool::recordApplicationDefaults("org.example.mail", "Example Mail", defaults);
+    AppleScriptTool::recordApplicationDefaults("org.example.none", "No App", defaults);
     const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(defaults.boolForKey("isExampleMailInstalled"));
     EXPECT_TRUE(defaults.boolForKey("isExampleMailRunning"));
@@ -204,7 +205,7 @@ TEST_F(ApplicationControlTest, ComposedScriptsEscapeTheirValues)
     defaults.setStringForKey("mail.example.com", "googleContactDomain");
     defaults.setStringForKey("tag\"x", "googleContactURLTag");
     host.answer(AppleEventDescriptor::descriptorWithBoolean(true));
-    EXPECT_TRUE(AppleScriptTool::isGoogleContactsOpen());
+    EXPECT_TRUE(AppleScriptTool::isGoogleContactsOpen(defaults));
     EXPECT_TRUE(host.sources.last().contains(
         "(URL contains \"mail.example.com\") and (URL contains \"tag\\\"x\")"));
 }
@@ -218,14 +219,14 @@ TEST_F(ApplicationControlTest, ManageSafariFollowsTheSettings)
     defaults.setIntegerForKey(1, "newSafariTab");
 
     defaults.setBoolForKey(false, "useSafari");
-    AppleScriptTool::manageSafari();
+    AppleScriptTool::manageSafari(defaults);
     EXPECT_TRUE(host.sources.isEmpty());
 
     // Launch wanted and not running: activate, then open the page in a new document.
     defaults.setBoolForKey(true, "useSafari");
     defaults.setBoolForKey(false, "isSafariRunning");
     defaults.setIntegerForKey(0, "newSafariTab");
-    AppleScriptTool::manageSafari();
+    AppleScriptTool::manageSafari(defaults);
     ASSERT_EQ(host.sources.size(), 2);
     EXPECT_EQ(host.sources[0], QString("tell application \"Safari\" to activate"));
     EXPECT_EQ(host.sources[1], QString("tell application \"Safari\" \r make new document \r set URL of front document "
@@ -235,7 +236,7 @@ TEST_F(ApplicationControlTest, ManageSafariFollowsTheSettings)
     host.sources.clear();
     defaults.setBoolForKey(true, "isSafariRunning");
     host.answer(AppleEventDescriptor::descriptorWithBoolean(true));
-    AppleScriptTool::manageSafari();
+    AppleScriptTool::manageSafari(defaults);
     ASSERT_EQ(host.sources.size(), 2);
     EXPECT_TRUE(host.sources[1].startsWith("tell application \"Safari\" \r set winList"));
     EXPECT_TRUE(host.sources[1].contains("click menu item 8 of menu 5 of menu bar 1"));
@@ -243,7 +244,7 @@ TEST_F(ApplicationControlTest, ManageSafariFollowsTheSettings)
     // Running, page not open, new tab wanted.
     host.sources.clear();
     defaults.setIntegerForKey(1, "newSafariTab");
-    AppleScriptTool::manageSafari();
+    AppleScriptTool::manageSafari(defaults);
     ASSERT_EQ(host.sources.size(), 2);
     EXPECT_TRUE(host.sources[1].contains("set u to \"http://contacts.example.com/mail/a\\\\b\""));
     EXPECT_TRUE(host.sources[1].contains("make new tab at end of tabs"));
@@ -252,7 +253,7 @@ TEST_F(ApplicationControlTest, ManageSafariFollowsTheSettings)
     host.sources.clear();
     defaults.setBoolForKey(false, "isSafariRunning");
     defaults.setBoolForKey(false, "launchSafari");
-    AppleScriptTool::manageSafari();
+    AppleScriptTool::manageSafari(defaults);
     EXPECT_TRUE(host.sources.isEmpty());
 }
 

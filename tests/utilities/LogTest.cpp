@@ -31,7 +31,7 @@ TEST(Log, LevelsGateTheLineKinds)
 {
     carvello::testing::TempHome home;
     UserDefaults ud(home.filePath("prefs.plist"));
-    UserDefaults::setStandardUserDefaults(&ud);
+    carvello::utilities::Log::setSettings(&ud);
 
     for (int level : {-1, 0}) {
         EXPECT_EQ(logAtLevel(ud, level), "") << level;
@@ -50,5 +50,5 @@ TEST(Log, LevelsGateTheLineKinds)
     Log::logAlways("Alert: x");
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Alert: x\n"), std::string::npos);
 
-    UserDefaults::setStandardUserDefaults(nullptr);
+    carvello::utilities::Log::setSettings(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "support/TempHome.h"
 #include "utilities/MailUrl.h"
 #include "utilities/VoruDori.h"
+#include "utilities/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,14 @@ protected:
         env.set("XDG_DATA_DIRS", home.filePath("system-share"));
         env.set("XDG_CONFIG_DIRS", home.filePath("system-config"));
         env.set("XDG_CURRENT_DESKTOP", "");
-        UserDefaults::setStandardUserDefaults(&defaults);
+        carvello::utilities::Log::setSettings(&defaults);
         VoruDori::setUrlOpener(&opener);
     }
     void TearDown() override
     {
         VoruDori::setUrlOpener(nullptr);
         VoruDori::setEmailListCheck({});
-        UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
     }
     void installMailProgram(const QByteArray& exec)
     {
@@ -95,7 +96,7 @@ protected:
 TEST_F(SendMailTest, EmptySubjectAndBodyGetTheStandardText)
 {
     installMailProgram("mailer %u");
-    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "", "", "", "");
+    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "", "", "", "", defaults);
     EXPECT_EQ(opener.lastEncoded(),
               "mailto:ann@example.com?Subject=A%20Message%20from%20Ombrel&Body=A%20Message%20from%20Ombrel");
 }
@@ -103,7 +104,7 @@ TEST_F(SendMailTest, EmptySubjectAndBodyGetTheStandardText)
 TEST_F(SendMailTest, TextsArriveAsWritten)
 {
     installMailProgram("mailer %u");
-    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "", "", "Q&A? 50% off", "Tom & Jerry\n\nZoë");
+    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "", "", "Q&A? 50% off", "Tom & Jerry\n\nZoë", defaults);
     EXPECT_EQ(opener.lastEncoded(), "mailto:ann@example.com?Subject=Q%26A%3F%2050%25%20off"
                                     "&Body=Tom%20%26%20Jerry%0D%0A%0D%0AZo%C3%AB");
     ASSERT_EQ(opener.urls.size(), 1);
@@ -127,7 +128,7 @@ TEST_F(SendMailTest, CopyListsFollowTheirRules)
         {"nobody", "", ""},
     };
     for (const Case& c : cases) {
-        VoruDori::sendMailToCcBccSubjectBody("ann@example.com", c.cc, c.bcc, "Hi", "Text");
+        VoruDori::sendMailToCcBccSubjectBody("ann@example.com", c.cc, c.bcc, "Hi", "Text", defaults);
         EXPECT_EQ(opener.lastEncoded(), "mailto:ann@example.com?Subject=Hi&Body=Text" + c.suffix)
             << c.cc.toStdString() << " / " << c.bcc.toStdString();
     }
@@ -138,14 +139,14 @@ TEST_F(SendMailTest, AnInvalidRecipientListOpensNothing)
     installMailProgram("mailer %u");
     defaults.setIntegerForKey(1, "appLogLevel");
     ::testing::internal::CaptureStderr();
-    VoruDori::sendMailToCcBccSubjectBody("ann@example.com, not-an-address", "", "", "Hi", "Text");
-    VoruDori::sendMailToCcBccSubjectBody("", "", "", "Hi", "Text"); // no default recipient set
+    VoruDori::sendMailToCcBccSubjectBody("ann@example.com, not-an-address", "", "", "Hi", "Text", defaults);
+    VoruDori::sendMailToCcBccSubjectBody("", "", "", "Hi", "Text", defaults); // no default recipient set
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(opener.urls.isEmpty());
     EXPECT_NE(log.find("[VoruDori sendMailTo:cc:bcc:subject:body:] - invalid data to send message"), std::string::npos);
 
     defaults.setStringForKey("support@example.com", "mailDefaultRecipient");
-    VoruDori::sendMailToCcBccSubjectBody("", "", "", "Hi", "Text");
+    VoruDori::sendMailToCcBccSubjectBody("", "", "", "Hi", "Text", defaults);
     EXPECT_EQ(opener.lastEncoded(), "mailto:support@example.com?Subject=Hi&Body=Text");
 }
 
@@ -157,7 +158,7 @@ TEST_F(SendMailTest, TheInstalledRecipientCheckDecides)
         checked << text;
         return text.startsWith("ok");
     });
-    VoruDori::sendMailToCcBccSubjectBody("ok-list", "bad-cc", "", "Hi", "Text");
+    VoruDori::sendMailToCcBccSubjectBody("ok-list", "bad-cc", "", "Hi", "Text", defaults);
     EXPECT_EQ(opener.lastEncoded(), "mailto:ok-list?Subject=Hi&Body=Text");
     EXPECT_EQ(checked, QStringList({"ok-list", "bad-cc"}));
 }
@@ -165,13 +166,13 @@ TEST_F(SendMailTest, TheInstalledRecipientCheckDecides)
 TEST_F(SendMailTest, WebMailWhenThereIsNoMailProgramOrItIsAWebMail)
 {
     // No handler installed at all.
-    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "cc@example.com", "", "a+b", "x y");
+    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "cc@example.com", "", "a+b", "x y", defaults);
     EXPECT_EQ(opener.lastEncoded(), "https://mail.google.com/mail?view=cm&tf=0&to=ann@example.com&su=a%2Bb"
                                     "&body=x%20y&cc=cc@example.com");
 
     installMailProgram("xdg-open https://mail.Google.com/mail/?extsrc=mailto&url=%u");
     defaults.setStringForKey("https://webmail.example.org/", "webMailComposeAddress");
-    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "", "", "Hi", "Text");
+    VoruDori::sendMailToCcBccSubjectBody("ann@example.com", "", "", "Hi", "Text", defaults);
     EXPECT_EQ(opener.lastEncoded(), "https://webmail.example.org/mail?view=cm&tf=0&to=ann@example.com&su=Hi&body=Text");
 }
 

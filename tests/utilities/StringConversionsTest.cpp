@@ -70,7 +70,7 @@ TEST(StringConversions, AbsentTextAnswersTheAbsentValue)
     EXPECT_EQ(stringToDecimal(absent).error, DecimalError::NotANumber);
     EXPECT_FALSE(stringToDate(absent).isValid());
     EXPECT_TRUE(csvRows(absent).isEmpty());
-    EXPECT_TRUE(parseName(absent).isEmpty());
+    EXPECT_TRUE(parseName(absent, UserDefaults(QString())).isEmpty());
     EXPECT_TRUE(unpackAddress(absent).isEmpty());
     EXPECT_FALSE(isPostalCodeForCountry(absent, {}));
     EXPECT_FALSE(matches(absent, u"."_s));
@@ -342,9 +342,6 @@ namespace {
 
 class ParseNameTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::setStandardUserDefaults(&defaults_); }
-    void TearDown() override { UserDefaults::setStandardUserDefaults(nullptr); }
-
     void setTitleLists()
     {
         defaults_.setObjectForKey(QVariantList{u"Dr."_s, u"Mr"_s, u"Prof."_s}, u"currentPrefixes"_s);
@@ -361,7 +358,7 @@ protected:
     void expectNames(const std::vector<std::pair<QString, QVariantMap>>& cases)
     {
         for (const auto& [text, expected] : cases) {
-            const QVariantMap result = parseName(text);
+            const QVariantMap result = parseName(text, defaults_);
             EXPECT_EQ(shown(result), shown(expected)) << text.toStdString();
             expectPresentTexts(result);
         }
@@ -396,7 +393,7 @@ TEST_F(ParseNameTest, SplitsNameLines)
         {u"John Smith,"_s, parts(e, u"John"_s, e, u"Smith"_s, e, e)},
         {u"   "_s, parts(e, e, e, e, e, e)},
     });
-    EXPECT_TRUE(parseName(u""_s).isEmpty());
+    EXPECT_TRUE(parseName(u""_s, defaults_).isEmpty());
 }
 
 TEST_F(ParseNameTest, SettingsChooseTitlesAndDoubleFirstNames)

@@ -4,6 +4,7 @@
 #include "utilities/ProcessRunner.h"
 #include "utilities/VelmoraFileTool.h"
 #include "utilities/VoruDori.h"
+#include "utilities/Log.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,14 +31,14 @@ protected:
     {
         if (QStandardPaths::findExecutable("zip").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
             GTEST_SKIP() << "zip and unzip are not installed";
-        UserDefaults::setStandardUserDefaults(&defaults);
+        carvello::utilities::Log::setSettings(&defaults);
         VoruDori::setAlertPresenter(&presenter);
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override
     {
         VoruDori::setAlertPresenter(nullptr);
-        UserDefaults::setStandardUserDefaults(nullptr);
+        carvello::utilities::Log::setSettings(nullptr);
     }
     QString path(const QString& relative) const { return dir.filePath(relative); }
 

@@ -5,6 +5,7 @@
 #include "platform/DesktopApplications.h"
 #include "utilities/FontFamilies.h"
 #include "utilities/VoruDori.h"
+#include "utilities/Log.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -85,9 +86,9 @@ protected:
         env.set("XDG_DATA_DIRS", home.filePath("system-share"));
         env.set("XDG_CONFIG_DIRS", home.filePath("system-config"));
         env.set("XDG_CURRENT_DESKTOP", "");
-        UserDefaults::setStandardUserDefaults(&defaults);
+        carvello::utilities::Log::setSettings(&defaults);
     }
-    void TearDown() override { UserDefaults::setStandardUserDefaults(nullptr); }
+    void TearDown() override { carvello::utilities::Log::setSettings(nullptr); }
     QString userApps() const { return home.filePath(".local/share/applications"); }
     QString systemApps() const { return home.filePath("system-share/applications"); }
 
@@ -237,22 +238,22 @@ TEST(VoruDori, DefaultCountryAndStatusMessage)
 {
     carvello::testing::TempHome home;
     UserDefaults defaults(home.filePath("prefs.plist"));
-    UserDefaults::setStandardUserDefaults(&defaults);
+    carvello::utilities::Log::setSettings(&defaults);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale previous = icu::Locale::getDefault();
     icu::Locale::setDefault(icu::Locale("fr_FR"), status);
 
-    EXPECT_EQ(VoruDori::defaultCountry(), "France");
+    EXPECT_EQ(VoruDori::defaultCountry(defaults), "France");
     defaults.setStringForKey("", "defaultCountry");
-    EXPECT_EQ(VoruDori::defaultCountry(), "");
+    EXPECT_EQ(VoruDori::defaultCountry(defaults), "");
     defaults.setStringForKey("Canada", "defaultCountry");
-    EXPECT_EQ(VoruDori::defaultCountry(), "Canada");
+    EXPECT_EQ(VoruDori::defaultCountry(defaults), "Canada");
 
-    VoruDori::broadcastMessage("Contact saved");
+    VoruDori::broadcastMessage("Contact saved", defaults);
     EXPECT_EQ(defaults.stringForKey("statusMessage"), "Contact saved");
 
     icu::Locale::setDefault(previous, status);
-    UserDefaults::setStandardUserDefaults(nullptr);
+    carvello::utilities::Log::setSettings(nullptr);
 }
 
 TEST(VoruDori, ImageTitles)

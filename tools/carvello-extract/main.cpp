@@ -101,15 +101,16 @@ int main(int argc, char** argv)
                          .arg(platform::SupportPaths::logFile()));
 
     // The application's defaults file is not read here; the analysis gets its factory values.
-    platform::UserDefaults::standardUserDefaults().registerDefaults(app::analysisFactoryDefaults());
-    app::CarvelloAppDelegate delegate;
+    platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
+    settings.registerDefaults(app::analysisFactoryDefaults());
+    app::CarvelloAppDelegate delegate(settings);
     if (delegate.init() != app::StartupStatus::Ready) {
         terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)")
                          .arg(parser.isSet(verboseOption) ? QStringLiteral("standard error")
                                                           : platform::SupportPaths::logFile()));
         return StartupFailed;
     }
-    engine::CarvelloTool tool(platform::UserDefaults::standardUserDefaults());
+    engine::CarvelloTool tool(settings);
     tool.setManagedObjectContext(delegate.dataLayer().managedObjectContext());
 
     QStringList names = parser.positionalArguments();
