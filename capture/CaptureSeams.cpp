@@ -27,14 +27,14 @@ QList<NoteFlag> StoreNoteFlagSource::noteFlags() const
     return flags;
 }
 
-PhoneFormatter storePhoneFormatter(model::ManagedObjectContext* context)
+PhoneFormatter storePhoneFormatter(model::ManagedObjectContext* context, const platform::UserDefaults& ud)
 {
-    return [context](const QString& phone) {
+    return [context, &ud](const QString& phone) {
         if (phone.isEmpty())
             return QStringLiteral("");
         if (!context)
             return phone;
-        return model::PhoneFormat::formatPhoneNumberInContext(phone, context);
+        return model::PhoneFormat::formatPhoneNumberInContext(phone, context, ud);
     };
 }
 

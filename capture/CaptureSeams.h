@@ -14,6 +14,9 @@ class CarvelloTool;
 namespace carvello::model {
 class ManagedObjectContext;
 }
+namespace carvello::platform {
+class UserDefaults;
+}
 
 // What the capture reaches outside its own folder, each behind a small interface that the
 // controller fills and tests fake.
@@ -120,7 +123,7 @@ public:
 
 // The phone layout of the stored formats ("" for "", the number unchanged when none fits).
 using PhoneFormatter = std::function<QString(const QString&)>;
-PhoneFormatter storePhoneFormatter(model::ManagedObjectContext* context);
+PhoneFormatter storePhoneFormatter(model::ManagedObjectContext* context, const platform::UserDefaults& ud);
 
 // Calls into parts of the controller that live elsewhere; each does nothing (or answers the
 // neutral value) until the controller sets it.

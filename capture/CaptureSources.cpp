@@ -468,11 +468,12 @@ QString CaptureSources::getGenericCitation(const QString& bundleIdentifier)
     if (type == DescType::UnicodeText || type == DescType::UTF8Text || type == DescType::Text)
         return run.result.stringValue();
     const QString typeText = platform::fourCharCodeText(type);
+    const QString resultText = utilities::describe(utilities::AppleScriptTool::objectFromAppleEventDescriptor(run.result));
     alert(QStringLiteral("Script returned an UNEXPECTED type!"),
-          format("Script:'%@' -> Type: %@ (%@)", kGenericScriptName, typeText, run.result.stringValue()));
+          format("Script:'%@' -> Type: %@ (%@)", kGenericScriptName, typeText, resultText));
     const CaptureLog log(ud_, false);
     log.labelled(QStringLiteral("getGenericCitation:"), QStringLiteral("ERROR: descriptorType"), qlonglong(type));
-    log.labelled(QStringLiteral("getGenericCitation:"), QStringLiteral("ERROR: stringValue"), run.result.stringValue());
+    log.labelled(QStringLiteral("getGenericCitation:"), QStringLiteral("ERROR: stringValue"), resultText);
     return QStringLiteral("");
 }
 
