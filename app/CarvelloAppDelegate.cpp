@@ -133,7 +133,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     layer.setAllCountries(model::sortedUsingDescriptors(Country::allInContext(context), CarvelloDataLayer::nameSort()));
 
     logCountryFallback();
-    layer.setCurCountry(Country::lookupInContext(layer.curCountryText(), context));
+    layer.setCurCountry(layer.countryOfLocale());
     if (!layer.curCountry()) {
         postAlertSmallTextDoDie(QStringLiteral("Carvello requires your Macintosh have a valid locale."),
                                 format("Your current locale country is %@", LocaleNames::currentCountryCode()), true);

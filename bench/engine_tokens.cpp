@@ -13,7 +13,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -41,7 +40,7 @@ public:
         context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
         QFile file(platform::Bundle::resourcePath() + "/TextFiles/SupportData.txt");
         if (file.open(QIODevice::ReadOnly)) {
-            for (const QString& line : QString::fromUtf8(file.readAll()).split(QRegularExpression("[\r\n]+"))) {
+            for (const QString& line : QString::fromUtf8(file.readAll()).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts)) {
                 const QStringList fields = line.split('\t');
                 if (fields.size() < 6 || fields.at(5) != "en")
                     continue;

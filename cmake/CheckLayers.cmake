@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a source of a library includes a header of a library above it in the layer order
 # platform < utilities < model < engine < capture < stores < app, or when code below app reaches
-# the process-wide settings instead of the settings it is given.
+# the process-wide settings instead of the settings it is given, or runs a regular expression other
+# than through utilities/Pattern.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 set(layers platform utilities model engine capture stores app)
 set(settings_free platform utilities model engine)
@@ -29,6 +30,12 @@ foreach(rank RANGE ${last})
         list(APPEND faults "${shown}: ${line} (${layer} is below ${CMAKE_MATCH_1})")
       endif()
     endforeach()
+    if(NOT shown MATCHES "^utilities/Pattern\\.")
+      file(STRINGS "${source}" engines REGEX "QRegularExpression|std::regex|#[ \t]*include[ \t]*<(unicode/regex|regex)\\.h>")
+      if(engines)
+        list(APPEND faults "${shown}: runs a regular expression of its own instead of utilities/Pattern")
+      endif()
+    endif()
     if(layer IN_LIST settings_free AND NOT shown MATCHES "^platform/UserDefaults\\.")
       file(STRINGS "${source}" calls REGEX "standardUserDefaults[ \t]*\\(")
       if(calls)

@@ -8,10 +8,9 @@
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
 #include "utilities/KeypadForm.h"
+#include "utilities/Pattern.h"
 #include "utilities/StringToolkit.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
@@ -185,24 +184,12 @@ Digits digitsOf(QStringView text)
 // The whole text against the North-American pattern; the pattern is compiled once.
 bool matchesNorthAmericanPattern(const QString& text)
 {
-    static const std::unique_ptr<const icu::RegexPattern> pattern = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError parseError;
-        const icu::UnicodeString source(reinterpret_cast<const UChar*>(kNorthAmericanPattern.utf16()),
-                                        static_cast<int32_t>(kNorthAmericanPattern.size()));
-        std::unique_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(source, 0, parseError, status));
-        return U_SUCCESS(status) ? std::move(compiled) : nullptr;
+    static const utilities::Pattern pattern = [] {
+        utilities::PatternOptions options;
+        options.timeLimit = 50;
+        return utilities::Pattern(kNorthAmericanPattern, options);
     }();
-    if (!pattern || text.size() > INT32_MAX)
-        return false;
-    const icu::UnicodeString input(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return false;
-    matcher->setTimeLimit(50, status);
-    const bool matched = matcher->matches(status);
-    return U_SUCCESS(status) && matched;
+    return pattern.matchesWhole(text);
 }
 
 // The part of the text whose digits are counted: an extension ("x", "ext") and what follows a

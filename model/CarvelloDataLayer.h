@@ -116,6 +116,9 @@ public:
     // which is stored into that setting. Otherwise "debugCountryName" while "isDebug" is set,
     // else the locale's two-letter country code.
     QString curCountryText();
+    // The country of the locale: the one curCountryText names, else (a name the store does not
+    // hold in that spelling) the one of the locale's country code; null when neither is stored.
+    Country* countryOfLocale();
     // The first-run choice of the user's region from curCountry: the settings "defaultCountry",
     // "defaultRegion", "defaultGeoRegion" and the continent's "use..." flag; the region joins the
     // owner's menuPrefs and its countries become useCountriesArray. Nothing without a current

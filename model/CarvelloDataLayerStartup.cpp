@@ -71,6 +71,14 @@ QString CarvelloDataLayer::curCountryText()
     return code;
 }
 
+Country* CarvelloDataLayer::countryOfLocale()
+{
+    ManagedObjectContext* context = managedObjectContext_.get();
+    if (Country* country = Country::lookupInContext(curCountryText(), context))
+        return country;
+    return Country::lookupByISOInContext(LocaleNames::currentCountryCode(), context);
+}
+
 void CarvelloDataLayer::initializeCarvelloGeoRegion()
 {
     const QString operation = QStringLiteral("initializeCarvelloGeoRegion");

@@ -111,6 +111,11 @@ bool meansUnitedStates(const QString& upper)
     return kNames.contains(upper);
 }
 
+bool isCodeLetter(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
 // The code templates: "Code Lookup" lines for an error, no row and several rows.
 Country* countryByCode(const QString& upperCode, const QString& shownCode, ManagedObjectContext* context)
 {
@@ -139,7 +144,8 @@ Country* Country::lookupInContext(const QString& text, ManagedObjectContext* con
         upper = QStringLiteral("US");
     if (upper.isNull() || upper.size() < 2 || !context)
         return nullptr;
-    if (upper.size() == 2)
+    // Only two Latin letters make a code: "日本" and "中国" are names.
+    if (upper.size() == 2 && isCodeLetter(upper.at(0)) && isCodeLetter(upper.at(1)))
         return countryByCode(upper, upper, context);
 
     // The name templates ignore case, so the text is passed as received rather than capitalised.

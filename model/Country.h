@@ -134,7 +134,7 @@ public:
     static QList<Country*> allInContext(ManagedObjectContext* context);
 
     // A code or a name: "USA", "U.S.A.", "U.S.", "America" and "United States of America" (any
-    // case) read as "US"; two letters are looked up as an ISO code, longer texts by English name,
+    // case) read as "US"; two Latin letters are looked up as an ISO code, other texts by English name,
     // then by the name in the user's language, both without regard to case. Null for an absent or
     // one-letter text, a missing context or when nothing matches (failures are logged).
     static Country* lookupInContext(const QString& text, ManagedObjectContext* context);

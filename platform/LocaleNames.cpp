@@ -74,7 +74,17 @@ QString currentCountryCode()
 
 QString localeCountryCode()
 {
-    return QString::fromLatin1(icu::Locale::getDefault().getCountry());
+    const QString code = QString::fromLatin1(icu::Locale::getDefault().getCountry());
+    // "es_419" and "en_001" name a region of several countries, not a country.
+    if (code.size() != 2 || !isAsciiLetters(code))
+        return QStringLiteral("");
+    // Regions of ICU's locales that are parts of a country (Ceuta and Melilla, the Canary Islands,
+    // Diego Garcia) follow that country's rules.
+    if (code == QLatin1String("EA") || code == QLatin1String("IC"))
+        return QStringLiteral("ES");
+    if (code == QLatin1String("DG"))
+        return QStringLiteral("IO");
+    return code;
 }
 
 QString countryCodeForTimeZone(const QTimeZone& zone)

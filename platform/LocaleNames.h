@@ -17,7 +17,8 @@ QString currentLocaleID();
 // Two-letter country code of the current locale ("US"). A locale that names no country ("eo", or
 // "C" set directly) answers the country of the system time zone, and "US" when the zone has none.
 QString currentCountryCode();
-// The country code the current locale itself names; "" when it names none.
+// The country code the current locale itself names; "" when it names none (a region of several
+// countries such as "419" names none). ICU's parts of a country answer the country ("es_IC" "ES").
 QString localeCountryCode();
 // Two-letter code of the country of a time zone ("Europe/Paris" gives "FR"); "" for a zone of no
 // country ("UTC") or an invalid zone.

@@ -3,12 +3,12 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "utilities/Log.h"
+#include "utilities/Pattern.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <atomic>
@@ -27,6 +27,14 @@
 namespace carvello::utilities {
 
 namespace {
+
+// The system files are read line by line: "^" starts each line.
+PatternOptions multiline()
+{
+    PatternOptions options;
+    options.multiline = true;
+    return options;
+}
 
 enum class CpuFamily { Unknown, X86, PowerPC, Arm32, Arm64 };
 
@@ -75,8 +83,8 @@ std::optional<quint32> countCpuList(const QString& text)
 // A number of megahertz in a text such as "2394.454" or "1333.333000MHz"; nullopt when none.
 std::optional<double> leadingMegahertz(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)"));
-    const QRegularExpressionMatch m = number.match(text);
+    static const Pattern number(QStringLiteral("^[\\t\\n\\x0B\\f\\r ]*([0-9]+(?:\\.[0-9]+)?)"));
+    const PatternMatch m = number.firstMatch(text);
     if (!m.hasMatch())
         return std::nullopt;
     return m.captured(1).toDouble();
@@ -113,8 +121,8 @@ int powerPcSubTypeOf(const QString& cpuName)
         return kSubTypeG5;
     if (name.contains(QStringLiteral("7400")) || name.contains(QStringLiteral("7410")))
         return kSubTypeG4;
-    static const QRegularExpression g4(QStringLiteral("\\b74[45][0-9]"));
-    if (g4.match(name).hasMatch())
+    static const Pattern g4(QStringLiteral("\\b74[45][0-9]"));
+    if (g4.containsMatch(name))
         return kSubTypeG4_7450;
     if (name.contains(QStringLiteral("750")) || name.contains(QStringLiteral("740")))
         return kSubTypeG3;
@@ -125,13 +133,13 @@ CpuFacts cpuFacts(const QMap<QString, QString>& cpu, const QString& machine)
 {
     CpuFacts facts;
     const QString m = machine.toLower();
-    static const QRegularExpression x86Machine(QStringLiteral("^(x86_64|amd64|i[3-6]86)$"));
+    static const Pattern x86Machine(QStringLiteral("^(x86_64|amd64|i[3-6]86)\\n?\\z"));
     const QString cpuName = cpu.value(QStringLiteral("cpu"));
     const bool powerPcName = cpuName.contains(QStringLiteral("PPC"), Qt::CaseInsensitive)
         || cpuName.contains(QStringLiteral("POWER"), Qt::CaseInsensitive)
         || powerPcSubTypeOf(cpuName) != 0;
 
-    if (cpu.contains(QStringLiteral("vendor_id")) || x86Machine.match(m).hasMatch())
+    if (cpu.contains(QStringLiteral("vendor_id")) || x86Machine.containsMatch(m))
         facts.family = CpuFamily::X86;
     else if (powerPcName || m.startsWith(QStringLiteral("ppc")))
         facts.family = CpuFamily::PowerPC;
@@ -291,15 +299,8 @@ quint32 ComputerInfo::countProcessors() const
 {
     if (const auto present = countCpuList(readText(QStringLiteral("/sys/devices/system/cpu/present"))))
         return *present;
-    quint32 count = 0;
-    static const QRegularExpression processorLine(QStringLiteral("^processor\\s*:"),
-                                                  QRegularExpression::MultilineOption);
-    auto it = processorLine.globalMatch(readText(QStringLiteral("/proc/cpuinfo")));
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
-    return count;
+    static const Pattern processorLine(QStringLiteral("^processor[\\t\\n\\x0B\\f\\r ]*:"), multiline());
+    return static_cast<quint32>(processorLine.countMatches(readText(QStringLiteral("/proc/cpuinfo"))));
 }
 
 qint64 ComputerInfo::processorClockSpeed() const
@@ -326,9 +327,9 @@ qint64 ComputerInfo::processorClockSpeedInMHz() const
 
 qint64 ComputerInfo::physicalRAM1() const
 {
-    static const QRegularExpression memTotal(QStringLiteral("^MemTotal:\\s*([0-9]+)\\s*kB"),
-                                             QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = memTotal.match(readText(QStringLiteral("/proc/meminfo")));
+    static const Pattern memTotal(QStringLiteral("^MemTotal:[\\t\\n\\x0B\\f\\r ]*([0-9]+)[\\t\\n\\x0B\\f\\r ]*kB"),
+                                  multiline());
+    const PatternMatch m = memTotal.firstMatch(readText(QStringLiteral("/proc/meminfo")));
     if (!m.hasMatch())
         return 0;
     return m.captured(1).toLongLong() / 1024;

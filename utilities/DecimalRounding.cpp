@@ -1,6 +1,6 @@
 #include "utilities/DecimalRounding.h"
 
-#include <QRegularExpression>
+#include "utilities/Pattern.h"
 
 namespace carvello::utilities {
 
@@ -11,11 +11,12 @@ constexpr int kLargestExponent = 1000;
 
 QString roundDecimalText(const QString& text, int places)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,6}))?\\s*$"));
+    // The blanks are the ASCII ones.
+    static const Pattern pattern(QStringLiteral(
+        "^[\\t\\n\\x0B\\f\\r ]*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,6}))?[\\t\\n\\x0B\\f\\r ]*\\z"));
     if (text.isNull() || places < 0)
         return {};
-    const QRegularExpressionMatch m = pattern.match(text);
+    const PatternMatch m = pattern.firstMatch(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return {};
     const bool negative = m.captured(1) == QStringLiteral("-");

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
 #include "utilities/Log.h"
+#include "utilities/Pattern.h"
 #include "utilities/StringToolkit.h"
 
 #include <unicode/datefmt.h>
@@ -12,7 +13,6 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include <regex.h>
 
 #include <array>
 #include <cmath>
@@ -783,18 +783,7 @@ QString capAndStripAllowingNumbers(const QString& text, bool allowNumbers)
 
 bool matches(const QString& text, const QString& pattern)
 {
-    if (text.isNull() || pattern.isNull())
-        return false;
-    regex_t expression;
-    if (regcomp(&expression, pattern.toUtf8().constData(), REG_EXTENDED | REG_NOSUB) != 0)
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    regmatch_t range[1];
-    range[0].rm_so = 0;
-    range[0].rm_eo = bytes.size(); // the whole text, even past a NUL
-    const bool found = regexec(&expression, bytes.constData(), 1, range, REG_STARTEND) == 0;
-    regfree(&expression);
-    return found;
+    return posixExtendedMatches(text, pattern);
 }
 
 bool isEqualToAnyMemberOf(const QString& text, const QStringList& members)

@@ -1,18 +1,14 @@
 #include "utilities/StringToolkit.h"
 
 #include "utilities/CaseMapping.h"
+#include "utilities/Pattern.h"
 
 #include <QHash>
 #include <QVarLengthArray>
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -334,80 +330,6 @@ QStringView removeFrameCharsView(QStringView text)
 Qt::CaseSensitivity caseSensitivity(bool ignoreCase)
 {
     return ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-}
-
-// --- Pattern path ---
-
-// A read-only ICU view of a text (ICU counts in 32 bits; callers check the length).
-icu::UnicodeString icuAlias(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()),
-                              static_cast<int32_t>(text.size()));
-}
-
-// The ICU time limit for a replace over a text of this length. The limit counts steps of about ten
-// thousand match operations over the whole replace; ordinary patterns need about one step per 2,500
-// characters or less, so this leaves a tenfold margin while a runaway backtrack still ends early.
-int32_t patternTimeLimit(qsizetype textLength)
-{
-    return static_cast<int32_t>(std::min<qsizetype>(50 + textLength / 250, INT32_MAX));
-}
-
-// The compiled, case-insensitive form of a pattern; none when it does not compile. The program's
-// patterns are few and fixed, so each is compiled once and kept (a compiled pattern is immutable and
-// may be shared); the table is emptied should it ever grow large.
-std::shared_ptr<const icu::RegexPattern> compiledPattern(const QString& pattern)
-{
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<const icu::RegexPattern>> compiled;
-    constexpr qsizetype kMaxPatterns = 256;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        const auto it = compiled.constFind(pattern);
-        if (it != compiled.constEnd())
-            return it.value();
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    std::shared_ptr<const icu::RegexPattern> made(
-        icu::RegexPattern::compile(icuAlias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
-    if (U_FAILURE(status))
-        made.reset();
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (compiled.size() >= kMaxPatterns)
-        compiled.clear();
-    compiled.insert(pattern, made);
-    return made;
-}
-
-// The pattern replace, or nothing when the pattern does not compile, the match runs out of time,
-// or ICU rejects the replacement template.
-std::optional<QString> patternReplace(const QString& text, const QString& pattern, const QString& replacement)
-{
-    if (text.size() > INT32_MAX || pattern.size() > INT32_MAX || replacement.size() > INT32_MAX)
-        return std::nullopt;
-    const std::shared_ptr<const icu::RegexPattern> compiled = compiledPattern(pattern);
-    if (!compiled)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = icuAlias(text);
-    const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return std::nullopt;
-    matcher->setTimeLimit(patternTimeLimit(text.size()), status);
-    const icu::UnicodeString replacementTemplate = icuAlias(replacement);
-    icu::UnicodeString result;
-    while (matcher->find(status)) {
-        matcher->appendReplacement(result, replacementTemplate, status);
-        if (U_FAILURE(status))
-            return std::nullopt; // a rejected template would otherwise cut the result short
-    }
-    if (U_FAILURE(status))
-        return std::nullopt; // time-out or exhausted backtracking stack
-    matcher->appendTail(result);
-    return present(QString(reinterpret_cast<const QChar*>(result.getBuffer()), result.length()));
 }
 
 // --- Literal path ---
@@ -991,7 +913,9 @@ QString replaceAllXWithYIgnoreCase(const QString& text, const QString& x, const 
     if (text.isNull() || x.isEmpty())
         return text;
     if (!x.contains(u'*') && !x.contains(u'(')) {
-        if (std::optional<QString> replaced = patternReplace(text, x, y))
+        PatternOptions options;
+        options.ignoreCase = true;
+        if (std::optional<QString> replaced = Pattern(x, options).replaceAll(text, y))
             return *replaced;
     }
     return literalReplaceAll(text, x, y, caseSensitivity(ignoreCase));

@@ -2,13 +2,13 @@
 
 #include "utilities/FileMetadata.h"
 #include "utilities/Log.h"
+#include "utilities/Pattern.h"
 #include "utilities/ProcessRunner.h"
 #include "utilities/VoruDori.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -47,8 +47,12 @@ bool archiveEntries(const QString& archive, QStringList& names, bool& hasSymboli
     const ProcessResult details = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive});
     if (!details.succeeded())
         return false;
-    static const QRegularExpression linkEntry(QStringLiteral("^l[-rwxsStT]{9}\\s"), QRegularExpression::MultilineOption);
-    hasSymbolicLink = linkEntry.match(QString::fromUtf8(details.standardOutput)).hasMatch();
+    static const Pattern linkEntry = [] {
+        PatternOptions options;
+        options.multiline = true;
+        return Pattern(QStringLiteral("^l[-rwxsStT]{9}[\\t\\n\\x0B\\f\\r ]"), options);
+    }();
+    hasSymbolicLink = linkEntry.containsMatch(QString::fromUtf8(details.standardOutput));
     return true;
 }
 
@@ -131,14 +135,14 @@ bool VelmoraFileTool::isSafeArchiveEntryName(const QString& name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return false;
     }
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    for (const QString& step : name.split(separators)) {
+    static const Pattern separators(QStringLiteral("[/\\\\]"));
+    for (const QString& step : separators.replaceAll(name, QStringLiteral("/")).value_or(name).split(u'/')) {
         if (step == QStringLiteral(".."))
             return false;
     }
     // A drive letter ("C:") is absolute on the systems that write one.
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    return !drive.match(name).hasMatch();
+    static const Pattern drive(QStringLiteral("^[A-Za-z]:"));
+    return !drive.containsMatch(name);
 }
 
 bool VelmoraFileTool::unzipSourceToDestination(const QString& archive, const QString& destination)

@@ -6,6 +6,7 @@
 #include "app/CarvelloAppDelegate.h"
 #include "engine/ExtractionResult.h"
 #include "model/CarvelloDataLayer.h"
+#include "model/Country.h"
 #include "platform/SupportPaths.h"
 #include "support/TempHome.h"
 #include "utilities/Log.h"
@@ -42,6 +43,13 @@ public:
     }
 
     platform::UserDefaults& defaults() const { return *defaults_; }
+
+    model::CarvelloDataLayer& dataLayer() const { return delegate_->dataLayer(); }
+
+    model::ManagedObjectContext* context() const
+    {
+        return ready_ ? delegate_->dataLayer().managedObjectContext() : nullptr;
+    }
 
     std::unique_ptr<engine::CarvelloTool> makeEngine() const
     {
@@ -85,9 +93,29 @@ platform::UserDefaults& ShippedStore::defaults()
     return environment->defaults();
 }
 
+model::CarvelloDataLayer& ShippedStore::dataLayer()
+{
+    return environment->dataLayer();
+}
+
 std::unique_ptr<engine::CarvelloTool> ShippedStore::makeEngine()
 {
     return environment->makeEngine();
+}
+
+ShippedStore::ScopedLocale::ScopedLocale(const QString& localeID)
+    : previous_(icu::Locale::getDefault().getName())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(localeID.toUtf8().constData()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
+}
+
+ShippedStore::ScopedLocale::~ScopedLocale()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(previous_.c_str()), status);
+    model::Country::changeToCurrentLocaleNamesInContext(environment->context());
 }
 
 ScopedSettings::ScopedSettings(const QVariantMap& settings) : settings_(settings)

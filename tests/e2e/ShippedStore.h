@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace carvello::model {
+class CarvelloDataLayer;
+}
+
 namespace carvello::testing {
 
 // The data layer as carvello-extract starts it, once for the whole test program: a fresh temporary
@@ -18,8 +22,24 @@ namespace ShippedStore {
 
 // The standard settings of the temporary home.
 platform::UserDefaults& defaults();
+// The started data layer.
+model::CarvelloDataLayer& dataLayer();
 // A new engine over the started store, as carvello-extract makes it.
 std::unique_ptr<engine::CarvelloTool> makeEngine();
+
+// For the life of the object the locale is another one ("de_DE"), and the store's country names
+// are those of its language, as a start-up under it leaves them; an engine made meanwhile takes
+// its country and language from it. Afterwards the en_US locale and names are back.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QString& localeID);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string previous_;
+};
 
 } // namespace ShippedStore
 

@@ -251,6 +251,8 @@ def main():
     states = states_tables()
 
     countries = load_json("iso_3166-1.json", "3166-1")
+    countries += [{"alpha_2": r["ISO"], "numeric": "0", "name": r["uNName"]}
+                  for r in read_tsv("extra_countries.tsv")]
     iso_codes = {c["alpha_2"] for c in countries}
     for table, label in ((names, "country_names.tsv"), (postal, "postal_codes.tsv"),
                          (phone_over, "phone.tsv")):
