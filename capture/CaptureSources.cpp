@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTimer>
 #include <QUrl>
@@ -145,9 +144,12 @@ QString senderAddressOfCitation(const QString& citation)
     if (word < 0 || word + 8 > citation.size())
         return QStringLiteral("");
     QString address = citation.mid(word + 8);
-    const qsizetype lineEnd = address.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (lineEnd >= 0)
-        address.truncate(lineEnd);
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        if (address.at(i) == u'\r' || address.at(i) == u'\n') {
+            address.truncate(i);
+            break;
+        }
+    }
     return address;
 }
 
