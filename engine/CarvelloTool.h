@@ -130,9 +130,10 @@ public:
 
     // --- Labels and hint words (CarvelloToolLabels.cpp) ----------------------------------------
 
-    // True when the phrase holds a word of the type's list ("org", "job", "label") at a word
-    // boundary (" ,.:;s", case ignored; the first occurrence of each word decides). False for any
-    // other type and for an absent phrase.
+    // True when the phrase holds a word of the type's list ("org", "job", "label") as a whole word:
+    // " ,.:;" or the phrase's end on either side, or a plural "s" and then one of them after it
+    // (case ignored; the first occurrence of each word decides). False for any other type and for
+    // an absent phrase.
     bool phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const;
     // The first word of the type's list (as stored) that stands in the phrase as a word between
     // spaces or at its ends; "" when none, for another type or an absent phrase.
