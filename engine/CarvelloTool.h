@@ -231,7 +231,7 @@ public:
 
     // {"prefix", "first", "nick", "last", "suffix", "org"} of a name line (keys in NameParts.h),
     // each possibly ""; all "" for a null, empty or blank line. A suffix is taken out of the name
-    // only as its last word.
+    // only as its last word; a lower-case particle (van, de, von ...) begins the last name.
     QVariantMap parseName(const QString& line);
     // True when the row may be a first or last name (type "first" or "last"): more than 2
     // characters, at most 4 words, no "@", digit, hint word or street word, and not a form field
