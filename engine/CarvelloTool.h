@@ -198,6 +198,11 @@ public:
     // The street as one line, or as two lines joined by a carriage return (engine::streetBuster).
     QString streetBuster(const QString& street) const;
 
+    // True when the row is only a closing phrase ("Kind regards,", "Mit freundlichen Grüßen") of
+    // a lexicon language, case ignored, with marks (",.!;:-") after it or not; a phrase the
+    // lexicon writes with a mark ("Thanks,") needs one. False for a null text.
+    bool isClosingPhrase(const QString& row) const;
+
     // --- Row clean-up (CarvelloToolCleanup.cpp) ------------------------------------------------
 
     // The clean rows of one text's raw rows: decoration, separator lines and non-phone labels
@@ -256,6 +261,8 @@ private:
     static RemovalList phoneLabelRemovalList(const QStringList& list);
     // Builds the indexes of the street rows held.
     void indexStreetHints();
+    // Collects the closing phrases (trigger mode 2) of every language of the store.
+    void indexClosingPhrases();
     // Makes the forms of the titles and suffixes held that parseName compares.
     void indexPrefixes();
     void indexSuffixes();
@@ -341,6 +348,9 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
+    static constexpr qlonglong kClosingTriggerMode = 2;
+    static constexpr qsizetype kLongestClosingRow = 64;
     QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased
     QStringList plainSuffixes_;          // suffixes_ without punctuation, cleaned, lower-cased
     std::optional<CountryTable> countries_;

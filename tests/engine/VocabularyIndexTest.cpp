@@ -527,6 +527,14 @@ FirstLast splitCouple(const QString& t, bool presumeDoubleFirst)
 FirstLast splitPerson(const QString& t, bool presumeDoubleFirst)
 {
     const QStringList w = wordsOf(t);
+    static const QStringList particles = {"van", "von", "de",  "der", "den", "di",  "da", "du", "del", "della",
+                                          "dos", "das", "le",  "la",  "ter", "ten", "zu", "af", "al",  "bin"};
+    if (w.size() == 3 || w.size() == 4) {
+        for (qsizetype i = 1; i + 1 < w.size(); ++i) {
+            if (particles.contains(w[i]))
+                return {w.first(i).join(kSpace), w.sliced(i).join(kSpace), kEmpty};
+        }
+    }
     switch (w.size()) {
     case 0:
     case 1:
