@@ -168,7 +168,8 @@ TEST_F(BadInputTest, ByteOrderMarksSayTheEncoding)
         return run.out.mid(run.out.indexOf('\n'));
     };
     const QByteArray expected = result(write("utf8.txt", text.toUtf8()));
-    ASSERT_TRUE(expected.contains("MÜNCHEN")) << expected.toStdString();
+    ASSERT_TRUE(QString::fromUtf8(expected).contains(QStringLiteral("München"), Qt::CaseInsensitive))
+        << expected.toStdString();
     const struct {
         const char* name;
         QByteArray bytes;
