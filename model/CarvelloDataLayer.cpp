@@ -159,6 +159,11 @@ bool CarvelloDataLayer::setupDefaultSQLLiteStore()
     return true;
 }
 
+const PersistentStore* CarvelloDataLayer::primaryStore() const
+{
+    return persistentStoreCoordinator_ ? persistentStoreCoordinator_->persistentStoreForURL(defaultStoreURL_) : nullptr;
+}
+
 bool CarvelloDataLayer::updateCoreData()
 {
     const QString operation = QStringLiteral("updateCoreData");
