@@ -204,8 +204,9 @@ protected:
         writeFile(resources_.filePath("SampleScripts/com.example.Reader.txt"), "#!/bin/sh\necho cited\n");
         writeFile(resources_.filePath("SampleScripts/PostProcess_Mail.txt"), "#!/bin/sh\necho Success\n");
         writeFile(resources_.filePath("SampleScripts/Notes.txt"), "skipped");
+        // Installed resources may lose the execute permission; the copies get it back.
         QFile::setPermissions(resources_.filePath("SampleScripts/PostProcess_Mail.txt"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         writeFile(resources_.filePath("Components/CarvelloRelay.service"), "relay");
     }
     void TearDown() override { utilities::Log::setSettings(previousLog_); }
