@@ -11,8 +11,5 @@ function(carvello_library name)
   add_library(carvello_${name} STATIC ${sources})
   target_include_directories(carvello_${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(carvello_${name} PUBLIC ${ARG_DEPS})
-  target_compile_definitions(carvello_${name} PUBLIC
-    CARVELLO_SOURCE_RESOURCE_DIR="${CARVELLO_RESOURCE_DIR}"
-    CARVELLO_VERSION="${PROJECT_VERSION}")
   set_property(GLOBAL APPEND PROPERTY CARVELLO_LIBRARIES carvello_${name})
 endfunction()
