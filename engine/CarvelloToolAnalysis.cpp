@@ -28,13 +28,29 @@ namespace {
 const QString kSpace = QStringLiteral(" ");
 const QString kEmpty = QStringLiteral("");
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x00A0);
+}
+
 // Blank means nothing but white space, line breaks included: what squeeze and then clean would
 // reduce to nothing.
 bool isBlankText(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x00A0);
-    });
+    return std::all_of(text.begin(), text.end(), isBlank);
+}
+
+// The text without the blanks and line breaks at its ends: the line break that ends a file or a
+// pasted text would otherwise stay in the last value read.
+QString withoutBlankEdges(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.sliced(begin, end - begin);
 }
 
 AnalysisState beginAnalysis(platform::UserDefaults& defaults)
@@ -52,12 +68,13 @@ AnalysisState beginAnalysis(platform::UserDefaults& defaults)
 
 } // namespace
 
-QVariantMap CarvelloTool::analyzeString(const QString& text)
+QVariantMap CarvelloTool::analyzeString(const QString& input)
 {
     using namespace analysis;
     // A blank capture is no capture: nothing is read or counted.
-    if (isBlankText(text))
+    if (isBlankText(input))
         return {};
+    const QString text = withoutBlankEdges(input);
     // Step 1: Caps Lock asks for diagnostics; the settings hold still for the whole analysis.
     extractionDebugging_ = platform::isCapsLockKeyDown();
     AnalysisState a = beginAnalysis(defaults_);

@@ -3,6 +3,7 @@
 #include "model/CarvelloManagedObject.h"
 #include "model/ManagedObjectModel.h"
 #include "model/StoreFunctions.h"
+#include "platform/VariantTypes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -464,15 +465,6 @@ bool PersistentStoreCoordinator::bindValue(sqlite3_stmt* statement, int index, c
     }
     case QMetaType::Bool:
         return sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0) == SQLITE_OK;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
     case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
@@ -488,6 +480,8 @@ bool PersistentStoreCoordinator::bindValue(sqlite3_stmt* statement, int index, c
         return sqlite3_bind_text(statement, index, json.constData(), int(json.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default: {
+        if (platform::isIntegerType(value.typeId()))
+            return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
         const QString text = value.toString();
         return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
     }

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace carvello::platform {
@@ -43,6 +46,35 @@ bool somethingAt(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// What tells a file's contents apart without reading them.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp stampOf(const struct stat& info)
+{
+    FileStamp stamp;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+FileStamp stampOfPath(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return stampOf(info);
+}
+
 QByteArray withLineEnd(const QByteArray& raw)
 {
     return raw.endsWith('\n') || raw.endsWith('\r') ? raw : raw + "\r\n";
@@ -58,7 +90,14 @@ struct AddressBook::Impl {
     struct CardFile {
         QList<Piece> pieces;
         QByteArray digest; // of the contents last read or written
+        FileStamp stamp;   // of the file as last read or written
         bool dirty = false; // a record of it was removed
+        bool hasUnsavedRecords() const
+        {
+            return dirty || std::any_of(pieces.cbegin(), pieces.cend(), [](const Piece& piece) {
+                return piece.record && piece.record->changed_;
+            });
+        }
     };
 
     AddressBook* book = nullptr;
@@ -91,6 +130,7 @@ struct AddressBook::Impl {
     void load();
     void loadFile(const QFileInfo& info);
     void loadMe();
+    void dropFileRecords(const QString& fileName);
 
     bool writeExisting(const QString& fileName, CardFile& file, const QByteArray& contents);
     bool removeFile(const QString& fileName, const CardFile& file);
@@ -127,9 +167,11 @@ void AddressBook::Impl::loadFile(const QFileInfo& info)
         report(QStringLiteral("Address Book: could not read \"%1\": %2").arg(name, file.errorString()));
         return;
     }
+    const FileStamp stamp = stampOfPath(info.filePath());
     const QByteArray data = file.readAll();
     CardFile cardFile;
     cardFile.digest = digestOf(data);
+    cardFile.stamp = stamp;
     for (const VCardBlock& block : VCardText::parse(data)) {
         if (!block.isCard) {
             report(QStringLiteral("Address Book: \"%1\" at line %2 is not a readable card (%3); it is skipped and"
@@ -165,6 +207,22 @@ void AddressBook::Impl::loadMe()
     if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
         return;
     meUid = QString::fromUtf8(file.read(4096)).section(u'\n', 0, 0).trimmed();
+}
+
+void AddressBook::Impl::dropFileRecords(const QString& fileName)
+{
+    const auto it = files.find(fileName);
+    if (it == files.end())
+        return;
+    for (const Piece& piece : it->second.pieces) {
+        if (!piece.record)
+            continue;
+        records.removeOne(piece.record);
+        byUid.remove(piece.record->uniqueId());
+        fileOf.remove(piece.record->uniqueId());
+        piece.record->book_ = nullptr;
+    }
+    files.erase(it);
 }
 
 QString AddressBook::Impl::freeFileNameFor(const QString& uniqueId) const
@@ -240,6 +298,7 @@ bool AddressBook::Impl::writeExisting(const QString& fileName, CardFile& file, c
             return false;
         }
         file.digest = digestOf(contents);
+        file.stamp = stampOfPath(path);
         return true;
     }
     if (!info.isFile() || !stillAsRead(fileName, file)) {
@@ -252,6 +311,7 @@ bool AddressBook::Impl::writeExisting(const QString& fileName, CardFile& file, c
         return false;
     }
     file.digest = digestOf(contents);
+    file.stamp = stampOfPath(path);
     return true;
 }
 
@@ -284,6 +344,7 @@ bool AddressBook::Impl::saveNewRecord(const ABRecordPtr& record)
             CardFile file;
             file.pieces.append({record, contents});
             file.digest = digestOf(contents);
+            file.stamp = stampOfPath(pathOf(name));
             files.emplace(name, file);
             fileOf.insert(record->uniqueId(), name);
             record->changed_ = false;
@@ -459,6 +520,58 @@ bool AddressBook::setMe(const ABPersonPtr& person)
         d->meDirty = true;
     }
     return true;
+}
+
+void AddressBook::refreshFromFolder()
+{
+    const QByteArray folderName = QFile::encodeName(d->folder);
+    DIR* dir = ::opendir(folderName.constData());
+    if (!dir)
+        return;
+    std::map<QString, FileStamp> seen;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(u'.') || !name.endsWith(kCardSuffix, Qt::CaseInsensitive))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        seen.emplace(name, stampOf(info));
+    }
+    ::closedir(dir);
+
+    QStringList gone;
+    for (const auto& [name, file] : d->files) {
+        if (!seen.count(name) && !file.hasUnsavedRecords())
+            gone.append(name);
+    }
+    for (const QString& name : gone)
+        d->dropFileRecords(name);
+
+    for (const auto& [name, stamp] : seen) {
+        const auto known = d->files.find(name);
+        if (known != d->files.end()) {
+            // A symbolic link's own stamp was kept; compare what it points to only by contents.
+            if (known->second.stamp == stamp || known->second.hasUnsavedRecords())
+                continue;
+            if (QFileInfo(d->pathOf(name)).isSymLink() || d->stillAsRead(name, known->second)) {
+                known->second.stamp = stamp;
+                continue;
+            }
+            d->dropFileRecords(name);
+        }
+        d->loadFile(QFileInfo(d->pathOf(name)));
+    }
+    if (!d->meDirty) {
+        d->meUid.clear();
+        d->loadMe();
+    }
+}
+
+QString AddressBook::filePathForUniqueId(const QString& uniqueId) const
+{
+    const QString name = d->fileOf.value(uniqueId);
+    return name.isEmpty() ? QString() : d->pathOf(name);
 }
 
 QList<ABRecordPtr> AddressBook::recordsMatchingSearchElement(const ABSearchElement& search) const

@@ -76,6 +76,16 @@ public:
     // another book.
     bool setMe(const ABPersonPtr& person);
 
+    // Takes in what another program (a sync tool, a card editor) did to the folder since it was
+    // last read or written: new card files are read, files whose contents changed are read anew and
+    // the records of removed files go. A file with a record that has unsaved changes here is left as
+    // this book holds it (save() will then refuse to overwrite it). Only the folder's entries are
+    // examined; a file is read only when its size, time or inode changed.
+    void refreshFromFolder();
+
+    // The path of the file that holds the record; null when it has none yet.
+    QString filePathForUniqueId(const QString& uniqueId) const;
+
     // The records that pass the test, in book order.
     QList<ABRecordPtr> recordsMatchingSearchElement(const ABSearchElement& search) const;
 

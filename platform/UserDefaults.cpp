@@ -2,7 +2,10 @@
 
 #include "platform/PropertyList.h"
 #include "platform/SupportPaths.h"
+#include "platform/TextNumbers.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -23,19 +26,6 @@ std::unique_ptr<UserDefaults> g_standardOwned;
 
 // Serialises file writes between the background flusher and synchronize().
 std::mutex g_writeMutex;
-
-qlonglong leadingInteger(const QString& text)
-{
-    const QString s = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    qlonglong n = 0;
-    while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        n = n * 10 + (s[i++].unicode() - '0');
-    return negative ? -n : n;
-}
 
 QVariantMap sortedMap(const QHash<QString, QVariant>& hash)
 {
@@ -84,17 +74,58 @@ void UserDefaults::setStandardUserDefaults(UserDefaults* defaults)
 
 void UserDefaults::load()
 {
-    if (!QFileInfo::exists(filePath_))
+    if (!QFileInfo(filePath_).exists() && !QFileInfo(filePath_).isSymLink())
         return;
-    const QVariant root = PropertyList::readFile(filePath_);
-    if (root.typeId() == QMetaType::QVariantMap) {
+    QString problem;
+    const QVariant root = PropertyList::readFile(filePath_, &problem);
+    const bool isDictionary = root.typeId() == QMetaType::QVariantMap;
+    if (isDictionary) {
         std::lock_guard lock(mutex_);
         const QVariantMap stored = root.toMap();
         persistent_ = QHash<QString, QVariant>(stored.cbegin(), stored.cend());
-    } else {
-        qWarning("Settings file %s is not a property list; starting from factory settings",
-                 qPrintable(filePath_));
+    } else if (problem.isNull()) {
+        problem = QStringLiteral("it holds no dictionary of settings");
     }
+    if (!problem.isNull())
+        keepDamagedFile(problem, isDictionary && !root.toMap().isEmpty());
+}
+
+// Moves the unreadable file aside before anything is written over it, then writes what could be
+// read, so the next start finds a sound file (and does not take itself for the first use).
+void UserDefaults::keepDamagedFile(const QString& reason, bool readSome)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString copy = filePath_ + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(); ++n)
+        copy = filePath_ + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
+    const QString start = QStringLiteral("The settings file %1 could not be read: %2.").arg(filePath_, reason);
+    QFile file(filePath_);
+    if (file.rename(copy)) {
+        damagedFileCopy_ = copy;
+        damageReport_ = start + QStringLiteral(" It was kept as %1; %2").arg(copy, readSome
+            ? QStringLiteral("the settings that could be read were kept, the others start from their factory values.")
+            : QStringLiteral("the settings start from their factory values."));
+        {
+            std::lock_guard lock(mutex_);
+            dirty_ = true;
+        }
+        synchronize();
+    } else {
+        writesBlocked_ = true;
+        damageReport_ = start + QStringLiteral(" It could not be kept aside (%1), so settings changed in this run "
+                                               "will not be saved.").arg(file.errorString());
+    }
+    qWarning("%s", qPrintable(damageReport_));
+}
+
+QString UserDefaults::damageReport() const
+{
+    return damageReport_;
+}
+
+QString UserDefaults::damagedFileCopy() const
+{
+    return damagedFileCopy_;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults)
@@ -189,21 +220,27 @@ QVariantMap UserDefaults::dictionaryForKey(const QString& key) const
     return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
 }
 
-void UserDefaults::setObjectForKey(const QVariant& value, const QString& key)
+bool UserDefaults::setObjectForKey(const QVariant& value, const QString& key)
 {
     if (!value.isValid() || value.isNull()) {
         removeObjectForKey(key);
-        return;
+        return true;
+    }
+    const QString refusal = PropertyList::unwritableReason(QVariantMap{{key, value}});
+    if (!refusal.isNull()) {
+        qWarning("Setting %s refused: %s, which the settings file cannot hold", qPrintable(key), qPrintable(refusal));
+        return false;
     }
     {
         std::lock_guard lock(mutex_);
         auto it = persistent_.find(key);
         if (it != persistent_.end() && it.value() == value && it.value().typeId() == value.typeId())
-            return;
+            return true;
         persistent_.insert(key, value);
     }
     scheduleFlush();
     emit valueChanged(key);
+    return true;
 }
 
 void UserDefaults::removeObjectForKey(const QString& key)
@@ -294,6 +331,8 @@ bool UserDefaults::synchronize()
         std::lock_guard lock(mutex_);
         if (!dirty_)
             return true;
+        if (writesBlocked_)
+            return false;
         snapshot = sortedMap(persistent_);
         dirty_ = false;
     }
@@ -306,9 +345,10 @@ bool UserDefaults::synchronize()
 
 bool UserDefaults::writeSnapshot(const QVariantMap& snapshot)
 {
-    if (PropertyList::writeFile(filePath_, snapshot))
+    QString error;
+    if (PropertyList::writeFile(filePath_, snapshot, &error))
         return true;
-    qWarning("Unable to write the settings file %s", qPrintable(filePath_));
+    qWarning("Unable to write the settings file %s: %s", qPrintable(filePath_), qPrintable(error));
     return false;
 }
 

@@ -33,6 +33,13 @@ public:
 
     QString filePath() const { return filePath_; }
 
+    // Set when the settings file could not be read whole at start: what the user is to be told (why,
+    // and where the file was kept aside as "<name>.damaged-<date>" before anything was written).
+    // Null when the file was read whole or did not exist.
+    QString damageReport() const;
+    // Where the unreadable file was kept; null when none was kept.
+    QString damagedFileCopy() const;
+
     // Factory values: read when the persistent domain has no value; never written to disk.
     void registerDefaults(const QVariantMap& defaults);
     QVariantMap registeredDefaults() const;
@@ -49,11 +56,13 @@ public:
     QVariantList arrayForKey(const QString& key) const;
     QVariantMap dictionaryForKey(const QString& key) const;
 
-    // Writes a value into the persistent domain; an invalid value removes the key.
-    void setObjectForKey(const QVariant& value, const QString& key);
+    // Writes a value into the persistent domain; an invalid value removes the key. A value the
+    // settings file cannot hold (a text holding a NUL character) is refused with a logged message
+    // and false, and the key keeps its value.
+    bool setObjectForKey(const QVariant& value, const QString& key);
     void setBoolForKey(bool value, const QString& key) { setObjectForKey(value, key); }
     void setIntegerForKey(qlonglong value, const QString& key) { setObjectForKey(value, key); }
-    void setStringForKey(const QString& value, const QString& key) { setObjectForKey(value, key); }
+    bool setStringForKey(const QString& value, const QString& key) { return setObjectForKey(value, key); }
     void removeObjectForKey(const QString& key);
 
     // The persistent domain as it stands in memory.
@@ -72,6 +81,7 @@ signals:
 
 private:
     void load();
+    void keepDamagedFile(const QString& reason, bool readSome);
     void scheduleFlush();
     void flushLoop();
     bool writeSnapshot(const QVariantMap& snapshot);
@@ -83,6 +93,10 @@ private:
     QHash<QString, QVariant> persistent_;
     QSet<QString> transient_;
     bool dirty_ = false;
+    // The unreadable file could not be kept aside: writing would replace the only copy.
+    bool writesBlocked_ = false;
+    QString damageReport_;
+    QString damagedFileCopy_;
     quint64 generation_ = 0;
     // When the last write came; the flusher settles on it without being woken for each write.
     std::chrono::steady_clock::time_point lastWrite_;

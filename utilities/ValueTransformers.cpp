@@ -1,5 +1,6 @@
 #include "utilities/ValueTransformers.h"
 
+#include "platform/VariantTypes.h"
 #include "utilities/KeyPath.h"
 #include "utilities/StringToolkit.h"
 
@@ -20,25 +21,7 @@ namespace {
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return platform::isNumberType(value.typeId());
 }
 
 bool isList(const QVariant& value)

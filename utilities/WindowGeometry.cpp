@@ -141,35 +141,17 @@ std::optional<QRectF> frameGrownByHeight(const WindowGeometry& window, double d,
 
     const ScreenChoice choice = chooseScreen(o, window.frame.size(), screens, op);
     const QRectF& v = choice.visible;
-    double y = 0;
-    double h = 0;
-    if (!choice.spanning) {
-        const double roomAbove = top(v) - (o.Sy + H);
-        const double roomBelow = o.Sy - v.y();
-        if (d > roomAbove + roomBelow) {
-            y = v.y();
-            h = v.height();
-        } else if (roomBelow > d) {
-            // Room enough below: the top edge stays where it is.
-            y = o.Y - d;
-            h = H + d;
-        } else {
-            y = v.y();
-            h = H + d;
-        }
-    } else {
-        const double room = maxMonitorHeight(screens) - H;
-        if (d > room) {
+    // On one screen the room is that screen's; a window across screens measures the room below
+    // from the desktop's bottom and the whole room by the tallest extent of the screens.
+    const double roomBelow = choice.spanning ? o.Sy : o.Sy - v.y();
+    const double room = choice.spanning ? maxMonitorHeight(screens) - H : top(v) - (o.Sy + H) + roomBelow;
+    if (d > room) {
+        if (choice.spanning)
             Log::note(kClass, QString::fromLatin1(op), QStringLiteral("maximize"));
-            y = v.y();
-            h = v.height();
-        } else {
-            // As on one screen: keep the top edge while there is room below, else sit on the bottom.
-            y = o.Sy > d ? o.Y - d : v.y();
-            h = H + d;
-        }
+        return QRectF(o.X, v.y(), window.frame.width(), v.height());
     }
-    return QRectF(o.X, y, window.frame.width(), h);
+    // Room enough below: the top edge stays where it is; else the window sits on the bottom.
+    return QRectF(o.X, roomBelow > d ? o.Y - d : v.y(), window.frame.width(), H + d);
 }
 
 std::optional<QRectF> frameGrownByWidth(const WindowGeometry& window, double d, const QList<ScreenGeometry>& screens)
@@ -184,38 +166,24 @@ std::optional<QRectF> frameGrownByWidth(const WindowGeometry& window, double d, 
 
     const ScreenChoice choice = chooseScreen(o, window.frame.size(), screens, op);
     const QRectF& v = choice.visible;
-    double x = o.X;
-    double w = W + d;
-    if (!choice.spanning) {
-        const double rightRoom = right(v) - (o.X + W);
-        const double leftRoom = o.Sx - v.x();
-        Log::diagnostic("[%@ %@] %@ = %f", kClass, operation, QStringLiteral("rightAvail"), rightRoom);
+    // On one screen the room is that screen's; a window across screens measures the room on the
+    // right by the widest extent of the screens and the room on the left from the desktop's edge.
+    const double rightRoom = choice.spanning ? maxMonitorWidth(screens) - (o.Sx + W) : right(v) - (o.X + W);
+    Log::diagnostic("[%@ %@] %@ = %f", kClass, operation, QStringLiteral("rightAvail"), rightRoom);
+    const double leftRoom = choice.spanning ? o.Sx : o.Sx - v.x();
+    if (!choice.spanning)
         Log::diagnostic("[%@ %@] %@ = %f", kClass, operation, QStringLiteral("leftAvail"), leftRoom);
-        if (d > rightRoom + leftRoom) {
-            Log::note(kClass, operation, QStringLiteral("maximize"));
-            x = v.x();
-            w = v.width();
-        } else if (rightRoom > d) {
-            Log::note(kClass, operation, QStringLiteral("just grow right"));
-        } else {
-            Log::note(kClass, operation, QStringLiteral("grow right as much as possible and left the rest"));
-            x = o.X - (d - rightRoom);
-        }
-    } else {
-        const double rightRoom = maxMonitorWidth(screens) - (o.Sx + W);
-        Log::diagnostic("[%@ %@] %@ = %f", kClass, operation, QStringLiteral("rightAvail"), rightRoom);
-        if (d > o.Sx + rightRoom) {
-            Log::note(kClass, operation, QStringLiteral("maximize"));
-            x = v.x();
-            w = v.width();
-        } else if (rightRoom > d) {
-            Log::note(kClass, operation, QStringLiteral("just grow right"));
-        } else {
-            Log::note(kClass, operation, QStringLiteral("grow right as much as possible and left the rest"));
-            x = o.X - (d - rightRoom);
-        }
+
+    if (d > rightRoom + leftRoom) {
+        Log::note(kClass, operation, QStringLiteral("maximize"));
+        return QRectF(v.x(), o.Y, v.width(), window.frame.height());
     }
-    return QRectF(x, o.Y, w, window.frame.height());
+    if (rightRoom > d) {
+        Log::note(kClass, operation, QStringLiteral("just grow right"));
+        return QRectF(o.X, o.Y, W + d, window.frame.height());
+    }
+    Log::note(kClass, operation, QStringLiteral("grow right as much as possible and left the rest"));
+    return QRectF(o.X - (d - rightRoom), o.Y, W + d, window.frame.height());
 }
 
 std::optional<QRectF> frameExpanded(const WindowGeometry& window, double heightIncrement, double widthIncrement,

@@ -3,6 +3,7 @@
 #include "ShippedStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -209,6 +210,33 @@ TEST_F(CommandLineTest, InvalidUtf8IsAnnouncedAndStillAnalysed)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains("not all UTF-8")) << run.err.toStdString();
     EXPECT_FALSE(QJsonDocument::fromJson(run.out).object().value("result").toObject().isEmpty());
+}
+
+TEST_F(CommandLineTest, UnreadableSettingsAreKeptAsideAndReportedNotAborted)
+{
+    const QString folder = home_->filePath(QStringLiteral("config/Velmora"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString settings = folder + QStringLiteral("/com.velmora.carvello.plist");
+    const char bytes[] = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>macLanguage</key>"
+                         "<string>Engl\000ish</string></dict></plist>\n";
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes, sizeof bytes - 1);
+    file.close();
+
+    const ToolRun run = extract({QStringLiteral("--json"), signature("us-labelled")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString err = QString::fromUtf8(run.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("could not be read: the text of macLanguage holds a NUL character")))
+        << err.toStdString();
+    const QStringList kept = QDir(folder).entryList({QStringLiteral("com.velmora.carvello.plist.damaged-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(err.contains(kept.at(0)));
+    EXPECT_FALSE(QJsonDocument::fromJson(run.out).object().value("result").toObject().isEmpty());
+
+    const ToolRun again = extract({signature("us-labelled")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
 }
 
 } // namespace

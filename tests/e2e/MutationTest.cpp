@@ -2,10 +2,17 @@
 // (non-BMP ones and lone surrogates among them) and storms of line breaks. Every analysis must end
 // and give a result that keeps the rules of every result. A watchdog ends the program with the
 // input that hangs, instead of letting the test time out without a word.
+//
+// To see what an engine change does to the readings, CARVELLO_MUTATION_SIGNATURES names another
+// folder of signatures (the same folder before and after the change gives the same inputs) and
+// CARVELLO_MUTATION_DUMP a file that receives every input and its result, one JSON line each;
+// tools/mutation-diff compares two such files.
 #include "ShippedStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +118,8 @@ private:
 QStringList signatures()
 {
     QStringList texts;
-    const QDir folder(QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e"));
+    const QString other = qEnvironmentVariable("CARVELLO_MUTATION_SIGNATURES");
+    const QDir folder(other.isEmpty() ? QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e") : other);
     for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::ReadOnly))
@@ -198,6 +206,10 @@ TEST(MutatedSignatures, EveryAnalysisEndsWithAWellFormedResult)
     auto tool = ShippedStore::makeEngine();
     Random random(20240611);
     Watchdog watchdog(20s);
+    QFile dump(qEnvironmentVariable("CARVELLO_MUTATION_DUMP"));
+    if (!dump.fileName().isEmpty()) {
+        ASSERT_TRUE(dump.open(QIODevice::WriteOnly | QIODevice::Truncate)) << dump.fileName().toStdString();
+    }
     int broken = 0;
     for (int number = 0; number < kInputs; ++number) {
         const QString& original = originals.at(random.below(originals.size()));
@@ -206,6 +218,12 @@ TEST(MutatedSignatures, EveryAnalysisEndsWithAWellFormedResult)
         watchdog.begin(number, input);
         const QVariantMap result = tool->analyzeString(input);
         watchdog.end();
+        if (dump.isOpen()) {
+            const QJsonObject line{{QStringLiteral("number"), number},
+                                   {QStringLiteral("input"), input},
+                                   {QStringLiteral("result"), QJsonObject::fromVariantMap(result)}};
+            dump.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        }
         const QString rule = resultRuleBreak(result);
         if (!rule.isEmpty() && ++broken <= 5)
             ADD_FAILURE() << "mutated input " << number << ": " << rule.toStdString() << "\n  input: "

@@ -1,5 +1,5 @@
 // Whole signature blocks through the started data layer and the engine, each checked against the
-// keys and values its .json file lists.
+// keys and values its .json file (or its entry in a table of signatures) lists.
 #include "ShippedStore.h"
 
 #include "engine/QtPrinters.h"
@@ -22,11 +22,21 @@ const QString kCaseFolder = QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e");
 
 QByteArray readFile(const QString& path);
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 // A signature and the locale it is read under: every signature under en_US, and under each
 // locale its expectation names in "locales" (each with the keys whose values differ there).
 struct SignatureCase {
     std::string name;
     std::string locale;
+    QString text;
+    QJsonObject expectation; // "settings", "expect", "absent", "locales"
 };
 
 void PrintTo(const SignatureCase& c, std::ostream* out)
@@ -36,41 +46,41 @@ void PrintTo(const SignatureCase& c, std::ostream* out)
 
 const QString kUsLocale = QStringLiteral("en_US");
 
-// The signature files that have an expectation file next to them.
-std::vector<std::string> caseNames()
+void addCase(std::vector<SignatureCase>& all, const std::string& name, const QString& text,
+             const QJsonObject& expectation)
 {
-    std::vector<std::string> names;
-    const QStringList files = QDir(kCaseFolder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        names.push_back(file.chopped(5).toStdString());
-    return names;
+    all.push_back({name, kUsLocale.toStdString(), text, expectation});
+    const QJsonObject locales = expectation.value(QStringLiteral("locales")).toObject();
+    for (auto it = locales.constBegin(); it != locales.constEnd(); ++it)
+        if (it.key() != kUsLocale)
+            all.push_back({name, it.key().toStdString(), text, expectation});
 }
 
-QJsonObject expectationOf(const std::string& name)
-{
-    return QJsonDocument::fromJson(readFile(kCaseFolder + '/' + QString::fromStdString(name) + QStringLiteral(".json")))
-        .object();
-}
-
+// The signature files that have an expectation file next to them (NAME.txt and NAME.json), and
+// the tables of signatures (NAME.table.json: "cases", each an expectation with its "name" and
+// "text"; "settings" of the table hold for every case that has none).
 std::vector<SignatureCase> cases()
 {
     std::vector<SignatureCase> all;
-    for (const std::string& name : caseNames()) {
-        all.push_back({name, kUsLocale.toStdString()});
-        const QJsonObject locales = expectationOf(name).value(QStringLiteral("locales")).toObject();
-        for (auto it = locales.constBegin(); it != locales.constEnd(); ++it)
-            if (it.key() != kUsLocale)
-                all.push_back({name, it.key().toStdString()});
+    const QStringList files = QDir(kCaseFolder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const QJsonObject object = QJsonDocument::fromJson(readFile(kCaseFolder + '/' + file)).object();
+        if (!file.endsWith(QLatin1String(".table.json"))) {
+            const QString name = file.chopped(5);
+            addCase(all, name.toStdString(), QString::fromUtf8(readFile(kCaseFolder + '/' + name + QStringLiteral(".txt"))),
+                    object);
+            continue;
+        }
+        const std::string table = file.chopped(11).toStdString();
+        for (const QJsonValue& value : object.value(QStringLiteral("cases")).toArray()) {
+            QJsonObject entry = value.toObject();
+            if (!entry.contains(QStringLiteral("settings")))
+                entry.insert(QStringLiteral("settings"), object.value(QStringLiteral("settings")));
+            addCase(all, table + '_' + entry.value(QStringLiteral("name")).toString().toStdString(),
+                    entry.value(QStringLiteral("text")).toString(), entry);
+        }
     }
     return all;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // Whether a result value is the value the expectation names: texts equal, truth values and
@@ -116,20 +126,17 @@ class SignatureTest : public ::testing::TestWithParam<SignatureCase> {};
 
 TEST_P(SignatureTest, GivesTheExpectedKeys)
 {
-    const QString name = QString::fromStdString(GetParam().name);
-    const QString locale = QString::fromStdString(GetParam().locale);
-    const QByteArray text = readFile(kCaseFolder + '/' + name + QStringLiteral(".txt"));
-    ASSERT_FALSE(text.isEmpty()) << "no signature " << name.toStdString() << ".txt";
-    QJsonParseError error;
-    const QJsonObject expectation =
-        QJsonDocument::fromJson(readFile(kCaseFolder + '/' + name + QStringLiteral(".json")), &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const SignatureCase& signature = GetParam();
+    const QString locale = QString::fromStdString(signature.locale);
+    const QString& text = signature.text;
+    ASSERT_FALSE(text.isEmpty()) << "no signature text for " << signature.name;
+    const QJsonObject& expectation = signature.expectation;
 
     const ScopedSettings settings(expectation.value(QStringLiteral("settings")).toObject().toVariantMap());
     std::optional<ShippedStore::ScopedLocale> otherLocale;
     if (locale != kUsLocale)
         otherLocale.emplace(locale);
-    const QVariantMap result = ShippedStore::makeEngine()->analyzeString(QString::fromUtf8(text));
+    const QVariantMap result = ShippedStore::makeEngine()->analyzeString(text);
     SCOPED_TRACE("result:\n" + dumped(result).toStdString());
 
     EXPECT_EQ(resultRuleBreak(result), QString());
@@ -196,7 +203,7 @@ TEST(NameLines, OfATitleAloneGiveEmptyParts)
 
 TEST(SignatureCases, AreThere)
 {
-    EXPECT_GE(caseNames().size(), 1u) << "no cases in " << kCaseFolder.toStdString();
+    EXPECT_GE(cases().size(), 1u) << "no cases in " << kCaseFolder.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/VCard.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace carvello::platform;
 
 namespace {
@@ -545,4 +551,98 @@ TEST(ABGlobals, LocalizedNames)
     for (const auto& [key, name] : cases)
         EXPECT_EQ(ABLocalizedPropertyOrLabel(key), name) << key.toStdString();
     EXPECT_TRUE(ABLocalizedPropertyOrLabel(QString()).isNull());
+}
+
+TEST_F(AddressBookTest, RefreshTakesInWhatAnotherProgramDid)
+{
+    writeFile("kept.vcf", card("kept", "Kept Card"));
+    writeFile("edited.vcf", card("edited", "Before Edit"));
+    writeFile("removed.vcf", card("removed", "Removed Card"));
+    writeFile("busy.vcf", card("busy", "Busy Card"));
+    auto book = open();
+    const ABPersonPtr kept = book->personForUniqueId("kept");
+    const ABPersonPtr busy = book->personForUniqueId("busy");
+    ASSERT_TRUE(kept && busy);
+    busy->setValueForProperty(QString("Mine"), kABFirstNameProperty);
+
+    writeFile("added.vcf", card("added", "Added Elsewhere"));
+    writeFile("edited.vcf", card("edited", "After Edit Elsewhere"));
+    ASSERT_TRUE(QFile::remove(path("removed.vcf")));
+    const QByteArray theirs = card("busy", "Busy Elsewhere");
+    writeFile("busy.vcf", theirs);
+    book->refreshFromFolder();
+
+    struct Case {
+        const char* uid;
+        bool present;
+        QString last;
+    };
+    const Case cases[] = {
+        {"kept", true, "Kept Card"},
+        {"added", true, "Added Elsewhere"},
+        {"edited", true, "After Edit Elsewhere"},
+        {"removed", false, ""},
+        {"busy", true, "Busy Card"},
+    };
+    for (const Case& c : cases) {
+        const ABPersonPtr person = book->personForUniqueId(c.uid);
+        EXPECT_EQ(bool(person), c.present) << c.uid;
+        if (person) {
+            EXPECT_EQ(person->stringForProperty(kABLastNameProperty), c.last) << c.uid;
+        }
+    }
+    // The unchanged record is the same object; the one with local changes keeps them and the
+    // other program's file is not overwritten.
+    EXPECT_EQ(book->personForUniqueId("kept"), kept);
+    EXPECT_EQ(book->personForUniqueId("busy"), busy);
+    EXPECT_FALSE(book->save());
+    EXPECT_EQ(readFile("busy.vcf"), theirs);
+    EXPECT_EQ(book->filePathForUniqueId("added"), path("added.vcf"));
+
+    // A refresh after the book's own save reads nothing anew.
+    const ABPersonPtr added = book->personForUniqueId("added");
+    added->setValueForProperty(QString("Saved"), kABFirstNameProperty);
+    book->save();
+    book->refreshFromFolder();
+    EXPECT_EQ(book->personForUniqueId("added"), added);
+}
+
+TEST_F(AddressBookTest, KilledDuringSavesLeavesEveryCardWholeOrAsItWas)
+{
+    {
+        auto book = open();
+        for (int i = 0; i < 40; ++i)
+            book->addRecord(makePerson(QString("First%1").arg(i), QString("Last%1").arg(i), QString("p%1").arg(i)));
+        ASSERT_TRUE(book->save());
+    }
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AddressBook book(folder(), [](const QString&) {});
+            const QString padding(4000, QChar(u'x'));
+            for (int n = 0;; ++n) {
+                for (const ABPersonPtr& person : book.people())
+                    person->setValueForProperty(QString("Note %1 %2").arg(n).arg(padding), kABNoteProperty);
+                book.addRecord(makePerson("New", QString::number(n)));
+                book.save();
+            }
+        }
+        ::usleep(100000 + 80000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        for (const QString& name : cardFiles()) {
+            const QList<VCardBlock> blocks = VCardText::parse(readFile(name));
+            ASSERT_EQ(blocks.size(), 1) << name.toStdString();
+            EXPECT_TRUE(blocks.first().isCard) << name.toStdString();
+        }
+        auto book = open();
+        EXPECT_GE(book->people().size(), 40);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
+    // The saves did run while the program was being killed.
+    EXPECT_GT(open()->people().size(), 40);
 }

@@ -9,6 +9,12 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <thread>
 
 using carvello::platform::UserDefaults;
@@ -24,6 +30,8 @@ TEST(UserDefaults, TypedReadersAndRegistrationDomain)
     ud.setObjectForKey("0", "textZero");
     ud.setObjectForKey("12 apples", "textNumber");
     ud.setObjectForKey(7, "seven");
+    for (const char* text : {"y", "Y", "true", "TRUE", "yes", "no", "n", "-3", " 0012"})
+        ud.setObjectForKey(text, text);
 
     struct Case {
         const char* key;
@@ -40,6 +48,15 @@ TEST(UserDefaults, TypedReadersAndRegistrationDomain)
         {"textZero", false, 0, "0"},
         {"textNumber", true, 12, "12 apples"},
         {"seven", true, 7, "7"},
+        {"y", true, 0, "y"},
+        {"Y", true, 0, "Y"},
+        {"true", true, 0, "true"},
+        {"TRUE", true, 0, "TRUE"},
+        {"yes", true, 0, "yes"},
+        {"no", false, 0, "no"},
+        {"n", false, 0, "n"},
+        {"-3", true, -3, "-3"},
+        {" 0012", true, 12, " 0012"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ud.boolForKey(c.key), c.b) << c.key;
@@ -125,6 +142,180 @@ TEST(UserDefaults, DamagedFileStartsFromFactorySettings)
     ud.setBoolForKey(true, "x");
     EXPECT_TRUE(ud.synchronize());
     EXPECT_TRUE(UserDefaults(path).boolForKey("x"));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const char kNulInTextBytes[] = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>macLanguage</key>"
+                               "<string>Engl\000ish</string><key>addressBookFolder</key><string>/srv/cards</string>"
+                               "</dict></plist>\n";
+const QByteArray kNulInText(kNulInTextBytes, sizeof kNulInTextBytes - 1);
+
+} // namespace
+
+TEST(UserDefaults, UnreadableFileIsKeptAsideAndReportedBeforeAnyWrite)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes; // written as the settings file unless fifo
+        bool fifo;
+        const char* reason;
+        QVariantMap kept;
+    };
+    const Case cases[] = {
+        {"cut short", "<plist><dict><key>x</key><integ", false, "not a property list", {}},
+        {"garbage", QByteArray("\x01\x02 nothing", 10), false, "not a property list", {}},
+        {"empty", "", false, "empty", {}},
+        {"no dictionary", "<plist version=\"1.0\"><array><true/></array></plist>", false, "no dictionary", {}},
+        {"NUL in a text", kNulInText, false, "macLanguage holds a NUL character",
+         {{"addressBookFolder", "/srv/cards"}}},
+        {"a pipe", {}, true, "not a regular file", {}},
+    };
+    ASSERT_EQ(kNulInText.count('\0'), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        carvello::testing::TempHome home;
+        const QString path = home.filePath("com.velmora.carvello.plist");
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            writeBytes(path, c.bytes);
+
+        UserDefaults ud(path);
+        EXPECT_TRUE(ud.damageReport().contains(QLatin1String(c.reason))) << ud.damageReport().toStdString();
+        EXPECT_TRUE(ud.damageReport().contains(ud.damagedFileCopy()));
+        const QString copyPattern =
+            QRegularExpression::escape(path) + QStringLiteral("\\.damaged-\\d{4}-\\d\\d-\\d\\d-\\d{6}");
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(copyPattern)).match(ud.damagedFileCopy()).hasMatch())
+            << ud.damagedFileCopy().toStdString();
+        if (!c.fifo) {
+            EXPECT_EQ(fileBytes(ud.damagedFileCopy()), c.bytes);
+        }
+        EXPECT_EQ(ud.persistentDomain(), c.kept);
+
+        // The settings file is sound again at once, holding what could be read.
+        QString problem;
+        EXPECT_EQ(PropertyList::readFile(path, &problem), QVariant(c.kept));
+        EXPECT_TRUE(problem.isNull());
+        ud.setBoolForKey(true, "x");
+        ASSERT_TRUE(ud.synchronize());
+        UserDefaults again(path);
+        EXPECT_TRUE(again.damageReport().isNull());
+        EXPECT_TRUE(again.boolForKey("x"));
+        EXPECT_EQ(QDir(home.path()).entryList({"*.damaged-*"}, QDir::Files | QDir::System).size(), 1);
+    }
+}
+
+TEST(UserDefaults, SoundOrMissingFileReportsNothing)
+{
+    carvello::testing::TempHome home;
+    const QString path = home.filePath("prefs.plist");
+    EXPECT_TRUE(UserDefaults(path).damageReport().isNull());
+    writeBytes(path, PropertyList::toXml(QVariantMap{{"nameCase", 2}}));
+    UserDefaults ud(path);
+    EXPECT_TRUE(ud.damageReport().isNull());
+    EXPECT_TRUE(ud.damagedFileCopy().isNull());
+    EXPECT_EQ(ud.integerForKey("nameCase"), 2);
+}
+
+TEST(UserDefaults, ValuesTheFileCannotHoldAreRefused)
+{
+    carvello::testing::TempHome home;
+    const QString path = home.filePath("prefs.plist");
+    UserDefaults ud(path);
+    struct Case {
+        const char* name;
+        QVariant value;
+        QString key;
+    };
+    const QString withNul = QStringLiteral("Engl") + QChar(0) + QStringLiteral("ish");
+    const QString keyWithNul = QStringLiteral("mac") + QChar(0) + QStringLiteral("Language");
+    const Case cases[] = {
+        {"NUL in a text", withNul, "macLanguage"},
+        {"NUL in a listed text", QVariantList{"a", withNul}, "macLanguage"},
+        {"NUL in an inner key", QVariantMap{{withNul, 1}}, "macLanguage"},
+        {"NUL in the key", "English", keyWithNul},
+        {"date past 32-bit seconds", QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()), "macLanguage"},
+    };
+    ud.setStringForKey("English", "macLanguage");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ud.setObjectForKey(c.value, c.key));
+        EXPECT_EQ(ud.persistentDomain(), (QVariantMap{{"macLanguage", "English"}}));
+    }
+    ASSERT_TRUE(ud.synchronize());
+    EXPECT_EQ(PropertyList::readFile(path).toMap(), (QVariantMap{{"macLanguage", "English"}}));
+    EXPECT_TRUE(ud.setObjectForKey(QDateTime(QDate(2060, 1, 1), QTime(0, 0), QTimeZone::utc()), "when"));
+}
+
+TEST(UserDefaults, FileIsReplacedNotWrittenInPlace)
+{
+    carvello::testing::TempHome home;
+    const QString path = home.filePath("prefs.plist");
+    const QString link = home.filePath("other-name.plist");
+    UserDefaults ud(path);
+    ud.setIntegerForKey(1, "nameCase");
+    ASSERT_TRUE(ud.synchronize());
+    const QByteArray before = fileBytes(path);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    ud.setIntegerForKey(2, "nameCase");
+    ASSERT_TRUE(ud.synchronize());
+    EXPECT_EQ(fileBytes(link), before);
+    EXPECT_EQ(PropertyList::readFile(path).toMap().value("nameCase").toLongLong(), 2);
+}
+
+TEST(UserDefaults, AValueOfAnotherKindReplacingAnEqualOneIsWritten)
+{
+    struct Case {
+        QVariant first, second;
+        int storedType;
+    };
+    const Case cases[] = {
+        {true, 1, QMetaType::LongLong},
+        {1, true, QMetaType::Bool},
+        {1, 1.0, QMetaType::Double},
+        {2.0, 2, QMetaType::LongLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.typeName());
+        carvello::testing::TempHome home;
+        const QString path = home.filePath("prefs.plist");
+        UserDefaults ud(path);
+        ud.setObjectForKey(c.first, "value");
+        ASSERT_TRUE(ud.synchronize());
+        ud.setObjectForKey(c.second, "value");
+        ASSERT_TRUE(ud.synchronize());
+        EXPECT_EQ(PropertyList::readFile(path).toMap().value("value").typeId(), c.storedType);
+    }
+}
+
+TEST(UserDefaults, FailedWriteIsRetriedAtTheNextSynchronize)
+{
+    carvello::testing::TempHome home;
+    // A file where the settings folder should be makes every write fail.
+    const QString folder = home.filePath("blocked");
+    writeBytes(folder, "not a folder");
+    const QString path = folder + "/prefs.plist";
+    UserDefaults ud(path);
+    ud.setIntegerForKey(5, "nameCase");
+    EXPECT_FALSE(ud.synchronize());
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(ud.synchronize());
+    EXPECT_EQ(PropertyList::readFile(path).toMap().value("nameCase").toLongLong(), 5);
 }
 
 TEST(SupportPaths, FollowTheXdgVariables)

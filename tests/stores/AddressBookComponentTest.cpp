@@ -3,6 +3,10 @@
 #include "model/CarvelloDataLayer.h"
 #include "model/Country.h"
 #include "model/StoreFixture.h"
+#include "platform/ABGlobals.h"
+#include "platform/AddressBook.h"
+
+#include <QTemporaryDir>
 
 namespace carvello::testing {
 namespace {
@@ -49,6 +53,31 @@ TEST_F(AddressBookComponentTest, TheFlagFollowsTheCountryAtEachCall)
     layer.setCurCountry(country("CA"));
     component.setIsUSAUser(true);
     EXPECT_FALSE(component.isUSAUser());
+}
+
+} // namespace
+} // namespace carvello::testing
+
+namespace carvello::testing {
+namespace {
+
+TEST_F(StoreFixture, GroupListsOfThePanelAndTheSmsPreferences)
+{
+    QTemporaryDir folder;
+    platform::AddressBook book(folder.path());
+    auto group = std::make_shared<platform::ABGroup>();
+    group->setValueForProperty(QString("Team"), platform::kABGroupNameProperty);
+    book.addRecord(group);
+    model::CarvelloDataLayer layer(defaults(), false);
+    stores::AddressBookComponent component(layer, &book);
+
+    component.loadABGroups();
+    EXPECT_EQ(component.groupNamesArray(), (QStringList{"- No Group -", "Team"}));
+    component.loadABSMSGroups();
+    EXPECT_EQ(component.smsGroups(), (QStringList{"Team", "Un-Grouped Contacts", "All Contacts"}));
+    EXPECT_EQ(defaults().stringForKey("currentSMSGroupName"), "Team");
+    EXPECT_EQ(defaults().stringForKey("cvUserName"), "No Assigned Name");
+    EXPECT_EQ(defaults().stringForKey("cvEmail"), "");
 }
 
 } // namespace

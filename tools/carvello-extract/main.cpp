@@ -102,6 +102,8 @@ int main(int argc, char** argv)
 
     // The application's defaults file is not read here; the analysis gets its factory values.
     platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
+    if (!settings.damageReport().isNull())
+        terminal.say(settings.damageReport());
     settings.registerDefaults(app::analysisFactoryDefaults());
     app::CarvelloAppDelegate delegate(settings);
     if (delegate.init() != app::StartupStatus::Ready) {
