@@ -280,6 +280,8 @@ const CarvelloTool::CountryTable& CarvelloTool::countryTable()
             table.names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
                                 codeCounts, {}});
             CountryNames& names = table.names.last();
+            if (!country->countryCode().isEmpty())
+                table.byTelephoneCode[country->countryCode()].append(table.names.size() - 1);
             foldedNames << names.foldedLocaleName << names.foldedName;
             codes << (codeCounts ? code : QString());
             for (const QString& other : countryNamesInOtherLanguages(code)) {
@@ -334,6 +336,41 @@ QString CarvelloTool::otherNameOfCountryIn(const model::Country* country, const 
         }
     }
     return found;
+}
+
+model::Country* CarvelloTool::countryOfInternationalNumberIn(const QStringList& rows)
+{
+    // The country that a telephone code shared by several stands for.
+    static const QSet<QString> mainCountries = {
+        QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("RU"), QStringLiteral("IT"),
+        QStringLiteral("NO"), QStringLiteral("FI"), QStringLiteral("AU"), QStringLiteral("NZ"),
+        QStringLiteral("MA"), QStringLiteral("RE"), QStringLiteral("GP"), QStringLiteral("CW"),
+        QStringLiteral("FK"), QStringLiteral("NF")};
+    for (const QString& row : rows) {
+        for (qsizetype at = row.indexOf(u'+'); at >= 0; at = row.indexOf(u'+', at + 1)) {
+            qsizetype end = at + 1;
+            while (end < row.size() && end - at <= 3 && row.at(end) >= u'0' && row.at(end) <= u'9')
+                ++end;
+            if (end == at + 1)
+                continue;
+            const CountryTable& table = countryTable();
+            for (qsizetype length = end - at - 1; length > 0; --length) {
+                const auto it = table.byTelephoneCode.constFind(row.mid(at + 1, length));
+                if (it == table.byTelephoneCode.constEnd())
+                    continue;
+                model::Country* chosen = table.names.at(it->first()).country;
+                for (const qsizetype c : *it) {
+                    model::Country* country = table.names.at(c).country;
+                    if (country == curCountry_)
+                        return country;
+                    if (mainCountries.contains(table.names.at(c).isoCode))
+                        chosen = country;
+                }
+                return chosen;
+            }
+        }
+    }
+    return nullptr;
 }
 
 model::Country* CarvelloTool::countryByOtherName(const QString& text)

@@ -187,6 +187,11 @@ public:
     QString otherNameOfCountryIn(const model::Country* country, const QString& text);
     // The country whose name in another language is the whole text, ignoring case; null when none.
     model::Country* countryByOtherName(const QString& text);
+    // The country of the first international number ("+351 21 ...") of the rows: the one whose
+    // telephone code is the longest that begins the digits after the "+"; of several countries
+    // sharing a code, curCountry when it is one of them, else the main one ("+1" the United
+    // States, "+44" the United Kingdom). Null when no row holds such a number.
+    model::Country* countryOfInternationalNumberIn(const QStringList& rows);
     // True when the store holds a country whose code or name (case ignored) is the whole text, as
     // model::Country::lookupInContext finds it; answers are kept until the countries are renewed.
     bool namesCountry(const QString& text);
@@ -288,6 +293,7 @@ private:
         VocabularyIndex codes;
         std::vector<qsizetype> gb; // the countries coded GB
         QSet<QString> companyCodes; // two-letter company forms of every language ("AG", "BV")
+        QHash<QString, QList<qsizetype>> byTelephoneCode; // the countries of each telephone code
         // The names in other languages (countryNamesInOtherLanguages) that are neither the
         // localeName nor the name, the country of each, and an index of them case-folded.
         QStringList otherNames;

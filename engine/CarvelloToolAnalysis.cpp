@@ -6,6 +6,7 @@
 #include "engine/ExtractionResult.h"
 #include "engine/NameParts.h"
 #include "engine/PhoneRecognition.h"
+#include "engine/PostalCodes.h"
 #include "engine/PostalText.h"
 #include "engine/TokenRecognisers.h"
 #include "model/Country.h"
@@ -502,6 +503,16 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
         } else {
             a.countryFound = false;
             tool.setXCountry(fallbackCountry(tool, a.settings));
+            // A text that names no country but writes its numbers with a country code, and holds a
+            // postal line of that country, is read by that country's rules, whatever the user's
+            // locale ("1100-053 Lisboa" beside "+351 21 ...").
+            if (tool.xCountry() == tool.curCountry() && !a.settings.isDebug) {
+                Country* dialled = tool.countryOfInternationalNumberIn(a.rows);
+                if (dialled && dialled != tool.xCountry()
+                    && std::any_of(a.rows.cbegin(), a.rows.cend(),
+                                   [&](const QString& row) { return isPostalCodeLine(row, dialled); }))
+                    tool.setXCountry(dialled);
+            }
         }
     }
     a.addressType = addressTypeInForce(tool);
