@@ -495,7 +495,10 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
             writeCountry(a, country);
             a.countryFound = true;
             if (const std::optional<QString> rest = countryRowRemainder(tool, a.rows.at(countryRow), country)) {
-                a.rows[countryRow] = *rest;
+                // Where the country is also the city ("Singapore 049145", "L-1150 Luxembourg") the
+                // row is its postal line and stays whole.
+                if (!isPostalCodeAlone(*rest, country))
+                    a.rows[countryRow] = *rest;
             } else {
                 a.rows.removeAt(countryRow);
                 a.nameRowRemoved = countryRow == 0;

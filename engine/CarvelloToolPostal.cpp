@@ -307,7 +307,14 @@ QVariantMap CarvelloTool::countryFormat(const QString& phrase)
 QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int addressType)
 {
     const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
-    const PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
+    PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
+    // The word before the postal code that took the country's place but names no country is the
+    // state ("Gurugram, Haryana 122002").
+    if (!parts.country.isEmpty() && parts.state.isEmpty() && !parts.postal.isEmpty() && !namesCountry(parts.country)
+        && !containsCountry(parts.country)) {
+        parts.state = parts.country;
+        parts.country = QStringLiteral("");
+    }
     return {{cityLabel_, parts.city},
             {stateLabel_, parts.state},
             {postalLabel_, parts.postal},

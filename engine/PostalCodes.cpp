@@ -34,6 +34,21 @@ bool acceptsPostalCode(const model::Country* country, QStringView token)
     return digit;
 }
 
+bool isPostalCodeAlone(const QString& text, const model::Country* country)
+{
+    const QString code = text.trimmed();
+    if (acceptsPostalCode(country, code))
+        return true;
+    const qsizetype dash = code.indexOf(u'-');
+    if (dash < 1 || dash > 2)
+        return false;
+    for (qsizetype i = 0; i < dash; ++i) {
+        if (!code.at(i).isUpper())
+            return false;
+    }
+    return acceptsPostalCode(country, QStringView(code).mid(dash + 1));
+}
+
 namespace {
 
 bool holdsDigit(const QString& word)
