@@ -2,6 +2,8 @@
 #include "capture/CaptureFakes.h"
 #include "engine/ReferenceStoreFixture.h"
 
+#include "app/FactoryDefaults.h" // the fixture's factory settings
+
 #include "capture/CaptureSources.h"
 #include "capture/ContactRecord.h"
 #include "capture/ResultApplication.h"

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +64,10 @@ pid_t startServer(const QString& program, QByteArray& display)
 
 int main(int argc, char** argv)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    bool listing = false; // the build lists the tests: no server needed
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    const QString xvfb = listing ? QString() : QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     QByteArray display;
     const pid_t server = xvfb.isEmpty() ? 0 : startServer(xvfb, display);
     int result = 0;
