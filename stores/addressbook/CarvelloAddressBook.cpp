@@ -450,7 +450,6 @@ ABPersonPtr CarvelloAddressBook::abContactFromCarvello(const QVariantMap& record
 
 ABPersonPtr CarvelloAddressBook::duplicateOf(const QVariantMap& record, AddressBook& book, const UserDefaults& ud)
 {
-    book.refreshFromFolder();
     if (record.value(QStringLiteral("isCompany")).toBool()) {
         const QString org = text(record, QStringLiteral("org"));
         return has(org) ? firstOf(arrayForOrganizationName(book, org)) : nullptr;
@@ -482,6 +481,7 @@ ABPersonPtr CarvelloAddressBook::duplicateOf(const QVariantMap& record, AddressB
 
 bool CarvelloAddressBook::matchFound(const QVariantMap& record, AddressBook& book, const UserDefaults& ud)
 {
+    book.refreshFromFolder();
     const ABPersonPtr found = duplicateOf(record, book, ud);
     if (!found)
         return false;
