@@ -1,5 +1,10 @@
 #include "app/CarvelloAppDelegate.h"
 
+#include "app/FactoryDefaults.h"
+#include "app/MachineLog.h"
+#include "app/QuitSequence.h"
+#include "app/SupportFolder.h"
+#include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
@@ -16,6 +21,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 namespace carvello::app {
 
@@ -51,7 +58,18 @@ QStringList sortedLocaleIDs()
     return ids;
 }
 
+template <class T, class Default>
+std::unique_ptr<T> orDefault(std::unique_ptr<T> given)
+{
+    return given ? std::move(given) : std::make_unique<Default>();
+}
+
 } // namespace
+
+void NoCapture::handleCommandLine(const QStringList& arguments)
+{
+    Log::diagnostic("Command line handed over: %@", arguments.join(QLatin1Char(' ')));
+}
 
 CarvelloAppDelegate::CarvelloAppDelegate()
     : CarvelloAppDelegate(platform::UserDefaults::standardUserDefaults())
@@ -59,10 +77,27 @@ CarvelloAppDelegate::CarvelloAppDelegate()
 }
 
 CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud)
+    : CarvelloAppDelegate(ud, settingsFileIsMissing(ud))
+{
+}
+
+CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstPrefUse, Components components)
     : ud_(ud)
-    , dataLayer_(std::make_unique<CarvelloDataLayer>(ud, !QFileInfo::exists(ud.filePath())))
+    , dataLayer_(std::make_unique<CarvelloDataLayer>(ud, firstPrefUse))
+    , startup_(std::make_unique<StartupEnvironment>(ud, *dataLayer_))
     , addressBook_(std::make_unique<stores::AddressBookComponent>(*dataLayer_))
     , phoneFormats_(std::make_unique<model::BuiltInPhoneFormats>())
+    , statusItem_(orDefault<StatusItemComponent, NoStatusItem>(std::move(components.statusItem)))
+    , panel_(orDefault<ContactPanelComponent, NoContactPanel>(std::move(components.panel)))
+    , configuration_(orDefault<ConfigurationComponent, NoConfigurationWindow>(std::move(components.configuration)))
+    , installable_(orDefault<InstallableComponents, NoInstallableComponents>(std::move(components.installable)))
+    , otherStores_(orDefault<OtherStoresComponent, NoOtherStores>(std::move(components.otherStores)))
+    , googleSignIn_(orDefault<GoogleSignInComponent, NoGoogleSignIn>(std::move(components.googleSignIn)))
+    , updates_(orDefault<UpdatesComponent, NoUpdates>(std::move(components.updates)))
+    , capture_(orDefault<CaptureComponent, NoCapture>(std::move(components.capture)))
+    , machineFacts_(orDefault<MachineFacts, SystemMachineFacts>(std::move(components.machineFacts)))
+    , supportFolder_(std::make_unique<SupportFolder>(ud, *dataLayer_, *installable_))
+    , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *statusItem_, *capture_))
 {
     previousLogSettings_ = Log::setSettings(&ud_);
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });
@@ -74,9 +109,14 @@ CarvelloAppDelegate::~CarvelloAppDelegate()
     Log::setSettings(previousLogSettings_);
 }
 
-QVariantMap CarvelloAppDelegate::dataLayerFactoryDefaults()
+bool CarvelloAppDelegate::settingsFileIsMissing(const platform::UserDefaults& ud)
 {
-    return {{QStringLiteral("debugCountryName"), QStringLiteral("")}, {kSupportEmailKey, kDefaultSupportEmail}};
+    return !QFileInfo::exists(ud.filePath());
+}
+
+StartupStatus CarvelloAppDelegate::initialize(platform::UserDefaults& ud)
+{
+    return StartupEnvironment::initialize(ud);
 }
 
 void CarvelloAppDelegate::setPhoneFormatSource(std::unique_ptr<model::PhoneFormatSource> source)
@@ -90,12 +130,123 @@ QString CarvelloAppDelegate::supportEmailAddress() const
     return address.isEmpty() ? kDefaultSupportEmail : address;
 }
 
+QString CarvelloAppDelegate::datafilePath() const { return supportFolder_->datafilePath(); }
+
 StartupStatus CarvelloAppDelegate::init()
 {
-    ud_.registerDefaults(dataLayerFactoryDefaults());
-    ud_.setBoolForKey(false, QStringLiteral("isDebug"));
-    dataLayer_->validateFileAndFolderEnvironment();
+    const QString operation = QStringLiteral("init");
+    StartupEnvironment& startup = *startup_;
+    const bool tracing = startup.bootupDebugging();
+    if (tracing)
+        Log::entry(kClassName, operation);
+
+    startup.setupApplicationBehavior();
+    if (tracing)
+        Log::value(kClassName, operation, QStringLiteral("firstPrefUse"),
+                   startup.firstPrefUse() ? QStringLiteral("YES") : QStringLiteral("NO"));
+
+    FactoryDefaults::registerFactoryDefaults(ud_, FactoryDefaults::meCardFacts(ud_));
+    if (tracing)
+        Log::note(kClassName, operation, QStringLiteral("Factory defaults established"));
+
+    startup.recordVersionAndFirstUse();
+    startup.migrateHotKeys();
+    startup.readUpdateFlags();
+    if (startup.newVersionInUse() && Log::appLogLevel() == 2)
+        Log::logAlways(format("The current version: %@ is different than the last used version: %@",
+                              StartupEnvironment::versionInfo(), ud_.stringForKey(QStringLiteral("lastAppVersion"))));
+
+    MachineLog::logBasicData(ud_, *machineFacts_);
+    if (Log::appLogLevel() == 2)
+        Log::logAlways(format("%@ Preferences: %@", startup.firstPrefUse() ? QStringLiteral("New") : QStringLiteral("Existing"),
+                              startup.prefFile()));
+
+    startup.setHasInternetConnection(false);
+    startup.settleStoreFlags();
+    startup.setSystemVersionFlags();
+    supportFolder_->validateFileAndFolderEnvironment(startup.newVersionInUse());
     return setupCoreDataEnvironment();
+}
+
+void CarvelloAppDelegate::awakeFromNib()
+{
+    const QString operation = QStringLiteral("awakeFromNib");
+    const bool tracing = startup_->bootupDebugging();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    if (tracing)
+        Log::entry(kClassName, operation);
+    supportFolder_->setAppDeath(false);
+
+    statusItem_->loadHotKeyRecorders();
+    if (tracing)
+        Log::note(kClassName, operation, QStringLiteral("hotkeys established"));
+    statusItem_->initAsStatusItem();
+    configuration_->setHasAddressTypeSelected();
+    configuration_->toggleChecks();
+
+    supportFolder_->setContextMenuLabel(startup_->isSnowLeopardPlus() ? QStringLiteral("Service")
+                                                                      : QStringLiteral("Context Menu"));
+    configuration_->setContextMenuLabel(supportFolder_->contextMenuLabel());
+    otherStores_->setIsEntourageInstalled();
+    otherStores_->setIsDayliteInstalled();
+    panel_->setupToolbarForMainWindow();
+    configuration_->setupToolbarForWindow();
+    panel_->observeNotifications();
+
+    carvelloTool_ = std::make_unique<engine::CarvelloTool>(ud_);
+    carvelloTool_->setManagedObjectContext(dataLayer_->managedObjectContext());
+
+    configuration_->setPredicateForCurLang(LocaleNames::currentLanguageCode());
+    configuration_->attachLexiconTables();
+    otherStores_->setIcalCalendarsArray();
+
+    startup_->setWhoAmI();
+    // The user's name and address are personal data: only a diagnostic log carries them.
+    const QVariantMap who = startup_->whoAmI();
+    Log::diagnostic("Contact: %@ -  %@", who.value(QStringLiteral("name")), who.value(QStringLiteral("email")));
+}
+
+void CarvelloAppDelegate::applicationDidFinishLaunching()
+{
+    if (startup_->bootupDebugging())
+        Log::entry(kClassName, QStringLiteral("applicationDidFinishLaunching:"));
+    configuration_->rearrangeJobHints();
+    statusItem_->buildScriptsMenu();
+    // No assistive-access switch exists here to drive other programs' interfaces.
+    ud_.setBoolForKey(false, QStringLiteral("guiScriptingEnabled"));
+    updates_->setThreadParameters();
+    ud_.setBoolForKey(false, QStringLiteral("updateWillRelaunch"));
+    ud_.setBoolForKey(false, QStringLiteral("updateWillBeInstalled"));
+
+    if (ud_.boolForKey(QStringLiteral("useGoogleContacts")) || ud_.integerForKey(QStringLiteral("storageType")) == 3) {
+        startup_->setHasInternetConnection(googleSignIn_->setHasInternetConnection());
+        if (startup_->hasInternetConnection())
+            googleSignIn_->initializeGoogle();
+    }
+
+    if (startup_->firstPrefUse()) {
+        installable_->installActions();
+        installable_->installLoginItem();
+        if (startup_->isSnowLeopardPlus())
+            installable_->installService();
+        else
+            installable_->installPlugin();
+        configuration_->configure(true);
+    }
+}
+
+void CarvelloAppDelegate::killCarvello()
+{
+    quitSequence_->killCarvello();
+}
+
+void CarvelloAppDelegate::pollForInternet()
+{
+    startup_->pollForInternet([this]() {
+        startup_->setHasInternetConnection(googleSignIn_->setHasInternetConnection());
+        if (startup_->hasInternetConnection())
+            googleSignIn_->initializeGoogle();
+    });
 }
 
 StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/MachineLog.h"
+#include "app/ShellComponents.h"
+#include "app/StartupEnvironment.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -14,54 +19,92 @@ class CarvelloDataLayer;
 class PhoneFormatSource;
 } // namespace carvello::model
 
+namespace carvello::engine {
+class CarvelloTool;
+}
+
 namespace carvello::stores {
 class AddressBookComponent;
 }
 
 namespace carvello::app {
 
-// How the start-up ended. Aborted: a fatal alert was shown and the application asked to quit; the
-// caller ends the program without going on.
-enum class StartupStatus { Ready, Aborted };
+class QuitSequence;
+class SupportFolder;
 
-// The application controller: holds the per-feature components and brings the data layer up.
+// The application controller: owns one component per feature, runs the start-up phases in their
+// order and forwards the operations other code reaches it by. Each operation lives in the
+// component of its feature.
 //
 // A program starts it with
-//     CarvelloAppDelegate delegate;                 // the standard settings
-//     if (delegate.init() != StartupStatus::Ready)
-//         return 1;                                 // the alert has been shown
-//     ... delegate.dataLayer().managedObjectContext() ...
-//     delegate.dataLayer().updateCoreData();        // the start-up itself saves only the import
+//     const bool firstUse = CarvelloAppDelegate::settingsFileIsMissing(ud);
+//     if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)   // class initialisation
+//         return 1;
+//     CarvelloAppDelegate delegate(ud, firstUse);
+//     if (delegate.init() != StartupStatus::Ready)   // construction: settings, folders, data layer
+//         return 1;                                  // the fatal alert has been shown
+//     delegate.awakeFromNib();                       // interface loaded: engine, status item, ...
+//     delegate.applicationDidFinishLaunching();      // launch finished
+//     ... the event loop; at the end delegate.killCarvello() ...
+// A program that only analyses text stops after init() and makes its own engine.
 class CarvelloAppDelegate {
 public:
+    // The components of later features; each one left empty gets its do-nothing form.
+    struct Components {
+        std::unique_ptr<StatusItemComponent> statusItem;
+        std::unique_ptr<ContactPanelComponent> panel;
+        std::unique_ptr<ConfigurationComponent> configuration;
+        std::unique_ptr<InstallableComponents> installable;
+        std::unique_ptr<OtherStoresComponent> otherStores;
+        std::unique_ptr<GoogleSignInComponent> googleSignIn;
+        std::unique_ptr<UpdatesComponent> updates;
+        std::unique_ptr<CaptureComponent> capture;
+        // The facts the machine log describes (this machine's unless given).
+        std::unique_ptr<MachineFacts> machineFacts;
+    };
+
     // The settings key of the maker's support e-mail address, shown by the fatal alert 1103.
     static inline const QString kSupportEmailKey = QStringLiteral("supportEmailAddress");
 
-    // Makes the components over the settings (the standard ones unless given). The first use is
-    // when the settings file does not exist yet. Installs formatAsPhoneNumber as the address
-    // book's phone formatter for its own life.
+    // Makes the components over the settings. The first use is when the settings file did not
+    // exist before the start (settingsFileIsMissing, asked before anything writes the settings);
+    // without it, whether the file exists now. Installs formatAsPhoneNumber as the address book's
+    // phone formatter for its own life.
+    CarvelloAppDelegate(platform::UserDefaults& ud, bool firstPrefUse, Components components = {});
     explicit CarvelloAppDelegate(platform::UserDefaults& ud);
-    CarvelloAppDelegate();
+    CarvelloAppDelegate(); // the standard settings
     ~CarvelloAppDelegate();
     CarvelloAppDelegate(const CarvelloAppDelegate&) = delete;
     CarvelloAppDelegate& operator=(const CarvelloAppDelegate&) = delete;
 
-    // Factory values of the settings the start-up reads: "debugCountryName" "" (no country chosen
-    // yet) and the support e-mail address.
-    static QVariantMap dataLayerFactoryDefaults();
+    static bool settingsFileIsMissing(const platform::UserDefaults& ud);
 
-    // The controller's initialisation as far as the data layer goes: registers
-    // dataLayerFactoryDefaults, turns "isDebug" off, checks the support folders and the store path
-    // (validateFileAndFolderEnvironment) and runs setupCoreDataEnvironment. Once per launch.
+    // --- The start-up phases, in this order ---
+
+    // Class initialisation (StartupEnvironment::initialize); once per process.
+    static StartupStatus initialize(platform::UserDefaults& ud);
+    // Construction: transformers, factory defaults, hot-key migration, update and version flags,
+    // the machine log, store and system flags, the support folder tree, then the data layer.
+    // Aborted after a fatal alert of the data layer.
     StartupStatus init();
+    // Interface loaded: hot keys, status item, the window components, the extraction engine with
+    // the data layer's context, the lexicon tables and the user's identity.
+    void awakeFromNib();
+    // Launch finished: scripts menu, updates, Google sign-in when chosen, and on first use the
+    // installable components and the configuration window on its welcome content.
+    void applicationDidFinishLaunching();
 
-    // Brings the data layer up, once per launch after validateFileAndFolderEnvironment: the store,
-    // the phone formats, the owner record, the reference import (full on a new store, the missing
-    // shipped rows after a version change), the countries' names for the locale, the current
-    // country, the locale identifiers and lexicon languages, the USA-user flag, the first-run region
-    // choice and the lexicon files placed in the support folder. Saves nothing but the import.
-    // Aborted, after its fatal alert, when the owner record cannot be had or the locale's country
-    // is not in the country table; the remaining steps do not run.
+    // The quit sequence; runs once, whatever asks for it. Then the application is asked to end.
+    void killCarvello();
+
+    // --- Operations other code reaches the controller by ---
+
+    // Brings the data layer up, once per launch after the folder check: the store, the phone
+    // formats, the owner record, the reference import, the countries' names for the locale, the
+    // current country, the locale identifiers and lexicon languages, the USA-user flag, the
+    // first-run region choice and the lexicon files placed in the support folder. Saves nothing
+    // but the import. Aborted, after its fatal alert, when the owner record cannot be had or the
+    // locale's country is not in the country table.
     StartupStatus setupCoreDataEnvironment();
 
     // A modal alert with the single button "OK", also written to the log. With doDie it is
@@ -73,8 +116,18 @@ public:
     // stored phone formats.
     QString formatAsPhoneNumber(const QString& phone) const;
 
-    model::CarvelloDataLayer& dataLayer() { return *dataLayer_; }
-    stores::AddressBookComponent& addressBook() { return *addressBook_; }
+    // A later start's command line, handed over by the bus.
+    void handleCommandLine(const QStringList& arguments) { capture_->handleCommandLine(arguments); }
+
+    void setWhoAmI() { startup_->setWhoAmI(); }
+    QVariantMap whoAmI() const { return startup_->whoAmI(); }
+    void pollForInternet();
+    QString versionInfo() const { return StartupEnvironment::versionInfo(); }
+    bool isLeopardPlus() const { return startup_->isLeopardPlus(); }
+    bool isSnowLeopardPlus() const { return startup_->isSnowLeopardPlus(); }
+    bool hasInternetConnection() const { return startup_->hasInternetConnection(); }
+    bool isLoginItemInstalled() const { return installable_->isLoginItemInstalled(); }
+    QString datafilePath() const;
 
     // The setting supportEmailAddress; its factory value when that is absent or empty.
     QString supportEmailAddress() const;
@@ -82,13 +135,36 @@ public:
     // Where the phone formats come from at every start (built-in ones unless replaced).
     void setPhoneFormatSource(std::unique_ptr<model::PhoneFormatSource> source);
 
+    // The components.
+    platform::UserDefaults& ud() const { return ud_; }
+    StartupEnvironment& startup() { return *startup_; }
+    model::CarvelloDataLayer& dataLayer() { return *dataLayer_; }
+    stores::AddressBookComponent& addressBook() { return *addressBook_; }
+    SupportFolder& supportFolder() { return *supportFolder_; }
+    // The extraction engine; nullptr until awakeFromNib.
+    engine::CarvelloTool* carvelloTool() const { return carvelloTool_.get(); }
+    QuitSequence& quitSequence() { return *quitSequence_; }
+
 private:
     platform::UserDefaults& ud_;
     // The settings the log followed before this controller handed it its own.
     const platform::UserDefaults* previousLogSettings_ = nullptr;
     std::unique_ptr<model::CarvelloDataLayer> dataLayer_;
+    std::unique_ptr<StartupEnvironment> startup_;
     std::unique_ptr<stores::AddressBookComponent> addressBook_;
     std::unique_ptr<model::PhoneFormatSource> phoneFormats_;
+    std::unique_ptr<StatusItemComponent> statusItem_;
+    std::unique_ptr<ContactPanelComponent> panel_;
+    std::unique_ptr<ConfigurationComponent> configuration_;
+    std::unique_ptr<InstallableComponents> installable_;
+    std::unique_ptr<OtherStoresComponent> otherStores_;
+    std::unique_ptr<GoogleSignInComponent> googleSignIn_;
+    std::unique_ptr<UpdatesComponent> updates_;
+    std::unique_ptr<CaptureComponent> capture_;
+    std::unique_ptr<MachineFacts> machineFacts_;
+    std::unique_ptr<SupportFolder> supportFolder_;
+    std::unique_ptr<engine::CarvelloTool> carvelloTool_;
+    std::unique_ptr<QuitSequence> quitSequence_;
 };
 
 } // namespace carvello::app

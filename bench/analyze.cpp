@@ -1,7 +1,6 @@
 // Speed of the whole analysis over the shipped reference data, started once in a temporary home as
 // carvello-extract starts it: a corpus of typical signatures (the median of nine runs, per
 // signature), and texts of 10, 100 and 1,000 rows, so that growth faster than linear shows.
-#include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
@@ -38,7 +37,6 @@ public:
         }
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
         carvello::utilities::Log::setSettings(defaults_.get());
-        defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         ready_ = delegate_->init() == app::StartupStatus::Ready;
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);

@@ -2,7 +2,7 @@
 // import leaves it in the store, on the lines of a typical signature; and whole analyses.
 #include "BenchSupport.h"
 
-#include "app/AnalysisFactoryDefaults.h"
+#include "app/FactoryDefaults.h"
 #include "engine/CarvelloTool.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
@@ -50,7 +50,7 @@ public:
         defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
         carvello::utilities::Log::setSettings(defaults_.get());
         // The factory values an analysis reads, as the shell registers them at start-up.
-        defaults_->registerDefaults(app::analysisFactoryDefaults());
+        defaults_->registerDefaults(app::FactoryDefaults::factoryDefaults());
         platform::setModifierKeySource(&keys_);
         model_ = model::ManagedObjectModel::mergedModel();
         coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);

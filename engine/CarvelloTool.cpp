@@ -157,7 +157,52 @@ void CarvelloTool::setTriggers(const QStringList& list)
     if (&list == &triggers_)
         return;
     triggers_ = sortedWordsOfType(QStringLiteral("trigger"), false);
+    indexClosingPhrases();
     forgetCountries();
+}
+
+namespace {
+
+bool isClosingMark(QChar c)
+{
+    return c == u',' || c == u'.' || c == u'!' || c == u';' || c == u':' || c == u' ' || c == u'-';
+}
+
+// A closing phrase without the marks after it, and whether it had any.
+std::pair<QString, bool> closingCore(const QString& text)
+{
+    const QString t = utilities::clean(text);
+    qsizetype end = t.size();
+    while (end > 0 && isClosingMark(t.at(end - 1)))
+        --end;
+    return {t.first(end).toCaseFolded(), end < t.size()};
+}
+
+} // namespace
+
+void CarvelloTool::indexClosingPhrases()
+{
+    // Sign-offs of every lexicon language: a letter in another language is signed off in it.
+    closingPhrases_.clear();
+    for (const Support* row : Support::allInContext(moc)) {
+        if (row->intVal() != kClosingTriggerMode || row->type() != QLatin1String("trigger"))
+            continue;
+        const auto [core, marked] = closingCore(row->stringVal());
+        if (core.isEmpty())
+            continue;
+        // A phrase written with a mark after it ("Thanks,") counts only with one; without, always.
+        const auto known = closingPhrases_.constFind(core);
+        closingPhrases_.insert(core, marked && (known == closingPhrases_.constEnd() || known.value()));
+    }
+}
+
+bool CarvelloTool::isClosingPhrase(const QString& row) const
+{
+    if (closingPhrases_.isEmpty() || row.size() > kLongestClosingRow)
+        return false;
+    const auto [core, marked] = closingCore(row);
+    const auto known = closingPhrases_.constFind(core);
+    return known != closingPhrases_.constEnd() && (marked || !known.value());
 }
 
 void CarvelloTool::setPhoneLabels(const QStringList& list)

@@ -130,9 +130,10 @@ public:
 
     // --- Labels and hint words (CarvelloToolLabels.cpp) ----------------------------------------
 
-    // True when the phrase holds a word of the type's list ("org", "job", "label") at a word
-    // boundary (" ,.:;s", case ignored; the first occurrence of each word decides). False for any
-    // other type and for an absent phrase.
+    // True when the phrase holds a word of the type's list ("org", "job", "label") as a whole word:
+    // " ,.:;" or the phrase's end on either side, or a plural "s" and then one of them after it
+    // (case ignored; the first occurrence of each word decides). False for any other type and for
+    // an absent phrase.
     bool phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const;
     // The first word of the type's list (as stored) that stands in the phrase as a word between
     // spaces or at its ends; "" when none, for another type or an absent phrase.
@@ -197,6 +198,11 @@ public:
     // The street as one line, or as two lines joined by a carriage return (engine::streetBuster).
     QString streetBuster(const QString& street) const;
 
+    // True when the row is only a closing phrase ("Kind regards,", "Mit freundlichen Grüßen") of
+    // a lexicon language, case ignored, with marks (",.!;:-") after it or not; a phrase the
+    // lexicon writes with a mark ("Thanks,") needs one. False for a null text.
+    bool isClosingPhrase(const QString& row) const;
+
     // --- Row clean-up (CarvelloToolCleanup.cpp) ------------------------------------------------
 
     // The clean rows of one text's raw rows: decoration, separator lines and non-phone labels
@@ -230,7 +236,7 @@ public:
 
     // {"prefix", "first", "nick", "last", "suffix", "org"} of a name line (keys in NameParts.h),
     // each possibly ""; all "" for a null, empty or blank line. A suffix is taken out of the name
-    // only as its last word.
+    // only as its last word; a lower-case particle (van, de, von ...) begins the last name.
     QVariantMap parseName(const QString& line);
     // True when the row may be a first or last name (type "first" or "last"): more than 2
     // characters, at most 4 words, no "@", digit, hint word or street word, and not a form field
@@ -255,6 +261,8 @@ private:
     static RemovalList phoneLabelRemovalList(const QStringList& list);
     // Builds the indexes of the street rows held.
     void indexStreetHints();
+    // Collects the closing phrases (trigger mode 2) of every language of the store.
+    void indexClosingPhrases();
     // Makes the forms of the titles and suffixes held that parseName compares.
     void indexPrefixes();
     void indexSuffixes();
@@ -340,6 +348,9 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
+    static constexpr qlonglong kClosingTriggerMode = 2;
+    static constexpr qsizetype kLongestClosingRow = 64;
     QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased
     QStringList plainSuffixes_;          // suffixes_ without punctuation, cleaned, lower-cased
     std::optional<CountryTable> countries_;

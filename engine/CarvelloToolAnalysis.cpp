@@ -498,7 +498,8 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
 void readNameLine(CarvelloTool& tool, AnalysisState& a)
 {
     QString w = a.workingText;
-    if (u::clean(w).isEmpty())
+    // A sign-off alone names nobody.
+    if (u::clean(w).isEmpty() || tool.isClosingPhrase(w))
         return;
     if (!w.contains(QLatin1Char(' '))) {
         readSingleToken(tool, a, w);

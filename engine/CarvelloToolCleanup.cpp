@@ -210,7 +210,8 @@ QStringList RowCleanup::run(const QStringList& rows)
     QStringList kept;
     kept.reserve(rows.size());
     for (const QString& row : rows) {
-        if (!row.isEmpty())
+        // A sign-off ("Kind regards,") names nobody and would join the name below it.
+        if (!row.isEmpty() && !tool_.isClosingPhrase(row))
             kept << row;
     }
 

@@ -15,8 +15,7 @@ using utilities::replaceAllLiteral;
 
 namespace {
 
-// A hint word ends where one of these follows or precedes it, case ignored; the "s" lets a
-// plural match (Systems for System).
+// A hint word stands as a word where one of these is next to it; a letter or digit never is.
 bool isWordBoundary(QChar c)
 {
     switch (c.unicode()) {
@@ -25,13 +24,32 @@ bool isWordBoundary(QChar c)
     case u'.':
     case u':':
     case u';':
-    case u's':
-    case u'S':
         return true;
     default:
-        // Qt folds a single unit as QChar does; the long s folds to s.
-        return c.unicode() >= 0x80 && QChar::toCaseFolded(char32_t(c.unicode())) == U's';
+        return false;
     }
+}
+
+bool isPluralS(QChar c)
+{
+    // Qt folds a single unit as QChar does; the long s folds to s.
+    return c == u's' || c == u'S' || (c.unicode() >= 0x80 && QChar::toCaseFolded(char32_t(c.unicode())) == U's');
+}
+
+// Whether the hint word that ends at `end` ends a word there: the phrase ends, a boundary follows,
+// or a plural "s" that itself ends the phrase or is followed by a boundary (Systems for System).
+bool endsWord(const QString& phrase, qsizetype end)
+{
+    const qsizetype n = phrase.size();
+    if (end == n || isWordBoundary(phrase.at(end)))
+        return true;
+    return isPluralS(phrase.at(end)) && (end + 1 == n || isWordBoundary(phrase.at(end + 1)));
+}
+
+// Whether the hint word that starts at `at` starts a word there.
+bool startsWord(const QString& phrase, qsizetype at)
+{
+    return at == 0 || isWordBoundary(phrase.at(at - 1));
 }
 
 // Label words that the fixed removals of removeLabelsFromPhraseIncludePhoneLabels already handle;
@@ -192,24 +210,14 @@ bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QStri
     const VocabularyIndex* index = tagIndex(type);
     if (!index || phrase.isEmpty())
         return false;
-    const qsizetype n = phrase.size();
-    // Only the first occurrence of each word is judged. A word equal to the whole phrase occurs at
-    // 0 and ends it, so the first test below also covers the comparison of the whole phrase.
+    // Only the first occurrence of each word is judged, and only as a whole word: "co" in
+    // "Francisco" is no hint.
     const VocabularyIndex::Matches matches = index->find(phrase);
     for (const qsizetype i : matches.found()) {
         const qsizetype at = matches.first(i);
         const qsizetype end = at + index->word(i).size();
-        if (at == 0 && end == n)
+        if (startsWord(phrase, at) && endsWord(phrase, end))
             return true;
-        if (end == n) {
-            if (isWordBoundary(phrase.at(at - 1)))
-                return true;
-        } else if (at == 0) {
-            if (isWordBoundary(phrase.at(end)))
-                return true;
-        } else if (isWordBoundary(phrase.at(end)) && isWordBoundary(phrase.at(at - 1))) {
-            return true;
-        }
     }
     return false;
 }

@@ -6,6 +6,8 @@
 #include "utilities/Format.h"
 #include "utilities/StringToolkit.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 
@@ -165,9 +167,29 @@ FirstLast splitCouple(const QString& t, const PresumeDoubleFirst& presumeDoubleF
     }
 }
 
+// The lower-case name particles that begin a last name ("van den Berg", "de Vries", "da Silva").
+bool isNameParticle(const QString& word)
+{
+    static const QSet<QString> particles = {
+        QStringLiteral("van"), QStringLiteral("von"),  QStringLiteral("de"),    QStringLiteral("der"),
+        QStringLiteral("den"), QStringLiteral("di"),   QStringLiteral("da"),    QStringLiteral("du"),
+        QStringLiteral("del"), QStringLiteral("della"), QStringLiteral("dos"),  QStringLiteral("das"),
+        QStringLiteral("le"),  QStringLiteral("la"),   QStringLiteral("ter"),   QStringLiteral("ten"),
+        QStringLiteral("zu"),  QStringLiteral("af"),   QStringLiteral("al"),    QStringLiteral("bin")};
+    return particles.contains(word);
+}
+
 FirstLast splitPerson(const QString& t, const PresumeDoubleFirst& presumeDoubleFirst)
 {
     const QStringList w = wordsOf(t);
+    // A particle after the first name and before the last word starts the last name, whatever
+    // the rules of three and four words would make of it.
+    if (w.size() == 3 || w.size() == 4) {
+        for (qsizetype i = 1; i + 1 < w.size(); ++i) {
+            if (isNameParticle(w[i]))
+                return {w.first(i).join(kSpace), w.sliced(i).join(kSpace), kEmpty};
+        }
+    }
     switch (w.size()) {
     case 0:
     case 1:

@@ -384,13 +384,38 @@ std::optional<QString> firstWordContaining(const QString& text, const QString& f
 
 // --- Instant messaging ------------------------------------------------------------------------------
 
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+// Where the word first stands whole in the text, case ignored: no letter or digit right before or
+// after it ("aim" in "Saimaa" is no service word); -1 when nowhere.
+qsizetype wholeWordIndex(const QString& text, const QString& word)
+{
+    for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !isWordCharacter(text.at(at - 1))) && (end == text.size() || !isWordCharacter(text.at(end))))
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool containsIM(const QString& text)
 {
     if (text.isEmpty())
         return false;
     if (text.contains(u'@') && (text.contains(u"@yahoo") || text.contains(u"@msn")))
         return false;
-    return imServiceWords().occurIn(text);
+    if (!imServiceWords().occurIn(text))
+        return false;
+    return std::any_of(imWords().begin(), imWords().end(),
+                       [&text](const IMWord& service) { return wholeWordIndex(text, service.word) >= 0; });
 }
 
 std::optional<QString> extractTokenUsingDelims(const QString& text, const QString& token, const QString& delims)
@@ -413,23 +438,29 @@ std::optional<QString> extractTokenUsingDelims(const QString& text, const QStrin
 QVariantMap extractIM(const QString& text)
 {
     const QString c = utilities::clean(nonNull(text));
-    QString token;
+    // The first service word that stands whole, with the runs of delimiters around it.
+    qsizetype start = -1;
+    qsizetype end = -1;
     IMService code = IMServiceNone;
     for (const IMWord& service : imWords()) {
-        const std::optional<QString> found = extractTokenUsingDelims(c, service.word, imDelimiters);
-        if (found && !found->isEmpty()) {
-            token = *found;
-            code = service.code;
-            break;
-        }
+        const qsizetype at = wholeWordIndex(c, service.word);
+        if (at < 0)
+            continue;
+        start = at;
+        while (start > 0 && imDelimiters.contains(c.at(start - 1)))
+            --start;
+        end = at + service.word.size();
+        while (end < c.size() && imDelimiters.contains(c.at(end)))
+            ++end;
+        code = service.code;
+        break;
     }
     if (code == IMServiceNone)
         return {{TokenKey::handle, empty}, {TokenKey::protocol, qlonglong(-1)}, {TokenKey::pre, empty},
                 {TokenKey::post, empty}};
 
-    const qsizetype at = c.indexOf(token);
-    const QString before = c.first(at);
-    const QString after = c.sliced(at + token.size());
+    const QString before = c.first(start);
+    const QString after = c.sliced(end);
     QString handle;
     if (before.isEmpty())
         handle = after;
@@ -440,7 +471,7 @@ QVariantMap extractIM(const QString& text)
     if (handle.contains(u' '))
         handle = utilities::clean(handle.section(u' ', 0, 0));
 
-    QString pre = utilities::replaceFirstXWithYIgnoreCase(c, token, empty, true);
+    QString pre = before + after;
     pre = utilities::clean(utilities::replaceFirstXWithYIgnoreCase(pre, handle, empty, true));
     return {{TokenKey::handle, nonNull(handle)}, {TokenKey::protocol, qlonglong(code)}, {TokenKey::pre, nonNull(pre)},
             {TokenKey::post, empty}};

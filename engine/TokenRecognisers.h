@@ -90,14 +90,16 @@ std::optional<QString> firstWordContaining(const QString& text, const QString& f
 
 // --- Instant messaging ---------------------------------------------------------------------------
 
-// True when the text (lower-cased) holds a service word and neither "@yahoo" nor "@msn".
+// True when the text holds a service word as a whole word (no letter or digit next to it, case
+// ignored) and neither "@yahoo" nor "@msn".
 bool containsIM(const QString& text);
 
 // The first occurrence of the lower-case token in the lower-cased text, in the text's own case,
 // with the runs of delimiter characters right before and after it; no answer when absent.
 std::optional<QString> extractTokenUsingDelims(const QString& text, const QString& token, const QString& delims);
 
-// {"handle", "protocol", "pre", "post"}: the handle next to the first service word, its code,
+// {"handle", "protocol", "pre", "post"}: the handle next to the first service word that stands as
+// a whole word, its code,
 // the text without both, and "" ("protocol" -1 and all "" when there is no service word).
 QVariantMap extractIM(const QString& text);
 

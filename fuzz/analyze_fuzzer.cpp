@@ -5,7 +5,6 @@
 // surrogates reach the code too. The text then goes through the
 // toolkit's operations, with a pattern and a replacement cut from the text itself, and through
 // analyzeString of an engine over the shipped reference data, started once in a temporary home.
-#include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
@@ -108,7 +107,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     pointHomeAt(setting->home->path());
     setting->defaults = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
     carvello::utilities::Log::setSettings(setting->defaults.get());
-    setting->defaults->registerDefaults(app::analysisFactoryDefaults());
     setting->delegate = std::make_unique<app::CarvelloAppDelegate>(*setting->defaults);
     if (setting->delegate->init() != app::StartupStatus::Ready) {
         std::fprintf(stderr, "analyze_fuzzer: the data layer did not start\n");

@@ -54,13 +54,11 @@ CarvelloDataLayer::~CarvelloDataLayer()
     managedObjectModel_.reset();
 }
 
-void CarvelloDataLayer::validateFileAndFolderEnvironment()
+void CarvelloDataLayer::setupDatafilePath()
 {
     namespace Paths = platform::SupportPaths;
     const QString support = Paths::supportFolder();
-    for (const QString& folder : {support, Paths::backupFolder(), Paths::scriptsFolder(), Paths::tmpFolder(),
-                                  Paths::logFolder()})
-        Paths::ensureFolder(folder);
+    Paths::ensureFolder(support);
 
     const QString resolvedFolder = QFileInfo(support).canonicalFilePath();
     QString path = (resolvedFolder.isEmpty() ? support : resolvedFolder) + QLatin1Char('/') + productDataFileName();
@@ -69,7 +67,7 @@ void CarvelloDataLayer::validateFileAndFolderEnvironment()
         path = resolvedFile;
     datafilePath_ = path;
 
-    if (firstPrefUse_ || !QFileInfo::exists(path))
+    if (firstPrefUse_)
         return;
     QString running = ud_.stringForKey(QStringLiteral("appVersion"));
     if (running.isNull())
@@ -77,10 +75,15 @@ void CarvelloDataLayer::validateFileAndFolderEnvironment()
     if (versionValue(ud_.stringForKey(QStringLiteral("lastAppVersion"))) > kLastOldStoreVersion
         || versionValue(running) <= kLastOldStoreVersion)
         return;
+    if (!QFileInfo::exists(path)) {
+        Log::logAlways(QStringLiteral("Data file not found."));
+        return;
+    }
     if (!QFile::remove(path)) {
         Log::logAlways(QStringLiteral("ERROR - Update Failure - unable to delete older data file."));
         return;
     }
+    Log::logAlways(QStringLiteral("Deleted older data file."));
     // A journal left beside a deleted store would be played into the new one.
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (QFileInfo::exists(path + suffix))
@@ -118,6 +121,11 @@ void CarvelloDataLayer::setupDefaultSQLLiteStore()
     }
     if (managedObjectContext_)
         managedObjectContext_->reset();
+}
+
+const PersistentStore* CarvelloDataLayer::primaryStore() const
+{
+    return persistentStoreCoordinator_ ? persistentStoreCoordinator_->persistentStoreForURL(defaultStoreURL_) : nullptr;
 }
 
 bool CarvelloDataLayer::updateCoreData()

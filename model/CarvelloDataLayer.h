@@ -44,17 +44,19 @@ public:
     platform::UserDefaults& ud() const { return ud_; }
     // The bundle's name; it names the support folder.
     QString productName() const { return productName_; }
-    // Full path of the store file; "" until validateFileAndFolderEnvironment ran.
+    // Full path of the store file; "" until setupDatafilePath ran.
     QString datafilePath() const { return datafilePath_; }
     bool bootupDebugging() const { return bootupDebugging_; }
     bool newVersionInUse() const { return newVersionInUse_; }
     bool firstPrefUse() const { return firstPrefUse_; }
 
-    // Creates the support folder with its backup, scripts and tmp folders and the log folder, sets
-    // datafilePath (symbolic links resolved) and, when this is not the first use and the last used
-    // version's value is 449 or less while the running one's ("appVersion") is above, deletes the
-    // old store file (with its journal files); a failed deletion is logged and the start goes on.
-    void validateFileAndFolderEnvironment();
+    // The store's place and its upgrade: creates the support folder when missing, sets datafilePath
+    // (symbolic links resolved) and, when this is not the first use and the last used version's
+    // value is 449 or less while the running one's ("appVersion") is above, deletes the old store
+    // file (with its journal files), logging "Deleted older data file.", "Data file not found." or,
+    // when it cannot be removed, "ERROR - Update Failure - unable to delete older data file."; the
+    // start goes on in every case. The rest of the folder tree is the application shell's.
+    void setupDatafilePath();
 
     // The stack, built once per launch in the order model, coordinator, context, store.
     ManagedObjectModel* managedObjectModel() const { return managedObjectModel_.get(); }
@@ -62,6 +64,9 @@ public:
     ManagedObjectContext* managedObjectContext() const { return managedObjectContext_.get(); }
     // File URL of datafilePath, once setupDefaultSQLLiteStore ran.
     QUrl defaultStoreURL() const { return defaultStoreURL_; }
+    // The coordinator's store for defaultStoreURL; nullptr while there is none (no coordinator yet,
+    // or the store could not be added).
+    const PersistentStore* primaryStore() const;
     void setManagedObjectModel();
     void setPersistentStoreCoordinator(); // needs the model
     void setManagedObjectContext();       // needs the coordinator

@@ -10,6 +10,9 @@
 #ifndef CARVELLO_SOURCE_RESOURCE_DIR
 #define CARVELLO_SOURCE_RESOURCE_DIR ""
 #endif
+#ifndef CARVELLO_INSTALLED_RESOURCE_DIR
+#define CARVELLO_INSTALLED_RESOURCE_DIR "../share/carvello"
+#endif
 
 namespace carvello::platform::Bundle {
 
@@ -26,7 +29,7 @@ QString resourcePath()
     if (QCoreApplication::instance()) {
         const QDir exe(QCoreApplication::applicationDirPath());
         for (const QString& candidate : {exe.filePath(QStringLiteral("resources")),
-                                         exe.filePath(QStringLiteral("../share/carvello"))}) {
+                                         exe.filePath(QStringLiteral(CARVELLO_INSTALLED_RESOURCE_DIR))}) {
             if (QFileInfo(candidate).isDir())
                 return QDir::cleanPath(candidate);
         }

@@ -17,7 +17,8 @@ QString version();
 QString makerName();
 
 // The resource folder: $CARVELLO_RESOURCES when set, else "resources" next to the executable,
-// else the install prefix's "share/carvello", else the source tree's resources.
+// else the install prefix's "share/carvello" (seen from the program's folder), else the source
+// tree's resources (programs run from the build tree).
 QString resourcePath();
 // Path of a named resource of a type inside a resource subfolder ("TextFiles", "Countries", "txt");
 // the null text when there is no such file.

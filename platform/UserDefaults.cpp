@@ -2,6 +2,7 @@
 
 #include "platform/PropertyList.h"
 #include "platform/SupportPaths.h"
+#include "platform/TextNumbers.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -25,19 +26,6 @@ std::unique_ptr<UserDefaults> g_standardOwned;
 
 // Serialises file writes between the background flusher and synchronize().
 std::mutex g_writeMutex;
-
-qlonglong leadingInteger(const QString& text)
-{
-    const QString s = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    qlonglong n = 0;
-    while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        n = n * 10 + (s[i++].unicode() - '0');
-    return negative ? -n : n;
-}
 
 QVariantMap sortedMap(const QHash<QString, QVariant>& hash)
 {

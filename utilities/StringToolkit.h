@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextNumbers.h"
+
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -138,9 +140,9 @@ bool containsAnyStringFrom(const QString& text, const QStringList& members);
 // True when x is not empty and the text ends with it (case-sensitive).
 bool endsWith(const QString& text, const QString& x);
 
-// The leading integer of a text: white space skipped, an optional sign, ASCII digits; limited to
-// the int range; 0 without digits (also for an absent text).
-int leadingInteger(QStringView text);
+// The leading integer of a text (white space, an optional sign, ASCII digits; limited to the int
+// range; 0 without digits): the platform layer's, which the settings read as well.
+using platform::leadingInteger;
 
 // "a.b.c" as a*100 + b*10 + c (modulo 2^32), each part read by its leading integer (leading
 // white space and a sign allowed, a part without digits reads 0); 0 unless there are exactly three

@@ -115,7 +115,10 @@ protected:
     {
         delegate_.reset();
         platform::AddressBook::setSharedAddressBook(nullptr);
-        delegate_ = std::make_unique<CarvelloAppDelegate>(defaults_);
+        const bool firstUse = CarvelloAppDelegate::settingsFileIsMissing(defaults_);
+        if (CarvelloAppDelegate::initialize(defaults_) != StartupStatus::Ready)
+            return StartupStatus::Aborted;
+        delegate_ = std::make_unique<CarvelloAppDelegate>(defaults_, firstUse);
         return delegate_->init();
     }
 

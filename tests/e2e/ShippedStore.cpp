@@ -2,7 +2,6 @@
 
 #include "engine/EngineFixture.h"
 
-#include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
 #include "engine/ExtractionResult.h"
 #include "model/CarvelloDataLayer.h"
@@ -27,7 +26,6 @@ public:
         locale_ = std::make_unique<ScopedLocale>("en_US");
         defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
         carvello::utilities::Log::setSettings(defaults_.get());
-        defaults_->registerDefaults(app::analysisFactoryDefaults());
         delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
         started_ = capturedLog([&] { ready_ = delegate_->init() == app::StartupStatus::Ready; });
         ASSERT_TRUE(ready_) << "the start-up failed:\n" << started_;

@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<engine::CarvelloTool> tool;
 };
 
-TEST_F(Labels, HintWordsMatchAtWordBoundariesWithThePluralS)
+TEST_F(Labels, HintWordsMatchAsWholeWordsWithThePluralS)
 {
     const struct {
         const char* phrase;
@@ -47,6 +47,9 @@ TEST_F(Labels, HintWordsMatchAtWordBoundariesWithThePluralS)
         {"inc", "org", true},            // the whole phrase
         {"Inc, Acme", "org", true},
         {"Cocoa Co", "org", false},      // only the first occurrence of co is judged
+        {"San Francisco, CA", "org", false}, // a letter before co: inside a word, not a word
+        {"Acme Incsy", "org", false},    // a plural s followed by a letter
+        {"Acme,Inc;", "org", true},
         {"Acme Systems", "org", true},
         {"Sales Manager", "job", true},
         {"Managerial staff", "job", false},

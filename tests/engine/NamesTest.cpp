@@ -55,6 +55,12 @@ TEST_F(Names, PersonLinesSplitIntoTheirParts)
         {"Jane", {"", "Jane", "", "", "", ""}},
         {"John Q", {"", "John Q", "", "", "", ""}},
         {"Mary Ann van Dyke", {"", "Mary Ann", "", "van Dyke", "", ""}},
+        // A lower-case particle and what follows it are the last name, whatever the word count.
+        {"Jan van den Berg", {"", "Jan", "", "van den Berg", "", ""}},
+        {"Pieter de Vries", {"", "Pieter", "", "de Vries", "", ""}},
+        {"Ludwig von Beethoven", {"", "Ludwig", "", "von Beethoven", "", ""}},
+        {"Ana Maria da Silva", {"", "Ana Maria", "", "da Silva", "", ""}},
+        {"Jan Pieter van", {"", "Jan Pieter", "", "van", "", ""}},   // a particle that ends the line
         {"Church Smith", {"", "Church", "", "Smith", "", ""}},
         {"Dr.", {"Dr.", "", "", "", "", ""}},
         {"  John   Smith ,,", {"", "John", "", "Smith", "", ""}},

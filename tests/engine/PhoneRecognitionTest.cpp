@@ -112,6 +112,44 @@ TEST_F(PhoneRecognition, PlausibilityTestAcrossCountries)
             << c.iso << " " << c.text.toStdString();
 }
 
+// The shipped US and German rows ask for more digits than the two rules of their own are about, so
+// these rows, with short subscriber numbers, are what reaches them.
+TEST_F(PhoneRecognition, ShortNumberRulesOfTheUSAndGermany)
+{
+    const auto shortNumbers = [this](const char* iso, const char* name) {
+        Country* country = addCountry(QString::fromUtf8(iso), QString::fromUtf8(name));
+        country->setCountryCode(u"1"_s);
+        country->setMinAreaCode(0);
+        country->setMaxAreaCode(3);
+        country->setMinPhoneNumber(3);
+        country->setMaxPhoneNumber(7);
+        return country;
+    };
+    const Country* us = shortNumbers("US", "Short United States");
+    const Country* de = shortNumbers("DE", "Short Germany");
+    const Country* other = shortNumbers("QY", "Short Elsewhere");
+    struct Case {
+        const Country* country;
+        QString text;
+        bool expected;
+    };
+    const Case cases[] = {
+        // US: six characters or fewer are never a number, whatever the digits.
+        {us, u"12345"_s, false},
+        {us, u"123456"_s, false},
+        {us, u"1234567"_s, true},
+        {other, u"12345"_s, true},
+        // Germany: five digits with separators are no number; five digits alone, or six, are.
+        {de, u"12-345"_s, false},
+        {de, u"12345"_s, true},
+        {de, u"12-3456"_s, true},
+        {other, u"12-345"_s, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::containsPhoneNumberForCountry(c.text, c.country), c.expected)
+            << c.country->name().toStdString() << " " << c.text.toStdString();
+}
+
 TEST_F(PhoneRecognition, ExtensionCutFindsTheXInTheTextItself)
 {
     // "İ" lower-cases to two code units; a position found in a lower-cased copy would cut the text

@@ -2,7 +2,7 @@
 
 #include "EngineFixture.h"
 
-#include "app/AnalysisFactoryDefaults.h"
+#include "app/FactoryDefaults.h"
 #include "engine/CarvelloTool.h"
 #include "model/DataImporter.h"
 #include "platform/ModifierKeys.h"
@@ -41,7 +41,7 @@ protected:
     // the suite's own unlabelledDataUseHome and a default country for the postal lines.
     static QVariantMap factorySettings()
     {
-        QVariantMap values = app::analysisFactoryDefaults();
+        QVariantMap values = app::FactoryDefaults::factoryDefaults();
         values.insert("unlabelledDataUseHome", 2);
         values.insert("defaultCountry", "United States");
         return values;

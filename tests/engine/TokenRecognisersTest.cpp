@@ -217,6 +217,9 @@ TEST(MessagingRecogniser, ContainsIM)
         {"joe@msn.com", false},
         {"Skype: jroe", false}, // no service word for Skype or QQ
         {"Jane Roe", false},
+        {"Saimaa Instruments Oy", false}, // a service word inside a word is none
+        {"Myicq2", false},
+        {"Saimaa Oy, AIM: jroe", true},
         {"", false},
     };
     for (const auto& [text, holds] : cases)
@@ -256,7 +259,9 @@ TEST(MessagingRecogniser, ExtractIM)
         {"Jabber:  jroe@jabber.org", "jroe@jabber.org", IMServiceJabber, ""},
         {"Jane Roe AIM: jroe", "jroe", IMServiceAIM, "Jane Roe"},
         {"joe@x.com aim: jroe", "jroe", IMServiceAIM, "joe@x.com"}, // an address before the word
+        {"Saimaa Oy AIM: jroe", "jroe", IMServiceAIM, "Saimaa Oy"}, // the word that stands whole
         {"Jane Roe", "", IMServiceNone, ""},
+        {"Saimaa Oy", "", IMServiceNone, ""},
     };
     for (const auto& c : cases) {
         const QVariantMap found = extractIM(u8(c.text));

@@ -32,7 +32,17 @@ using utilities::replaceAllLiteral;
 
 bool isWordBoundary(QChar c)
 {
-    return QStringView(u" ,.:;s").contains(c, Qt::CaseInsensitive);
+    return QStringView(u" ,.:;").contains(c);
+}
+
+// A plural "s" may follow a hint word when a boundary or the end follows it.
+bool endsHintWord(const QString& phrase, qsizetype end)
+{
+    const qsizetype n = phrase.size();
+    if (end == n || isWordBoundary(phrase.at(end)))
+        return true;
+    return QStringView(u"s").contains(phrase.at(end), Qt::CaseInsensitive)
+        && (end + 1 == n || isWordBoundary(phrase.at(end + 1)));
 }
 
 const QString handledLabelWords = QStringLiteral("city*+*state*+*street*+*phone*+*email*+*title*+*company");
@@ -65,7 +75,6 @@ bool phraseContainsAnyTag(const QString& phrase, const QStringList* words)
 {
     if (!words || phrase.isEmpty())
         return false;
-    const qsizetype n = phrase.size();
     for (const QString& word : *words) {
         if (word.isEmpty())
             continue;
@@ -75,17 +84,8 @@ bool phraseContainsAnyTag(const QString& phrase, const QStringList* words)
         if (at < 0)
             continue;
         const qsizetype end = at + word.size();
-        if (at == 0 && end == n)
+        if ((at == 0 || isWordBoundary(phrase.at(at - 1))) && endsHintWord(phrase, end))
             return true;
-        if (end == n) {
-            if (isWordBoundary(phrase.at(at - 1)))
-                return true;
-        } else if (at == 0) {
-            if (isWordBoundary(phrase.at(end)))
-                return true;
-        } else if (isWordBoundary(phrase.at(end)) && isWordBoundary(phrase.at(at - 1))) {
-            return true;
-        }
     }
     return false;
 }
@@ -527,6 +527,14 @@ FirstLast splitCouple(const QString& t, bool presumeDoubleFirst)
 FirstLast splitPerson(const QString& t, bool presumeDoubleFirst)
 {
     const QStringList w = wordsOf(t);
+    static const QStringList particles = {"van", "von", "de",  "der", "den", "di",  "da", "du", "del", "della",
+                                          "dos", "das", "le",  "la",  "ter", "ten", "zu", "af", "al",  "bin"};
+    if (w.size() == 3 || w.size() == 4) {
+        for (qsizetype i = 1; i + 1 < w.size(); ++i) {
+            if (particles.contains(w[i]))
+                return {w.first(i).join(kSpace), w.sliced(i).join(kSpace), kEmpty};
+        }
+    }
     switch (w.size()) {
     case 0:
     case 1:

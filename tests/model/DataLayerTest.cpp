@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<CarvelloDataLayer> startedLayer()
     {
         auto layer = std::make_unique<CarvelloDataLayer>(defaults_, false);
-        layer->validateFileAndFolderEnvironment();
+        layer->setupDatafilePath();
         layer->setManagedObjectModel();
         layer->setPersistentStoreCoordinator();
         layer->setManagedObjectContext();
@@ -78,13 +78,12 @@ TEST_F(DataLayer, FieldsComeFromTheSettingsAndTheBundle)
     EXPECT_FALSE(fresh.bootupDebugging());
 }
 
-TEST_F(DataLayer, FolderCheckMakesTheSupportTreeAndTheStorePath)
+TEST_F(DataLayer, StorePathLiesInTheSupportFolder)
 {
     CarvelloDataLayer layer(defaults_, true);
-    layer.validateFileAndFolderEnvironment();
+    layer.setupDatafilePath();
     namespace Paths = platform::SupportPaths;
-    for (const QString& folder : {Paths::supportFolder(), Paths::backupFolder(), Paths::scriptsFolder(), Paths::tmpFolder()})
-        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo(Paths::supportFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(Paths::supportFolder() + "/archive"));
     EXPECT_EQ(layer.datafilePath(), QFileInfo(Paths::supportFolder()).canonicalFilePath() + "/Carvello4.data");
 }
@@ -118,7 +117,7 @@ TEST_F(DataLayer, OldStoresAreDeletedOnlyOnAnUpgradeAcross449)
         defaults_.setStringForKey(c.running, "appVersion");
 
         CarvelloDataLayer layer(defaults_, c.firstUse);
-        layer.validateFileAndFolderEnvironment();
+        layer.setupDatafilePath();
         const QString label = QString("%1 -> %2").arg(c.lastVersion ? c.lastVersion : "none", c.running);
         EXPECT_EQ(!QFileInfo::exists(store), c.deleted) << label.toStdString();
         EXPECT_EQ(!QFileInfo::exists(store + "-journal"), c.deleted) << label.toStdString();
@@ -158,6 +157,19 @@ TEST_F(DataLayer, WithoutAStackUpdateCoreDataDoesNothing)
 {
     CarvelloDataLayer layer(defaults_, true);
     EXPECT_FALSE(layer.updateCoreData());
+}
+
+TEST_F(DataLayer, PrimaryStoreIsTheStoreOfTheDefaultURL)
+{
+    CarvelloDataLayer bare(defaults_, true);
+    EXPECT_EQ(bare.primaryStore(), nullptr);
+    auto layer = startedLayer();
+    const model::PersistentStore* store = layer->primaryStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->url, layer->defaultStoreURL());
+    EXPECT_EQ(store->identifier, layer->persistentStoreCoordinator()->storeIdentifier());
+    EXPECT_EQ(layer->persistentStoreCoordinator()->persistentStoreForURL(QUrl::fromLocalFile(home_.filePath("other.data"))),
+              nullptr);
 }
 
 TEST_F(DataLayer, AStoreThatCannotBeAddedLeavesTheRunInMemory)

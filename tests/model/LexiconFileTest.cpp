@@ -40,6 +40,7 @@ QByteArray readAll(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << str(path);
     file.write(bytes);
@@ -69,7 +70,7 @@ protected:
     void start(bool fileTool = false)
     {
         layer_ = std::make_unique<CarvelloDataLayer>(defaults_, false);
-        layer_->validateFileAndFolderEnvironment();
+        layer_->setupDatafilePath();
         layer_->setManagedObjectModel();
         layer_->setPersistentStoreCoordinator();
         layer_->setManagedObjectContext();

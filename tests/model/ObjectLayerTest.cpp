@@ -95,7 +95,7 @@ TEST_F(ObjectLayer, ClosingWithoutSaveDropsOnlyTheUnsavedChanges)
     EXPECT_NE(Country::lookupByISOInContext("IT", context()), nullptr);
     EXPECT_EQ(Country::lookupByISOInContext("CH", context()), nullptr);
     ASSERT_NE(Country::lookupByISOInContext("AT", context()), nullptr);
-    EXPECT_EQ(Country::lookupByISOInContext("AT", context())->name(), "Austria");
+    EXPECT_EQ(Country::lookupByISOInContext("AT", context())->name(), "Austria"); // guarded above
 }
 
 TEST_F(ObjectLayer, InsertionStampsBothDatesAndASavedChangeOnlyTheModifiedDate)
@@ -117,6 +117,7 @@ TEST_F(ObjectLayer, InsertionStampsBothDatesAndASavedChangeOnlyTheModifiedDate)
     EXPECT_GT(country->dateLastModified(), created);
     reopen();
     Country* loaded = Country::lookupByISOInContext("NL", context());
+    ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->dateCreated(), created);
     EXPECT_GT(loaded->dateLastModified(), created);
 }
@@ -165,6 +166,7 @@ TEST_F(ObjectLayer, ToOneAndInverseToManyFollowEachOther)
     ASSERT_EQ(loaded->countries().size(), 1);
     EXPECT_EQ(loaded->countries().first()->isoCode(), "BE");
     Country* loadedFrance = Country::lookupByISOInContext("FR", context());
+    ASSERT_NE(loadedFrance, nullptr);
     ASSERT_EQ(loadedFrance->states().size(), 1);
     EXPECT_EQ(loadedFrance->states().first()->name(), "Bretagne");
 }
@@ -188,6 +190,7 @@ TEST_F(ObjectLayer, ManyToManyPairsShareTheirMembersAndSurviveReopen)
     reopen();
 
     Region* loadedNorth = Region::lookupInContext("North", context());
+    ASSERT_NE(loadedNorth, nullptr);
     ASSERT_EQ(loadedNorth->allStates().size(), 1);
     State* loadedMaine = loadedNorth->allStates().first();
     EXPECT_EQ(loadedMaine->regions().size(), 2);
@@ -210,8 +213,146 @@ TEST_F(ObjectLayer, DeletionClearsReferencesToTheObject)
     EXPECT_TRUE(state->regions().isEmpty());
     save();
     reopen();
-    EXPECT_EQ(Country::lookupByISOInContext("PT", context())->region(), nullptr);
+    Country* loaded = Country::lookupByISOInContext("PT", context());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->region(), nullptr);
     EXPECT_EQ(Region::lookupInContext("Gone", context()), nullptr);
+}
+
+// What the store file holds, read past the objects (which would hide a stale key or a stale join row).
+class StoredRows : public ObjectLayer {
+protected:
+    QVariantList column(const QString& sql, const QVariantList& bindings = {})
+    {
+        QVariantList values;
+        model::StoreError error;
+        EXPECT_TRUE(coordinator_->executeQuery(
+            sql, {}, bindings,
+            [&](sqlite3_stmt* row) {
+                values.append(sqlite3_column_type(row, 0) == SQLITE_NULL ? QVariant()
+                                                                          : QVariant(qlonglong(sqlite3_column_int64(row, 0))));
+            },
+            &error))
+            << error.description().toStdString();
+        return values;
+    }
+};
+
+TEST_F(StoredRows, DeletingAnObjectClearsTheKeyReferrersHoldSoNoSaveWritesItBack)
+{
+    Region* region = context()->insertNewObject<Region>();
+    region->setName("Gone");
+    Country* country = insertCountry("PT", "Portugal");
+    country->setRegion(region);
+    save();
+
+    context()->deleteObject(region);
+    country->setName("Portuguese Republic"); // the referrer is written again with all its values
+    save();
+    EXPECT_EQ(column("SELECT \"region\" FROM \"Country\" WHERE \"Z_PK\" = ?", {country->primaryKey()}),
+              QVariantList{QVariant()});
+    reopen();
+    EXPECT_EQ(column("SELECT \"region\" FROM \"Country\""), QVariantList{QVariant()});
+}
+
+TEST_F(StoredRows, DeletingAnObjectRemovesItsJoinRows)
+{
+    Region* gone = context()->insertNewObject<Region>();
+    gone->setName("Gone");
+    Region* kept = context()->insertNewObject<Region>();
+    kept->setName("Kept");
+    State* state = context()->insertNewObject<State>();
+    state->addRegionsObject(gone);
+    state->addRegionsObject(kept);
+    save();
+    const qint64 goneKey = gone->primaryKey();
+    const QList<model::ManagedObjectModel::JoinReference> joins = model_->joinReferencesTo("Region");
+    ASSERT_FALSE(joins.isEmpty());
+
+    context()->deleteObject(gone);
+    save();
+    reopen();
+    qlonglong rowsOfTheDeleted = 0;
+    qlonglong allRows = 0;
+    for (const auto& join : joins) {
+        const QString table = model::quoteIdentifier(join.table);
+        rowsOfTheDeleted += column("SELECT COUNT(*) FROM " + table + " WHERE " + model::quoteIdentifier(join.column) + " = ?",
+                                   {goneKey}).value(0).toLongLong();
+        allRows += column("SELECT COUNT(*) FROM " + table).value(0).toLongLong();
+    }
+    EXPECT_EQ(rowsOfTheDeleted, 0);
+    EXPECT_EQ(allRows, 1); // the state's row for the kept region
+}
+
+TEST_F(StoredRows, AReadStartedInsideTheRowsOfTheSameReadRunsOnItsOwn)
+{
+    for (const char* code : {"AA", "BB", "CC"})
+        insertCountry(code, code);
+    save();
+    const QString sql = "SELECT \"Z_PK\" FROM \"Country\" WHERE \"Z_PK\" > ? ORDER BY \"Z_PK\"";
+    int outerRows = 0;
+    QList<int> innerRows;
+    model::StoreError error;
+    const bool ok = coordinator_->executeQuery(
+        sql, {}, {0},
+        [&](sqlite3_stmt*) {
+            // Bounded, so that a read which restarts its caller cannot run for ever.
+            if (++outerRows > 10)
+                return;
+            innerRows.append(column(sql, {0}).size());
+        },
+        &error);
+    EXPECT_TRUE(ok) << error.description().toStdString();
+    EXPECT_EQ(outerRows, 3);
+    EXPECT_EQ(innerRows, (QList<int>{3, 3, 3}));
+}
+
+TEST_F(ObjectLayer, BinaryValuesComeBackAsTheyWereSaved)
+{
+    struct Case {
+        const char* name;
+        QVariant logo;
+    };
+    const Case cases[] = {
+        {"absent", QVariant()},
+        {"empty", QByteArray("")},
+        {"bytes", QByteArray("\x00\x01\xff", 3)},
+    };
+    QList<qint64> keys;
+    for (const Case& c : cases) {
+        model::CarvelloManagedObject* owner = context()->insertNewObjectForEntityForName("OmbrelOwner");
+        ASSERT_NE(owner, nullptr);
+        ASSERT_TRUE(owner->setValue("logo", c.logo));
+        keys.append(owner->primaryKey());
+    }
+    save();
+    reopen();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        model::CarvelloManagedObject* owner = context()->objectWithPrimaryKey("OmbrelOwner", keys.at(i));
+        ASSERT_NE(owner, nullptr);
+        const QVariant logo = owner->value("logo");
+        EXPECT_EQ(logo.isValid(), cases[i].logo.isValid());
+        if (cases[i].logo.isValid()) {
+            EXPECT_FALSE(logo.toByteArray().isNull()) << "an empty value came back absent";
+            EXPECT_EQ(logo.toByteArray(), cases[i].logo.toByteArray());
+        }
+    }
+}
+
+TEST_F(ObjectLayer, PerKeyValidatorsAnswerYesAndLeaveValueAndError)
+{
+    Country* country = insertCountry("SE", "Sweden");
+    model::StoreError error;
+    QVariant name = QStringLiteral("");
+    EXPECT_TRUE(country->validateNameError(name, &error));
+    EXPECT_EQ(name, QVariant(QStringLiteral("")));
+    for (const char* key : {"name", "isoCode", "region", "dateCreated", "allowNewStates", "noSuchKey"}) {
+        QVariant value = 42;
+        EXPECT_TRUE(country->validateValueForKey(value, key, &error)) << key;
+        EXPECT_EQ(value, QVariant(42)) << key;
+    }
+    EXPECT_FALSE(error.isSet());
 }
 
 TEST_F(ObjectLayer, KeyValueAccessConvertsAndRefusesUnknownKeys)
@@ -253,7 +394,9 @@ TEST_F(ObjectLayer, WordsAreBoundNeverPastedIntoTheStatements)
 {
     const QString hostile = QStringLiteral("x'); DROP TABLE \"Support\"; --");
     Support::addValueForTypeInLanguageInContext(hostile, "company", "en", context());
-    EXPECT_EQ(Support::lookupInLanguageOfTypeInContext(hostile, "en", "company", context())->stringVal(), hostile);
+    const Support* word = Support::lookupInLanguageOfTypeInContext(hostile, "en", "company", context());
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->stringVal(), hostile);
     EXPECT_EQ(Country::lookupInContext(hostile, context()), nullptr);
     EXPECT_EQ(Support::allStringValuesForCodesForTypeInContext({"a\"]", "') OR 1=1 --"}, "company", context()),
               QStringList{});
@@ -334,14 +477,19 @@ TEST_F(ObjectLayer, ACommitThatSQLiteRollsBackIsReplayedSoNothingIsLost)
     EXPECT_FALSE(context()->save(&error));
     EXPECT_NE(Country::lookupByISOInContext("IS", context()), nullptr);
     EXPECT_EQ(Country::lookupInContext("Danmark", context()), kept);
-    EXPECT_EQ(Region::lookupInContext("Nordic", context())->countries(), QList<Country*>{kept});
+    const Region* nordic = Region::lookupInContext("Nordic", context());
+    ASSERT_NE(nordic, nullptr);
+    EXPECT_EQ(nordic->countries(), QList<Country*>{kept});
 
     refuse = false;
     save();
     reopen();
     EXPECT_NE(Country::lookupByISOInContext("IS", context()), nullptr);
-    EXPECT_EQ(Country::lookupByISOInContext("DK", context())->name(), "Danmark");
-    EXPECT_EQ(Country::lookupByISOInContext("DK", context())->region()->name(), "Nordic");
+    const Country* denmark = Country::lookupByISOInContext("DK", context());
+    ASSERT_NE(denmark, nullptr);
+    EXPECT_EQ(denmark->name(), "Danmark");
+    ASSERT_NE(denmark->region(), nullptr);
+    EXPECT_EQ(denmark->region()->name(), "Nordic");
 }
 
 TEST_F(ObjectLayer, AStoreOfAnOlderModelGainsTheNewColumns)
@@ -361,7 +509,9 @@ TEST_F(ObjectLayer, AStoreOfAnOlderModelGainsTheNewColumns)
     country->setGdpPerCapita(100000);
     save();
     reopen();
-    EXPECT_EQ(Country::lookupByISOInContext("LU", context())->gdpPerCapita(), 100000);
+    country = Country::lookupByISOInContext("LU", context());
+    ASSERT_NE(country, nullptr);
+    EXPECT_EQ(country->gdpPerCapita(), 100000);
 }
 
 } // namespace

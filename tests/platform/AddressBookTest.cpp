@@ -616,9 +616,14 @@ TEST_F(AddressBookTest, KilledDuringSavesLeavesEveryCardWholeOrAsItWas)
         ASSERT_TRUE(book->save());
     }
     for (int round = 0; round < 6; ++round) {
+        // The child reports each finished save, so the kill lands during a later one however slow
+        // the build (sanitizers) or the machine.
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(saved[0]);
             AddressBook book(folder(), [](const QString&) {});
             const QString padding(4000, QChar(u'x'));
             for (int n = 0;; ++n) {
@@ -626,12 +631,19 @@ TEST_F(AddressBookTest, KilledDuringSavesLeavesEveryCardWholeOrAsItWas)
                     person->setValueForProperty(QString("Note %1 %2").arg(n).arg(padding), kABNoteProperty);
                 book.addRecord(makePerson("New", QString::number(n)));
                 book.save();
+                if (::write(saved[1], "s", 1) != 1)
+                    ::_exit(1);
             }
         }
-        ::usleep(100000 + 80000 * round);
+        ::close(saved[1]);
+        char mark = 0;
+        const bool reported = ::read(saved[0], &mark, 1) == 1;
+        ::usleep(20000 * round);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(saved[0]);
+        ASSERT_TRUE(reported);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         for (const QString& name : cardFiles()) {

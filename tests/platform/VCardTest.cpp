@@ -92,9 +92,11 @@ TEST(VCardText, FoldsAt75OctetsWithoutCuttingCharacters)
             if (piece.endsWith('\r'))
                 piece.chop(1);
             EXPECT_LE(piece.size(), 75);
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            decoder.decode(piece);
+            // The decoder works only once its answer becomes a text.
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = decoder.decode(piece);
             EXPECT_FALSE(decoder.hasError()) << "a fold cut a character";
+            EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter)) << "a fold cut a character";
             if (i > 0) {
                 ASSERT_TRUE(piece.startsWith(' '));
                 piece = piece.mid(1);
@@ -336,6 +338,34 @@ TEST(VCardMapping, PrimaryFromVersion4Preference)
                                                                      "TEL:three\r\n")));
     const ABMultiValue phones = person->multiValueForProperty(kABPhoneProperty);
     EXPECT_EQ(phones.indexForIdentifier(phones.primaryIdentifier()), 1);
+}
+
+TEST(VCardMapping, OnlyPreferencesFromOneUpCount)
+{
+    struct Case {
+        const char* lines;
+        int primary; // index of the primary phone, -1 for none
+    };
+    const Case cases[] = {
+        {"TEL;PREF=0:one\r\nTEL:two\r\n", -1},
+        {"TEL;PREF=-1:one\r\nTEL:two\r\n", -1},
+        {"TEL;PREF=abc:one\r\nTEL:two\r\n", -1},
+        {"TEL;PREF=:one\r\nTEL:two\r\n", -1},
+        {"TEL;PREF=0:one\r\nTEL;PREF=3:two\r\n", 1},
+        {"TEL;PREF=-1:one\r\nTEL;PREF=100:two\r\n", 1},
+        {"TEL;PREF=1:one\r\nTEL;PREF=2:two\r\n", 0},
+        {"TEL:one\r\nTEL;TYPE=PREF:two\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        const ABRecordPtr person = ABVCard::recordFromCard(parseOne(card(QByteArray("UID:p\r\n") + c.lines)));
+        const ABMultiValue phones = person->multiValueForProperty(kABPhoneProperty);
+        ASSERT_EQ(phones.count(), 2) << c.lines;
+        if (c.primary < 0) {
+            EXPECT_TRUE(phones.primaryIdentifier().isNull()) << c.lines;
+        } else {
+            EXPECT_EQ(phones.indexForIdentifier(phones.primaryIdentifier()), c.primary) << c.lines;
+        }
+    }
 }
 
 TEST(VCardMapping, ForeignCardKeepsWhatItHasNoPropertyFor)

@@ -4,7 +4,6 @@
 #include "InputText.h"
 #include "ResultText.h"
 
-#include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
@@ -100,12 +99,18 @@ int main(int argc, char** argv)
         terminal.say(QStringLiteral("cannot open the log file %1; log lines go to standard error")
                          .arg(platform::SupportPaths::logFile()));
 
-    // The application's defaults file is not read here; the analysis gets its factory values.
+    // The application's own start-up up to the data layer: class initialisation, then the
+    // construction steps (factory defaults, machine log, folder tree, store).
     platform::UserDefaults& settings = platform::UserDefaults::standardUserDefaults();
     if (!settings.damageReport().isNull())
         terminal.say(settings.damageReport());
-    settings.registerDefaults(app::analysisFactoryDefaults());
-    app::CarvelloAppDelegate delegate(settings);
+    utilities::Log::setSettings(&settings);
+    const bool firstUse = app::CarvelloAppDelegate::settingsFileIsMissing(settings);
+    if (app::CarvelloAppDelegate::initialize(settings) != app::StartupStatus::Ready) {
+        terminal.say(QStringLiteral("the start-up failed; the log says why"));
+        return StartupFailed;
+    }
+    app::CarvelloAppDelegate delegate(settings, firstUse);
     if (delegate.init() != app::StartupStatus::Ready) {
         terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)")
                          .arg(parser.isSet(verboseOption) ? QStringLiteral("standard error")

@@ -27,6 +27,11 @@ GENDER_KINDS = ["title", "suffix"]
 TRIGGER_MODES = {0, 1, 2, 3, 4, 13, 14}
 SEXES = {"M": (0, 1), "F": (1, 0), "FM": (1, 1)}
 
+# A last field "*" lists the word in every lexicon language after the language's own words:
+# company forms and academic or professional titles mean the same whatever the user's language.
+SHARED = "*"
+SHARED_KINDS = {"company", "title"}
+
 LIBPOSTAL_FILES = {
     "street": ["street_types.txt"],
     "company": ["company_types.txt"],
@@ -71,14 +76,19 @@ def read_language(lang):
             fields = line.split("\t")
             if any(f != f.strip() or not f for f in fields):
                 raise ListError(f"{where}: blank around a field or empty field: {line!r}")
-            sections[kind].append((fields, where))
+            shared = fields[-1] == SHARED
+            if shared:
+                if kind not in SHARED_KINDS:
+                    raise ListError(f"{where}: only {sorted(SHARED_KINDS)} words are listed in every language")
+                fields = fields[:-1]
+            sections[kind].append((fields, where, shared))
     return sections
 
 
 def expand(all_sections, lang, kind, seen=()):
     """The entries of a section with '@xx' lines replaced by that language's entries."""
     out = []
-    for fields, where in all_sections[lang].get(kind, []):
+    for fields, where, _ in all_sections[lang].get(kind, []):
         if fields[0].startswith("@"):
             other = fields[0][1:]
             if other not in LANGUAGES or other in seen or other == lang:
@@ -143,13 +153,20 @@ def libpostal_words(root, lang, kind):
     return words
 
 
+def shared_entries(all_sections, lang, kind):
+    """The words of other languages listed in every language, in the order of LANGUAGES."""
+    return [(fields, where, True)
+            for other in LANGUAGES if other != lang
+            for fields, where, shared in all_sections[other].get(kind, []) if shared]
+
+
 def build(libpostal=None):
     all_sections = {lang: read_language(lang) for lang in LANGUAGES}
     support, genders = [], {k: [] for k in GENDER_KINDS}
     unknown = []
     for lang in LANGUAGES:
         for kind in SUPPORT_KINDS + GENDER_KINDS:
-            entries = expand(all_sections, lang, kind)
+            entries = expand(all_sections, lang, kind) + shared_entries(all_sections, lang, kind)
             if not entries:
                 raise ListError(f"{lang}: no {kind} words")
             known = libpostal_words(libpostal, lang, kind) if libpostal else set()

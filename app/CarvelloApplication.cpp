@@ -1,0 +1,127 @@
+#include "app/CarvelloApplication.h"
+
+#include "app/CarvelloAppDelegate.h"
+#include "platform/CarvelloBus.h"
+#include "platform/CarvelloBusService.h"
+#include "platform/SupportPaths.h"
+#include "platform/TerminationSignals.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace carvello::app {
+
+namespace Log = utilities::Log;
+using platform::CarvelloBusService;
+using utilities::format;
+
+namespace {
+
+// How long a second start waits for the running one to take its command line (the running one
+// answers once its own start-up finished).
+constexpr int kHandOverTimeoutMs = 30000;
+const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
+
+} // namespace
+
+CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+    : arguments_(arguments)
+    , bus_(std::make_unique<CarvelloBusService>())
+{
+}
+
+CarvelloApplication::~CarvelloApplication() = default;
+
+QByteArray CarvelloApplication::platformForEnvironment()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QByteArrayLiteral("offscreen");
+    return {};
+}
+
+int CarvelloApplication::handOver()
+{
+    const platform::ScriptRun run =
+        platform::CarvelloBus::sendCommand(kHandleCommandLine, QVariant(arguments_),
+                                           {{QStringLiteral("workingDirectory"), QDir::currentPath()}}, {},
+                                           kHandOverTimeoutMs);
+    if (!run.succeeded()) {
+        std::fprintf(stderr, "carvello: the running Carvello did not take the command line: %s\n",
+                     qPrintable(run.errorInfo.value(platform::kScriptErrorMessage).toString()));
+        return 1;
+    }
+    return 0;
+}
+
+int CarvelloApplication::run()
+{
+    // The name is claimed before anything else, so that a second start leaves the running one's
+    // log and store alone.
+    const CarvelloBusService::Claim claim = bus_->claim();
+    if (claim == CarvelloBusService::Claim::Taken)
+        return handOver();
+
+    if (!Log::redirectStandardErrorToLogFile())
+        std::fprintf(stderr, "carvello: cannot open the log file %s\n", qPrintable(platform::SupportPaths::logFile()));
+    if (claim == CarvelloBusService::Claim::NoBus)
+        Log::logAlways(QStringLiteral("No session bus: Carvello runs without its bus name and commands."));
+
+    platform::UserDefaults& ud = platform::UserDefaults::standardUserDefaults();
+    Log::setSettings(&ud);
+    const bool firstUse = CarvelloAppDelegate::settingsFileIsMissing(ud);
+    if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)
+        return 1;
+    delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse);
+    // A settings file that could not be read is kept aside; the user is told once, and the run goes
+    // on with the factory settings.
+    if (!ud.damageReport().isNull())
+        CarvelloAppDelegate::postAlertSmallTextDoDie(QStringLiteral("Your Carvello settings could not be read."),
+                                                     ud.damageReport(), false);
+
+    // From here on every way of ending goes through the quit sequence.
+    signals_ = std::make_unique<platform::TerminationSignals>();
+    QObject::connect(signals_.get(), &platform::TerminationSignals::terminationRequested, [this](int number) {
+        Log::diagnostic("Signal %i: quitting", static_cast<qlonglong>(number));
+        quit();
+    });
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [this](QSessionManager&) { quit(); },
+                         Qt::DirectConnection);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [this]() { quit(); });
+
+    if (delegate_->init() != StartupStatus::Ready)
+        return 1;
+    delegate_->awakeFromNib();
+    delegate_->applicationDidFinishLaunching();
+
+    bus_->setDispatcher([this](const QString& method, const QVariantList& arguments) {
+        if (method == kHandleCommandLine) {
+            delegate_->handleCommandLine(arguments.isEmpty() ? QStringList() : arguments.first().toStringList());
+            return CarvelloBusService::Reply();
+        }
+        return CarvelloBusService::Reply::failure(CarvelloBusService::unknownMethodErrorName(),
+                                                  format("Carvello has no command %@.", method));
+    });
+    if (!arguments_.isEmpty())
+        delegate_->handleCommandLine(arguments_);
+
+    const int status = QCoreApplication::exec();
+    quit();
+    bus_->release();
+    return status;
+}
+
+void CarvelloApplication::quit()
+{
+    if (delegate_)
+        delegate_->killCarvello();
+}
+
+} // namespace carvello::app

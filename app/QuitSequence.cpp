@@ -1,0 +1,62 @@
+#include "app/QuitSequence.h"
+
+#include "app/MachineLog.h"
+#include "app/ShellComponents.h"
+#include "app/StartupEnvironment.h"
+#include "app/SupportFolder.h"
+#include "model/CarvelloDataLayer.h"
+#include "platform/AddressBook.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Log.h"
+#include "utilities/VoruDori.h"
+
+namespace carvello::app {
+
+QuitSequence::QuitSequence(platform::UserDefaults& ud, model::CarvelloDataLayer& dataLayer,
+                           ConfigurationComponent& configuration, StatusItemComponent& statusItem,
+                           CaptureComponent& capture)
+    : ud_(ud)
+    , dataLayer_(dataLayer)
+    , configuration_(configuration)
+    , statusItem_(statusItem)
+    , capture_(capture)
+{
+}
+
+QStringList QuitSequence::transientKeys()
+{
+    QStringList keys = StartupEnvironment::transientKeys();
+    keys << MachineLog::keys() << SupportFolder::componentFlagKeys();
+    keys << QStringLiteral("orgNameBeforeTitleTEMP") << QStringLiteral("evaluateOrgDataTEMP")
+         << QStringLiteral("restoreToApp") << QStringLiteral("waitingOnGoogle") << QStringLiteral("isLoggedIn")
+         << QStringLiteral("googleAuthenticationFailure") << QStringLiteral("googleConnectionFailure")
+         << QStringLiteral("googleStatusMessage") << QStringLiteral("SUEnableAutomaticChecks")
+         << QStringLiteral("SUAutomaticallyUpdate") << QStringLiteral("SUScheduledCheckInterval")
+         << QStringLiteral("firstPhoneIsMobile") << QStringLiteral("IncludeCreateDate") << QStringLiteral("appBuild");
+    return keys;
+}
+
+bool QuitSequence::killCarvello()
+{
+    if (hasRun_)
+        return false;
+    hasRun_ = true;
+    utilities::Log::entry(QStringLiteral("CarvelloAppDelegate"), QStringLiteral("killCarvello"));
+
+    configuration_.closeConfiguration();
+    if (platform::AddressBook* book = platform::AddressBook::sharedAddressBook(ud_); book && book->hasUnsavedChanges())
+        book->save();
+    dataLayer_.archiveCustomData();
+    statusItem_.unregisterHotKeys();
+    capture_.releaseCaptureData();
+    for (const QString& key : transientKeys())
+        ud_.removeObjectForKey(key);
+    ud_.removeTransientKeys();
+    if (!ud_.synchronize())
+        utilities::Log::logAlways(QStringLiteral("The settings could not be written at quit."));
+    statusItem_.removeStatusItem();
+    utilities::VoruDori::applicationTerminator().terminate();
+    return true;
+}
+
+} // namespace carvello::app

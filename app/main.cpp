@@ -1,0 +1,57 @@
+// carvello: the desktop program.
+#include "app/CarvelloApplication.h"
+#include "platform/Bundle.h"
+#include "utilities/AlertPresenter.h"
+#include "utilities/VoruDori.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Alerts as dialogs, where there is a screen to show them on.
+class DialogAlertPresenter final : public carvello::utilities::AlertPresenter {
+public:
+    int runModal(const carvello::utilities::AlertRequest& request) override
+    {
+        QMessageBox box(request.critical ? QMessageBox::Critical : QMessageBox::Information,
+                        carvello::platform::Bundle::name(), request.message);
+        box.setInformativeText(request.informativeText);
+        QList<QAbstractButton*> buttons;
+        for (const QString& title : request.buttons)
+            buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        box.exec();
+        const qsizetype chosen = buttons.indexOf(box.clickedButton());
+        return carvello::utilities::kAlertFirstButtonReturn + static_cast<int>(chosen < 0 ? 0 : chosen);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QByteArray platform = carvello::app::CarvelloApplication::platformForEnvironment();
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(carvello::platform::Bundle::name());
+    QApplication::setOrganizationName(carvello::platform::Bundle::makerName());
+    QApplication::setApplicationVersion(carvello::platform::Bundle::version());
+    QApplication::setDesktopFileName(carvello::platform::Bundle::identifier());
+    // The program lives in the tray: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Without a screen a dialog would wait for ever; the alert is then only logged.
+    DialogAlertPresenter dialogs;
+    const QString name = QGuiApplication::platformName();
+    if (name != QLatin1String("offscreen") && name != QLatin1String("minimal"))
+        carvello::utilities::VoruDori::setAlertPresenter(&dialogs);
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const int status = carvello::app::CarvelloApplication(arguments).run();
+    carvello::utilities::VoruDori::setAlertPresenter(nullptr);
+    return status;
+}

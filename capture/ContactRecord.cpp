@@ -1,0 +1,248 @@
+#include "capture/ContactRecord.h"
+
+#include "capture/CaptureLog.h"
+#include "capture/ContactKeys.h"
+#include "platform/UserDefaults.h"
+#include "utilities/StringToolkit.h"
+
+#include <QLocale>
+
+namespace carvello::capture {
+
+namespace {
+
+const QString kNoGroup = QStringLiteral("- No Group -");
+const QString kNoCategory = QStringLiteral("- No Category -");
+const QString kNoProject = QStringLiteral("- No Project -");
+
+QString text(const platform::UserDefaults& ud, const QString& key)
+{
+    const QString value = ud.stringForKey(key);
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+// The settings object itself, "" when the key has none.
+QVariant asStored(const platform::UserDefaults& ud, const QString& key)
+{
+    const QVariant value = ud.objectForKey(key);
+    return value.isValid() ? value : QVariant(QStringLiteral(""));
+}
+
+QVariantMap addressMap(const platform::UserDefaults& ud, const QString& applyDefaultsKey,
+                       const QString& xCountryLocaleName)
+{
+    const bool apply = ud.boolForKey(applyDefaultsKey);
+    auto chosen = [&](const QString& useKey, const QString& valueKey) {
+        return apply && ud.boolForKey(useKey) ? text(ud, valueKey) : QStringLiteral("");
+    };
+    QVariant country = QStringLiteral("");
+    if (ud.boolForKey(QStringLiteral("manualCountryAssigned")))
+        country = xCountryLocaleName;
+    else if (apply && ud.boolForKey(QStringLiteral("useDefaultCountry")))
+        country = asStored(ud, QStringLiteral("defaultCountry"));
+    return {
+        {ContactKey::street1, QStringLiteral("")},
+        {ContactKey::street2, QStringLiteral("")},
+        {QStringLiteral("city"), chosen(QStringLiteral("useDefaultCity"), QStringLiteral("defaultCity"))},
+        {QStringLiteral("state"), chosen(QStringLiteral("useDefaultState"), QStringLiteral("defaultState"))},
+        {QStringLiteral("postal"), chosen(QStringLiteral("useDefaultPostalCode"), QStringLiteral("defaultPostalCode"))},
+        {QStringLiteral("country"), country},
+    };
+}
+
+// Slot values of the three-slot settings: the default when its switch is on, else the "none" value.
+void putSlots(QVariantMap& record, const platform::UserDefaults& ud, const QString& recordKey,
+              const QString& recordSuffix, const QString& useKey, const QString& valueKey, const QString& none)
+{
+    for (int i = 1; i <= 3; ++i) {
+        const QString n = QString::number(i);
+        record.insert(recordKey + n + recordSuffix,
+                      ud.boolForKey(useKey + n) ? text(ud, valueKey + n) : none);
+    }
+}
+
+} // namespace
+
+QString creationDateText(const QDateTime& when)
+{
+    return QLocale::c().toString(when, QStringLiteral("MMM d yyyy, hh:mm:ss AP"));
+}
+
+DefaultNote defaultNote(const platform::UserDefaults& ud, const QDateTime& now)
+{
+    DefaultNote note;
+    const QString tag = text(ud, QStringLiteral("defaultNoteTag"));
+    note.defaultNoteEnabled = !tag.isEmpty();
+    if (!tag.isEmpty() && ud.boolForKey(QStringLiteral("useDefaultNote"))) {
+        note.text = tag;
+        note.includesDefaultNote = true;
+    } else {
+        note.text = QStringLiteral("");
+    }
+    if (ud.boolForKey(QStringLiteral("includeCreateDate"))) {
+        if (!note.text.isEmpty())
+            note.text += QStringLiteral("\r\r");
+        note.text += QStringLiteral("date created: ") + creationDateText(now);
+    }
+    return note;
+}
+
+QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactInputs& inputs, const QString& note)
+{
+    const QString empty = QStringLiteral("");
+    QVariantMap record;
+    record.insert(ContactKey::nameDict, QVariantMap{{QStringLiteral("first"), empty}, {QStringLiteral("last"), empty},
+                                                    {QStringLiteral("nick"), empty}, {QStringLiteral("prefix"), empty},
+                                                    {QStringLiteral("suffix"), empty}, {QStringLiteral("middle"), empty}});
+    record.insert(ContactKey::homeAddrDict,
+                  addressMap(ud, QStringLiteral("newContactApplyDefaultsHome"), inputs.xCountryLocaleName));
+    record.insert(ContactKey::workAddrDict,
+                  addressMap(ud, QStringLiteral("newContactApplyDefaultsWork"), inputs.xCountryLocaleName));
+
+    record.insert(ContactKey::useFirstForNickname, ud.boolForKey(ContactKey::useFirstForNickname));
+    record.insert(QStringLiteral("isCompany"), false);
+    record.insert(ContactKey::org, ud.boolForKey(QStringLiteral("useDefaultOrgName"))
+                                       ? text(ud, QStringLiteral("defaultOrgName"))
+                                       : empty);
+    for (const char* key : {"job", "mobilePhone", "homePhone", "workPhone", "homeFaxPhone", "workFaxPhone", "homeEmail",
+                            "workEmail", "homeURL", "workURL", "homeIM", "workIM", "slogan", "smsEmail"})
+        record.insert(QString::fromLatin1(key), empty);
+    record.insert(QStringLiteral("homeIMType"), qlonglong(0));
+    record.insert(QStringLiteral("workIMType"), qlonglong(0));
+    record.insert(ContactKey::notes, note);
+    record.insert(ContactKey::captureSMS, ud.boolForKey(ContactKey::captureSMS));
+
+    record.insert(QStringLiteral("storeInAddressBook"), ud.boolForKey(QStringLiteral("useAddressBook")));
+    record.insert(QStringLiteral("storeInDaylite"), ud.boolForKey(QStringLiteral("useDaylite")));
+    record.insert(QStringLiteral("storeInEntourage"), ud.boolForKey(QStringLiteral("useEntourage")));
+    record.insert(QStringLiteral("storeInGoogleContacts"), ud.boolForKey(QStringLiteral("useGoogleContacts")));
+
+    putSlots(record, ud, QStringLiteral("group"), QStringLiteral("Name"), QStringLiteral("useDefaultABGroup"),
+             QStringLiteral("defaultABGroup"), kNoGroup);
+    putSlots(record, ud, QStringLiteral("entourageGroup"), QStringLiteral("Name"),
+             QStringLiteral("useDefaultEntourageCategory"), QStringLiteral("defaultEntourageCategory"), kNoCategory);
+    putSlots(record, ud, QStringLiteral("project"), QStringLiteral("Name"), QStringLiteral("useDefaultEntourageProject"),
+             QStringLiteral("defaultEntourageProject"), kNoProject);
+    putSlots(record, ud, QStringLiteral("googleGroup"), QStringLiteral("Name"), QStringLiteral("useDefaultGoogleGroup"),
+             QStringLiteral("defaultGoogleGroup"), kNoGroup);
+    for (const char* key : {"useGoogleFamilyGroup", "useGoogleFriendsGroup", "useGoogleCoworkersGroup"})
+        record.insert(QString::fromLatin1(key), ud.boolForKey(QString::fromLatin1(key)));
+
+    // DayLite options.
+    for (const char* key : {"dayliteMatchContactMode", "dayliteMatchOrgMode", "dayliteCreateLinkedNote",
+                            "dayliteLinkedNoteMode"})
+        record.insert(QString::fromLatin1(key), ud.integerForKey(QString::fromLatin1(key)));
+    record.insert(QStringLiteral("dayliteContactPriority"), ud.integerForKey(QStringLiteral("defaultDayliteContactPriority")));
+    record.insert(QStringLiteral("dayliteOrgPriority"), ud.integerForKey(QStringLiteral("defaultDayliteOrgPriority")));
+    record.insert(QStringLiteral("dayliteContactFlagged"), ud.boolForKey(QStringLiteral("defaultDayliteContactFlagged")));
+    record.insert(QStringLiteral("dayliteOrgFlagged"), ud.boolForKey(QStringLiteral("defaultDayliteOrgFlagged")));
+    record.insert(QStringLiteral("dayliteContactTagline"), asStored(ud, QStringLiteral("defaultDayliteContactTagline")));
+    record.insert(QStringLiteral("dayliteOrgTagline"), asStored(ud, QStringLiteral("defaultDayliteOrgTagline")));
+    for (const char* key : {"dayliteNoteInContactDetails", "defaultDayliteContactNewOpp", "defaultDayliteOrgNewOpp"})
+        record.insert(QString::fromLatin1(key), ud.boolForKey(QString::fromLatin1(key)));
+    for (const char* key : {"dayliteLinkedNoteTitle", "defaultDayliteNoteCategory", "defaultDayliteContactNewOppName",
+                            "defaultDayliteOrgNewOppName"})
+        record.insert(QString::fromLatin1(key), text(ud, QString::fromLatin1(key)));
+    record.insert(QStringLiteral("contactCategoryName"), text(ud, QStringLiteral("defaultDayliteContactCategory")));
+    record.insert(QStringLiteral("organizationCategoryName"), text(ud, QStringLiteral("defaultDayliteOrgCategory")));
+    record.insert(QStringLiteral("organizationTypeName"), text(ud, QStringLiteral("defaultDayliteOrgType")));
+    record.insert(QStringLiteral("organizationIndustryName"), text(ud, QStringLiteral("defaultDayliteOrgIndustry")));
+    record.insert(QStringLiteral("organizationRegionName"), text(ud, QStringLiteral("defaultDayliteOrgRegion")));
+
+    const bool useDaylite = ud.boolForKey(QStringLiteral("useDaylite"));
+    record.insert(QStringLiteral("contactKeywordArray"), useDaylite ? inputs.contactKeywordArray : QVariantList());
+    record.insert(QStringLiteral("organizationKeywordArray"),
+                  useDaylite ? inputs.organizationKeywordArray : QVariantList());
+    if (useDaylite) {
+        const bool labelled = inputs.contactExtraFieldNames.size() == 16;
+        for (int i = 0; i < 16; ++i) {
+            const QString suffix = i < 12 ? QStringLiteral("%1").arg(i + 1) : QStringLiteral("%1").arg(i - 11);
+            const QString kind = i < 12 ? QStringLiteral("") : QStringLiteral("D");
+            const QString valueKey = QStringLiteral("defaultDayliteContactX") + kind + QStringLiteral("V") + suffix;
+            record.insert(valueKey, text(ud, valueKey));
+            record.insert(QStringLiteral("defaultDayliteContactX") + kind + QStringLiteral("L") + suffix,
+                          labelled ? inputs.contactExtraFieldNames.at(i) : empty);
+        }
+    }
+
+    for (const char* key : {"easyEnvelopesEngaged", "archiveEngaged", "watchFolderEngaged", "watchFolderOnly",
+                            "postProcessEngaged", "postProcessOnly", "postEditInNativeApp"})
+        record.insert(QString::fromLatin1(key), ud.boolForKey(QString::fromLatin1(key)));
+    record.insert(QStringLiteral("postProcessScriptName"), asStored(ud, QStringLiteral("postProcessScriptName")));
+
+    for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
+        record.insert(it.key(), it.value());
+    setOpenFlags(record);
+    return record;
+}
+
+void setOpenFlags(QVariantMap& record)
+{
+    for (const ContactKey::SocialService& service : ContactKey::socialServices) {
+        const QVariant value = record.value(QString::fromLatin1(service.key));
+        const bool filled = value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+        record.insert(QString::fromLatin1(service.openFlag), filled);
+    }
+}
+
+bool recordHasProfileToOpen(const QVariantMap& record)
+{
+    qlonglong sum = 0;
+    for (const ContactKey::SocialService& service : ContactKey::socialServices)
+        sum += record.value(QString::fromLatin1(service.openFlag)).toLongLong();
+    return sum != 0;
+}
+
+ContactRecord::ContactRecord(platform::UserDefaults& ud, ContactAnalyzer& analyzer, const RecordDisplay& display,
+                             CaptureHooks& hooks)
+    : ud_(ud), analyzer_(analyzer), display_(display), hooks_(hooks), clock_([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void ContactRecord::setupNewContact()
+{
+    const CaptureLog log(ud_, state_.extractionDebugging);
+    log.entry(QStringLiteral("setupNewContact"));
+    if (!display_.isPanelVisible()) {
+        ud_.setBoolForKey(ud_.boolForKey(QStringLiteral("evaluateOrgData")), QStringLiteral("evaluateOrgDataTEMP"));
+        ud_.setBoolForKey(ud_.boolForKey(QStringLiteral("orgNameBeforeTitle")), QStringLiteral("orgNameBeforeTitleTEMP"));
+    }
+    state_.notesIncludeCreateDate = ud_.boolForKey(QStringLiteral("includeCreateDate"));
+    const DefaultNote note = defaultNote(ud_, clock_());
+    state_.notesIncludeDefaultNote = note.includesDefaultNote;
+    state_.includeDefaultNoteEnabled = note.defaultNoteEnabled;
+    state_.expressPastedString = QStringLiteral("");
+    if (hooks_.loadCountryData)
+        hooks_.loadCountryData();
+    log.note(QStringLiteral("setupNewContact"), QStringLiteral("Ready to build dictionary"));
+
+    NewContactInputs inputs;
+    inputs.xCountryLocaleName = analyzer_.xCountryLocaleName();
+    inputs.socialDictionary = state_.socialDictionary;
+    if (ud_.boolForKey(QStringLiteral("useDaylite"))) {
+        if (hooks_.contactKeywordArray)
+            inputs.contactKeywordArray = hooks_.contactKeywordArray();
+        if (hooks_.organizationKeywordArray)
+            inputs.organizationKeywordArray = hooks_.organizationKeywordArray();
+        if (hooks_.contactExtraFieldNames)
+            inputs.contactExtraFieldNames = hooks_.contactExtraFieldNames();
+    }
+    state_.currentCVContact = newContactRecord(ud_, inputs, note.text);
+    // The store lists follow the new record's choice (the previous record's flags are stale).
+    if (hooks_.changeDatabases)
+        hooks_.changeDatabases(state_.currentCVContact);
+    setDoSafari();
+}
+
+bool ContactRecord::setDoSafari()
+{
+    state_.doSafari = recordHasProfileToOpen(state_.currentCVContact);
+    return state_.doSafari;
+}
+
+void CaptureState::setOriginalData(const QString& text)
+{
+    originalData = utilities::cleanTrailingEdge(utilities::cleanLeadingEdge(text));
+}
+
+} // namespace carvello::capture
