@@ -6,7 +6,6 @@
 #include "platform/AddressBook.h"
 #include "platform/UserDefaults.h"
 #include "stores/addressbook/AddressBookStore.h"
-#include "stores/addressbook/CarvelloAddressBook.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,25 +142,3 @@ BENCHMARK(BM_SaveRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Co
 } // namespace
 
 int main(int argc, char** argv) { return carvello::bench::runBenchmarksQuietly(argc, argv); }
-namespace {
-void BM_Parts(benchmark::State& state)
-{
-    platform::AddressBook book(folderOf10000Cards());
-    QTemporaryDir dir;
-    platform::UserDefaults ud(dir.filePath("prefs.plist"));
-    ud.setBoolForKey(true, "matchABByName");
-    ud.setBoolForKey(true, "matchABByPhone");
-    const QVariantMap record = contact(99999);
-    for (auto _ : state) {
-        if (state.range(0) == 0)
-            book.refreshFromFolder();
-        else if (state.range(0) == 1)
-            benchmark::DoNotOptimize(carvello::stores::CarvelloAddressBook::duplicateOf(record, book, ud));
-        else if (state.range(0) == 2)
-            benchmark::DoNotOptimize(book.hasUnsavedChanges());
-        else
-            benchmark::DoNotOptimize(carvello::stores::CarvelloAddressBook::abContactFromCarvello(record, ud));
-    }
-}
-BENCHMARK(BM_Parts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-}
