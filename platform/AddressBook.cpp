@@ -1,6 +1,7 @@
 #include "platform/AddressBook.h"
 
 #include "platform/ABVCardMapping.h"
+#include "platform/SafeFile.h"
 #include "platform/SupportPaths.h"
 #include "platform/VCard.h"
 
@@ -93,7 +94,6 @@ namespace cardfiles {
 struct ReadCardFile {
     QString name;
     QString error;     // not read: why
-    bool tooLarge = false;
     FileStamp stamp;
     QByteArray digest;
     struct Block {
@@ -107,17 +107,15 @@ ReadCardFile readCardFile(const QString& path, const QString& name)
 {
     ReadCardFile read;
     read.name = name;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.error = file.errorString();
-        return read;
-    }
-    if (file.size() > kLargestCardFile) {
-        read.tooLarge = true;
-        return read;
-    }
     read.stamp = stampOfPath(path);
-    const QByteArray data = file.readAll();
+    // Only regular files: a device or a FIFO under a card's name (or linked from it) is never read;
+    // a link to a regular card file is.
+    const SafeFile::Result file = SafeFile::readRegularFile(path, kLargestCardFile, SafeFile::Links::Follow);
+    if (!file.ok()) {
+        read.error = file.reason.isNull() ? QStringLiteral("") : file.reason;
+        return read;
+    }
+    const QByteArray& data = file.data;
     read.digest = digestOf(data);
     for (VCardBlock& block : VCardText::parse(data)) {
         ABRecordPtr record = block.isCard ? ABVCard::recordFromCard(block.card) : nullptr;
@@ -210,8 +208,9 @@ void AddressBook::Impl::load()
     if (!dir.exists())
         return;
     folderStamp = stampOfPath(folder);
+    // System too: a device or a FIFO under a card's name is reported, not passed over in silence.
     QStringList names;
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
         if (name.endsWith(kCardSuffix, Qt::CaseInsensitive))
             names.append(name);
     }
@@ -243,12 +242,8 @@ void AddressBook::Impl::loadFile(const QFileInfo& info)
 void AddressBook::Impl::takeFile(cardfiles::ReadCardFile& read)
 {
     const QString& name = read.name;
-    if (read.tooLarge) {
-        report(QStringLiteral("Address Book: skipped \"%1\": larger than 32 MB").arg(name));
-        return;
-    }
     if (!read.error.isNull()) {
-        report(QStringLiteral("Address Book: could not read \"%1\": %2").arg(name, read.error));
+        report(QStringLiteral("Address Book: skipped \"%1\": %2").arg(name, read.error));
         return;
     }
     CardFile cardFile;
@@ -286,10 +281,14 @@ void AddressBook::Impl::takeFile(cardfiles::ReadCardFile& read)
 
 void AddressBook::Impl::loadMe()
 {
-    QFile file(pathOf(kMeFileName));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+    const SafeFile::Result read = SafeFile::readRegularFile(pathOf(kMeFileName), 4096, SafeFile::Links::Follow);
+    if (read.status == SafeFile::Status::Missing)
         return;
-    meUid = QString::fromUtf8(file.read(4096)).section(u'\n', 0, 0).trimmed();
+    if (!read.ok()) {
+        report(QStringLiteral("Address Book: skipped \"%1\": %2").arg(kMeFileName, read.reason));
+        return;
+    }
+    meUid = QString::fromUtf8(read.data).section(u'\n', 0, 0).trimmed();
 }
 
 void AddressBook::Impl::dropFileRecords(const QString& fileName)
@@ -380,10 +379,8 @@ QString AddressBook::Impl::freeFileNameFor(const QString& uniqueId) const
 
 bool AddressBook::Impl::stillAsRead(const QString& fileName, const CardFile& file) const
 {
-    QFile current(pathOf(fileName));
-    if (!current.open(QIODevice::ReadOnly))
-        return false;
-    return digestOf(current.readAll()) == file.digest;
+    const SafeFile::Result current = SafeFile::readRegularFile(pathOf(fileName), kLargestCardFile, SafeFile::Links::Follow);
+    return current.ok() && digestOf(current.data) == file.digest;
 }
 
 // Creates a file that did not exist: the contents go to a temporary file first, which is then
