@@ -317,11 +317,17 @@ QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int ad
         parts.country = QStringLiteral("");
     }
     // A line of two words without a postal code whose second names no country is a city of two
-    // words ("Buenos Aires").
-    if ((addressType == 1 || addressType == 2) && !parts.city.isEmpty() && !parts.country.isEmpty()
-        && parts.state.isEmpty() && parts.postal.isEmpty() && !hasDigit(parts.country)
+    // words ("Buenos Aires"), or a city and its province code ("Milano MI").
+    const auto isNameWord = [](const QString& word) {
+        return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter() || c == u'-'; });
+    };
+    if ((addressType == 1 || addressType == 2) && isNameWord(parts.city) && isNameWord(parts.country)
+        && parts.state.isEmpty() && parts.postal.isEmpty()
         && utilities::clean(present(phrase)) == pair(parts.city, parts.country) && namesNoCountry(parts.country)) {
-        parts.city = pair(parts.city, parts.country);
+        if (parts.country.size() <= 3 && parts.country == parts.country.toUpper())
+            parts.state = parts.country;
+        else
+            parts.city = pair(parts.city, parts.country);
         parts.country = QStringLiteral("");
     }
     return {{cityLabel_, parts.city},
