@@ -1,4 +1,5 @@
 #include "app/CarvelloApplication.h"
+#include "app/DesktopComponents.h"
 
 #include "app/CarvelloAppDelegate.h"
 #include "platform/CarvelloBus.h"
@@ -78,7 +79,9 @@ int CarvelloApplication::run()
     const bool firstUse = CarvelloAppDelegate::settingsFileIsMissing(ud);
     if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)
         return 1;
-    delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse);
+    CarvelloAppDelegate::Components components;
+    components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
+    delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.
     if (!ud.damageReport().isNull())

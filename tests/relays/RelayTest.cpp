@@ -164,7 +164,6 @@ TEST_F(RelayProgramTest, EachRelayStartsCarvelloWhenItIsNotRunning)
                     .arg(QCoreApplication::applicationFilePath(), record)
                     .toUtf8());
     entry.close();
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toLocal8Bit());
 
     for (const RelayCase& relay : kRelays) {
         SCOPED_TRACE(relay.name);
@@ -228,7 +227,6 @@ TEST(RelayContact, ReadsTheSourceApplicationBeforeLaunchingCarvello)
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Carvello\nExec=/bin/true\n");
     entry.close();
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toLocal8Bit());
     QDir().mkpath(platform::SupportPaths::tmpFolder());
 
     relays::Relay::Options options;
