@@ -6,6 +6,7 @@
 #include "engine/CaseFoldedSearch.h"
 #include "engine/ExtractionResult.h"
 #include "engine/PhoneRecognition.h"
+#include "engine/PostalCodes.h"
 #include "engine/TokenRecognisers.h"
 #include "engine/WebServiceLinks.h"
 #include "model/Country.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -52,7 +54,30 @@ bool isShort(const QString& w)
 struct RowOutcome {
     std::vector<bool> removed;
     QStringList appended;
+    QStringList notePieces;  // prependNote's pieces, in the order met
+    QStringList sloganLines; // appendSloganLine's lines, in the order met
 };
+
+// What prepending (or appending) each text in turn with "\r\r" gives, the way prependNote and
+// appendSloganLine do it ("a" then "b" gives "b\r\ra" or "a\r\rb"; while the text is empty a new
+// one replaces it), built once so that many rows cost linear time.
+QString chainedTexts(const QString& start, const QStringList& added, bool prepend)
+{
+    QStringList parts;
+    auto add = [&parts](const QString& text) {
+        const bool joinedEmpty = parts.isEmpty() || (parts.size() == 1 && parts.first().isEmpty());
+        if (joinedEmpty)
+            parts = QStringList{text};
+        else
+            parts.append(text);
+    };
+    add(start);
+    for (const QString& text : added)
+        add(text);
+    if (prepend)
+        std::reverse(parts.begin(), parts.end());
+    return parts.join(QStringLiteral("\r\r"));
+}
 
 // One row of the main loop: its working text and whether it has left the work rows.
 class RowPass {
@@ -115,7 +140,7 @@ void RowPass::run()
     debugLog(tool_, QStringLiteral("rowString: %@"), w_);
     if (const std::optional<u::BracketSplit> split = u::debracketize(w_)) {
         w_ = split->outer;
-        prependNote(a_.result, split->inner);
+        outcome_.notePieces.append(split->inner);
     }
     // A street row is address material whatever else it holds.
     if (tool_.containsStreetHintIncludeAbbreviations(w_, true))
@@ -222,7 +247,7 @@ void RowPass::placeWebAddress(const QString& url, const QString& pre)
         if (url.size() <= held.size() && held.contains(url, Qt::CaseInsensitive))
             return;
     }
-    prependNote(result, url);
+    outcome_.notePieces.append(url);
 }
 
 void RowPass::takeWebAddresses()
@@ -293,6 +318,10 @@ void RowPass::takePhone()
 {
     if (!containsPhoneNumberForCountry(w_, country_))
         return;
+    // "1100-053 Lisboa", "Singapore 049145": without a phone label the number is the postal code
+    // of the place beside it.
+    if (tool_.maxPosPhoneLabel(w_) < 0 && isPostalCodeLine(w_, country_))
+        return;
     const PhoneExtraction phone = extractPhoneNumberForCountry(w_, country_, defaults_);
     // "No Data" is no key of the contact record, and its texts are empty: nothing was taken.
     if (phone.type == ResultKey::noData)
@@ -302,17 +331,51 @@ void RowPass::takePhone()
     takeRow();
 }
 
+QString decimalDigits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+// "800-", "(888)", "877 " and the other toll-free prefixes of the North American plan.
+bool holdsTollFreePrefix(const QString& text)
+{
+    static const QStringList prefixes = {QStringLiteral("800"), QStringLiteral("888"), QStringLiteral("877"),
+                                         QStringLiteral("866"), QStringLiteral("855"), QStringLiteral("844"),
+                                         QStringLiteral("833")};
+    for (const QString& prefix : prefixes) {
+        for (qsizetype at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+            const bool startsNumber = at == 0 || !text.at(at - 1).isDigit();
+            const bool endsGroup = at + 3 < text.size() && !text.at(at + 3).isLetterOrNumber();
+            if (startsNumber && endsGroup)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A number written with letters ("1-800-FLOWERS"), read on the keypad.
 void RowPass::takeTollFreeNumber()
 {
     if (!country_ || country_->isoCode() != QLatin1String("US") || !a_.settings.interpret800
         || !w_.contains(QLatin1Char('-')))
         return;
+
     const QString keypad = asPhoneNumberForCountry(tool_.removePhoneLabelsFromPhrase(w_), country_, defaults_);
     if (!containsPhoneNumberForCountry(keypad, country_))
         return;
     const PhoneExtraction phone = extractPhoneNumberForCountry(keypad, country_, defaults_);
     if (phone.type == ResultKey::noData)
+        return;
+    // Letters are keypad digits only in a number written with them: after a phone label, a
+    // country code or a toll-free prefix; never in the words of a postal or job line
+    // ("51-505 Wroclaw", "Regional Manager: KwaZulu-Natal").
+    const bool lettersRead = !decimalDigits(w_).contains(decimalDigits(phone.phone));
+    if (lettersRead && tool_.maxPosPhoneLabel(w_) < 0 && !w_.contains(QLatin1Char('+')) && !holdsTollFreePrefix(w_))
         return;
     // Here the number held keeps its label; the new one takes the next free key.
     storePhone(phone, false);
@@ -325,7 +388,7 @@ bool RowPass::takeSlogan()
     if (!containsSlogan(w_, maxSloganWords_))
         return false;
     const QString slogan = extractSlogan(w_, maxSloganWords_).value(TokenKey::slogan).toString();
-    appendSloganLine(a_.result, slogan.isEmpty() ? w_ : slogan);
+    outcome_.sloganLines.append(slogan.isEmpty() ? w_ : slogan);
     if (!taken_)
         removeRow();
     taken_ = true;
@@ -353,7 +416,7 @@ void RowPass::keepRemainder()
     if (tool_.lowLabels().contains(utilities::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
         return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
-        appendSloganLine(a_.result, rest);
+        outcome_.sloganLines.append(rest);
     else
         outcome_.appended.append(rest);
 }
@@ -582,6 +645,10 @@ void classifyRows(CarvelloTool& tool, AnalysisState& a)
     }
     rows.append(outcome.appended);
     a.workRows = std::move(rows);
+    if (!outcome.notePieces.isEmpty())
+        a.result.insert(ResultKey::notes, chainedTexts(textAt(a.result, ResultKey::notes), outcome.notePieces, true));
+    if (!outcome.sloganLines.isEmpty())
+        a.result.insert(ResultKey::slogan, chainedTexts(textAt(a.result, ResultKey::slogan), outcome.sloganLines, false));
 }
 
 void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)
