@@ -308,9 +308,9 @@ QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int ad
 {
     const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
     PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
-    // The word before the postal code that took the country's place but names no country is the
-    // state ("Gurugram, Haryana 122002").
-    if (!parts.country.isEmpty() && parts.state.isEmpty() && !parts.postal.isEmpty() && !namesCountry(parts.country)
+    // Where the rules of type 1 put the word before the postal code in the country's place, a
+    // word that names no country is the state ("Gurugram, Haryana 122002").
+    if (addressType == 1 && !parts.country.isEmpty() && parts.state.isEmpty() && !parts.postal.isEmpty() && !namesCountry(parts.country)
         && !containsCountry(parts.country)) {
         parts.state = parts.country;
         parts.country = QStringLiteral("");
