@@ -225,7 +225,7 @@ void CarvelloTool::setNonPhoneLabels(const QStringList& list)
     if (&list == &nonPhoneLabels_)
         return;
     nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_);
+    nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_, lowerAddressLabels());
     forgetCountries();
 }
 
@@ -270,7 +270,7 @@ void CarvelloTool::setLabels(const QStringList& list)
     spacedLabelIndex_ = VocabularyIndex(spaced);
     labelSet_ = QSet<QString>(labels_.begin(), labels_.end());
     lowLabelSet_ = QSet<QString>(lowLabels_.begin(), lowLabels_.end());
-    allLabelRemoval_ = labelRemovalList(labels_);
+    allLabelRemoval_ = labelRemovalList(labels_, lowerAddressLabels());
     forgetCountries();
 }
 

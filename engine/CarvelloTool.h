@@ -251,13 +251,17 @@ private:
         VocabularyIndex forms;
         qsizetype formsPerLabel = 1;
         std::vector<bool> skipped;       // labels that the removal passes over
+        std::vector<bool> standing;      // address labels: removed only where they stand as labels
         std::vector<qsizetype> unindexed; // labels with a form that Qt's searches may find otherwise
         void finish(const QStringList& allForms);
         // The labels, ascending, whose removal may change a text with these matches: a form
         // occurs, or is one of the unindexed. Removing any other label leaves the text as it is.
         std::vector<qsizetype> candidates(const VocabularyIndex::Matches& matches) const;
     };
-    static RemovalList labelRemovalList(const QStringList& list);
+    // addressLabels: the lower-cased address labels of the list, removed only where they stand as
+    // labels (the whole text, or a word followed by ":").
+    static RemovalList labelRemovalList(const QStringList& list, const QSet<QString>& addressLabels);
+    QSet<QString> lowerAddressLabels() const;
     static RemovalList phoneLabelRemovalList(const QStringList& list);
     // Builds the indexes of the street rows held.
     void indexStreetHints();
@@ -303,6 +307,9 @@ private:
     // One label form's removal from m (whole text, then the first pattern that removes anything);
     // true when something was removed.
     static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
+    // The same for an address label: only the whole text, or the form at a word's start followed
+    // by ":"; inside an address ("Ciudad de México") it is a word of the address.
+    static bool removeStandingLabelForm(QString& m, const QString& form, bool wholeIgnoresCase);
     // Loads a lexicon type's words for curLanguage, sorted case-insensitively ascending.
     QStringList sortedWordsOfType(const QString& type, bool seedWhenEmpty) const;
 
