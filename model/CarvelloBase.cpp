@@ -1,6 +1,13 @@
 #include "model/CarvelloBase.h"
 
+#include "model/ManagedObjectContext.h"
+#include "model/ManagedObjectModel.h"
+#include "utilities/Log.h"
+
 namespace carvello::model {
+
+using utilities::format;
+using utilities::Log::logAlways;
 
 EntityDescription CarvelloBase::baseEntity(const QString& name, EntityDescription::Factory factory)
 {
@@ -25,7 +32,33 @@ void CarvelloBase::awakeFromInsert()
 bool CarvelloBase::validateForUpdate()
 {
     setPrimitiveSlotValue(DateLastModifiedSlot, QDateTime::currentDateTimeUtc());
-    return true;
+    if (CarvelloManagedObject::validateForUpdate())
+        return true;
+    logAlways(format("***  %@ ERROR ***", entityName()));
+    logAlways(format("Object: %@ ", description()));
+    return false;
+}
+
+bool CarvelloBase::validateForInsert()
+{
+    if (CarvelloManagedObject::validateForInsert())
+        return true;
+    logAlways(format("***  %@ ERROR ***  ", entityName()));
+    logAlways(format("Object: %@ ", description()));
+    logAlways(format("Error: %@ ", validationProblem()));
+    return false;
+}
+
+QList<CarvelloManagedObject*> CarvelloBase::allActiveInContext(const QString& entityName, ManagedObjectContext* context)
+{
+    if (!context)
+        return {};
+    const std::optional<FetchRequest> request =
+        context->managedObjectModel().fetchRequestFromTemplateWithName(QStringLiteral("allActive") + entityName, {});
+    if (!request)
+        return {};
+    const FetchResult result = context->executeFetchRequest(*request);
+    return result.ok ? result.objects : QList<CarvelloManagedObject*>();
 }
 
 } // namespace carvello::model

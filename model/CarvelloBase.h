@@ -40,6 +40,10 @@ public:
     // The absolute text of the URI of the object's identifier (not stored).
     QString uniqueID() const { return objectURI(); }
 
+    // The objects of the template "allActive" followed by the entity name; an empty list, logging
+    // nothing, when the template is missing or fails.
+    static QList<CarvelloManagedObject*> allActiveInContext(const QString& entityName, ManagedObjectContext* context);
+
     // An entity description that starts with the seven base attributes (slots 0 to 6).
     static EntityDescription baseEntity(const QString& name, EntityDescription::Factory factory);
 
@@ -48,8 +52,11 @@ protected:
 
     // dateLastModified and dateCreated get one and the same current time.
     void awakeFromInsert() override;
-    // A changed object gets a new dateLastModified as it is saved.
+    // A changed object gets a new dateLastModified as it is saved. A failure of the model's own
+    // constraints is logged with the object.
     bool validateForUpdate() override;
+    // The model's own constraints; a failure is logged with the object and the reason.
+    bool validateForInsert() override;
 };
 
 } // namespace carvello::model

@@ -123,6 +123,11 @@ void CarvelloDataLayer::setupDefaultSQLLiteStore()
         managedObjectContext_->reset();
 }
 
+const PersistentStore* CarvelloDataLayer::primaryStore() const
+{
+    return persistentStoreCoordinator_ ? persistentStoreCoordinator_->persistentStoreForURL(defaultStoreURL_) : nullptr;
+}
+
 bool CarvelloDataLayer::updateCoreData()
 {
     const QString operation = QStringLiteral("updateCoreData");

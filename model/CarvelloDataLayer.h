@@ -64,6 +64,9 @@ public:
     ManagedObjectContext* managedObjectContext() const { return managedObjectContext_.get(); }
     // File URL of datafilePath, once setupDefaultSQLLiteStore ran.
     QUrl defaultStoreURL() const { return defaultStoreURL_; }
+    // The coordinator's store for defaultStoreURL; nullptr while there is none (no coordinator yet,
+    // or the store could not be added).
+    const PersistentStore* primaryStore() const;
     void setManagedObjectModel();
     void setPersistentStoreCoordinator(); // needs the model
     void setManagedObjectContext();       // needs the coordinator

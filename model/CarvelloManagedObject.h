@@ -6,12 +6,25 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace carvello::model {
 
 class ManagedObjectContext;
+struct PersistentStore;
+struct StoreError;
+
+// A condition that finds objects of an entity: SQL over the entity's columns with named variables
+// (":name"), as the fetch templates are written; values reach it only as bound variables.
+struct ObjectPredicate {
+    QString predicate;
+    QVariantMap variables;
+};
 
 // An object of the store: one row of its entity's table, owned by the context that made or fetched
 // it and valid as long as that context lives (also after it was deleted). Values live in the object;
@@ -63,13 +76,95 @@ public:
     // A plain variant of an object pointer, as fetch variables and value() carry objects.
     static QVariant variantOf(const CarvelloManagedObject* object);
 
+    // "<Entity> <URI>", as the log names an object.
+    QString description() const;
+    // The store the object's row lives in; nullptr while its context works in memory.
+    const PersistentStore* persistentStore() const;
+
+    // Per-key validation (the entity classes' validate<Key>:error:): every validator they define
+    // answers YES and changes neither the value nor the error, so every key passes.
+    bool validateValueForKey(QVariant& value, const QString& key, StoreError* error) const;
+
+    // Logs "NOTE: Attempting to set nilValue", then makes the key absent as setValue() with no
+    // value does; false for a key the entity lacks.
+    bool setNilValueForKey(const QString& key);
+
+    // The members' values of an attribute, as texts joined by the delimiter (an absent value reads
+    // ""); the null text when the to-many key has no members.
+    QString toManyAttributesAsStringForKeyForAttributeWithDelimiter(const QString& key, const QString& attribute,
+                                                                     const QString& delimiter) const;
+
+    // --- Copying into another context (a backup store, say) ---
+    // A copy of the object in the context and store; the base class makes none (nullptr), classes
+    // that can be copied say how.
+    virtual CarvelloManagedObject* copyToContextAndStore(ManagedObjectContext* context, const PersistentStore* store);
+    // The condition that finds an object like this one; the base class has none.
+    virtual std::optional<ObjectPredicate> predicateForSimilarObject() const;
+    // Logs "similarObjInContext"; the first object of this entity in the context that
+    // predicateForSimilarObject selects, within the store when one is given (nullptr when the
+    // context holds another store). nullptr when the class gives no condition: without one every
+    // object would count as similar.
+    CarvelloManagedObject* similarObjectInContextAndStore(ManagedObjectContext* context,
+                                                          const PersistentStore* store) const;
+    // Sets every attribute of this entity to the source's value of the same key (keys the
+    // source's entity lacks are left as they are).
+    void copyAttributesFromObject(const CarvelloManagedObject* source);
+    // The destination of the source's to-one key, found in this object's context (with useExisting:
+    // a similar object, else a copy; without: a copy), becomes this object's destination of the key;
+    // the inverse follows. Nothing when the source has none.
+    void copyToOneRelationshipForKeyFromObjectUseExisting(const QString& key, const CarvelloManagedObject* source,
+                                                          bool useExisting);
+    // The same for every member of the source's to-many key, each added to this object's key.
+    void copyToManyRelationshipForKeyFromObjectUseExisting(const QString& key, const CarvelloManagedObject* source,
+                                                           bool useExisting);
+
+    // --- Class operations, for the named entity ---
+    // The distinct values of a key over allInContext (absent values left out), in no defined order.
+    static QVariantList distinctSetForKeyInContext(const QString& entityName, const QString& key,
+                                                   ManagedObjectContext* context);
+    // Deletes the object registered in the context under each identifier (its URI); identifiers
+    // without a registered object are skipped.
+    static void removeTheseObjectIDsInContext(const QStringList& objectIDs, ManagedObjectContext* context);
+    // The objects of the template "allSystem" / "allUser" followed by the entity name; an empty list
+    // when the template is missing or fails, which is logged.
+    static QList<CarvelloManagedObject*> allSystemInContext(const QString& entityName, ManagedObjectContext* context);
+    static QList<CarvelloManagedObject*> allUserInContext(const QString& entityName, ManagedObjectContext* context);
+
+    // --- The model's notes on attributes (user info), for the named entity of the context's model ---
+    // Each attribute's value under the user-info key, mapped to the attribute's name.
+    static QVariantMap attributeNameUserInfoValueDictionaryForUserInfoKeyForEntityInMOC(const QString& userInfoKey,
+                                                                                         const QString& entityName,
+                                                                                         ManagedObjectContext* context);
+    // The first attribute (in declaration order) whose value under the key equals the text; null when none.
+    static QString attributeNameWithUserInfoValueForUserInfoKeyForEntityInMOC(const QString& value,
+                                                                              const QString& userInfoKey,
+                                                                              const QString& entityName,
+                                                                              ManagedObjectContext* context);
+    // The attribute's value under the key; null when none.
+    static QString userInfoValueForUserInfoKeyForAttributeForEntityInMOC(const QString& userInfoKey,
+                                                                         const QString& attributeName,
+                                                                         const QString& entityName,
+                                                                         ManagedObjectContext* context);
+    // For each attribute with value V under the key: name -> {"UserInfoValue": V, "AttrType": type}
+    // and V -> {"AttrName": name, "AttrType": type}, type being valueTypeName.
+    static QVariantMap attrDictsForUserInfoKeyForEntityInMOC(const QString& userInfoKey, const QString& entityName,
+                                                             ManagedObjectContext* context);
+    // The attributes' values under the key, case-insensitively ascending.
+    static QStringList userInfoValuesForUserInfoKeyForEntityInMOC(const QString& userInfoKey,
+                                                                  const QString& entityName,
+                                                                  ManagedObjectContext* context);
+
 protected:
     CarvelloManagedObject() = default;
 
     // Called once, right after the object was inserted into its context.
     virtual void awakeFromInsert() {}
-    // Called at save for an object changed since the last save (not for a new one); false stops the save.
-    virtual bool validateForUpdate() { return true; }
+    // Called at save for an object changed since the last save (not for a new one), and for a new
+    // one; false stops the save. Here the model's own constraints: every required attribute has a value.
+    virtual bool validateForUpdate();
+    virtual bool validateForInsert();
+    // What fails the model's constraints ("name is required"); null when nothing does.
+    QString validationProblem() const;
 
     // Derived (never stored) keys of a class: the computed value, invalid for a key it does not
     // derive; the setter answers false for such a key.
@@ -115,6 +210,13 @@ protected:
 
 private:
     friend class ManagedObjectContext;
+
+    // A copy or a similar object of this one, for an object in the context and store.
+    CarvelloManagedObject* counterpartIn(ManagedObjectContext* context, const PersistentStore* store, bool useExisting);
+    // The objects of the template named after the operation ("allUser" of "allUserInContext:") and
+    // the entity; logged and empty on failure.
+    static QList<CarvelloManagedObject*> templateFetch(const QString& operation, const QString& entityName,
+                                                       ManagedObjectContext* context);
 
     QVariant normalized(int slot, const QVariant& value) const;
 

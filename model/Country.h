@@ -131,6 +131,13 @@ public:
     bool isFixedAreaCode() const;
 
     // Every country of the context (unsaved ones included), in no particular order; empty on failure.
+    // The name's validator, as every per-key validator of the classes: answers YES, leaving the
+    // value and the error as they are.
+    bool validateNameError(QVariant& value, StoreError* error) const
+    {
+        return validateValueForKey(value, QStringLiteral("name"), error);
+    }
+
     static QList<Country*> allInContext(ManagedObjectContext* context);
 
     // A code or a name: "USA", "U.S.A.", "U.S.", "America" and "United States of America" (any

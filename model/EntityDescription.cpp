@@ -11,6 +11,25 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString valueTypeName(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Text:
+        return QStringLiteral("QString");
+    case AttributeType::Integer:
+        return QStringLiteral("qlonglong");
+    case AttributeType::Boolean:
+        return QStringLiteral("bool");
+    case AttributeType::Date:
+        return QStringLiteral("QDateTime");
+    case AttributeType::Decimal:
+        return QStringLiteral("double");
+    case AttributeType::Binary:
+        return QStringLiteral("QByteArray");
+    }
+    return {};
+}
+
 EntityDescription::EntityDescription(const QString& name, Factory factory)
     : name_(name)
     , factory_(std::move(factory))
@@ -25,11 +44,14 @@ void EntityDescription::appendSlot(int slot, PropertySlot property)
     slots_.append(std::move(property));
 }
 
-EntityDescription& EntityDescription::attribute(int slot, const QString& name, AttributeType type)
+EntityDescription& EntityDescription::attribute(int slot, const QString& name, AttributeType type,
+                                                AttributeOptions options)
 {
     PropertySlot property;
     property.name = name;
     property.type = type;
+    property.userInfo = std::move(options.userInfo);
+    property.required = options.required;
     appendSlot(slot, std::move(property));
     return *this;
 }

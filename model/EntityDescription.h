@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,14 @@ struct PropertySlot {
     AttributeType type = AttributeType::Text; // attributes only
     QString destinationEntity;                // to-one relationships only
     QString inverseName;                      // to-one relationships only; empty without inverse
+    QMap<QString, QString> userInfo;          // attributes only: the model's notes on the attribute
+    bool required = false;                    // attributes only: an object without a value fails validation
+};
+
+// What an attribute may carry besides its name and type.
+struct AttributeOptions {
+    QMap<QString, QString> userInfo;
+    bool required = false;
 };
 
 // A to-many relationship. Its members are found through the destination's to-one inverse when it
@@ -49,7 +58,7 @@ public:
 
     // Declarations, in slot order: `slot` must equal the number of slots declared before it (a
     // mismatch between a class's slot constants and its description stops the program at once).
-    EntityDescription& attribute(int slot, const QString& name, AttributeType type);
+    EntityDescription& attribute(int slot, const QString& name, AttributeType type, AttributeOptions options = {});
     EntityDescription& toOne(int slot, const QString& name, const QString& destination, const QString& inverse = {});
     EntityDescription& toMany(const QString& name, const QString& destination, const QString& inverse = {});
     // An index on the given column list, written as SQL ("\"type\", \"languageCode\"").
@@ -87,6 +96,10 @@ private:
     QList<QPair<QString, QString>> indexes_;
     int modelIndex_ = -1;
 };
+
+// The type an attribute's values travel as ("QString", "qlonglong", "bool", "QDateTime", "double",
+// "QByteArray").
+QString valueTypeName(AttributeType type);
 
 // An SQL identifier in double quotes; the names quoted are the model's own.
 QString quoteIdentifier(const QString& name);

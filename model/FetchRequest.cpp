@@ -11,6 +11,17 @@ FetchRequest FetchRequest::allOfEntity(const QString& entityName)
     return request;
 }
 
+FetchRequest FetchRequest::withPredicate(const QString& entityName, const QString& name, const QString& predicate,
+                                         const QVariantMap& variables)
+{
+    FetchRequest request;
+    request.entityName_ = entityName;
+    request.name_ = name;
+    request.predicate_ = predicate;
+    request.variables_ = variables;
+    return request;
+}
+
 FetchRequest FetchRequest::fromTemplate(const FetchRequestTemplate& fetchTemplate, const QVariantMap& variables)
 {
     FetchRequest request;

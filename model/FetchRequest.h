@@ -21,6 +21,10 @@ class FetchRequest {
 public:
     // Every object of the entity, in insertion order.
     static FetchRequest allOfEntity(const QString& entityName);
+    // The objects of the entity a condition of the object layer selects (the condition written in
+    // code, values bound as variables); `name` tells the fetch apart from others of the entity.
+    static FetchRequest withPredicate(const QString& entityName, const QString& name, const QString& predicate,
+                                      const QVariantMap& variables);
     // The template filled with the variables (a variable the template names but the map lacks is
     // absent, which matches no stored value).
     static FetchRequest fromTemplate(const FetchRequestTemplate& fetchTemplate, const QVariantMap& variables);

@@ -247,6 +247,21 @@ CarvelloManagedObject* ManagedObjectContext::objectWithPrimaryKey(const QString&
     return result.objects.isEmpty() ? nullptr : result.objects.first();
 }
 
+CarvelloManagedObject* ManagedObjectContext::registeredObjectForURI(const QString& uri) const
+{
+    // "carvello://<store identifier>/<Entity>/p<key>"
+    const QString prefix = QStringLiteral("carvello://") + coordinator_->storeIdentifier() + QLatin1Char('/');
+    if (!uri.startsWith(prefix))
+        return nullptr;
+    const QStringList parts = uri.mid(prefix.size()).split(QLatin1Char('/'));
+    if (parts.size() != 2 || !parts.at(1).startsWith(QLatin1Char('p')))
+        return nullptr;
+    const EntityDescription* entity = managedObjectModel().entity(parts.at(0));
+    bool ok = false;
+    const qint64 primaryKey = parts.at(1).mid(1).toLongLong(&ok);
+    return entity && ok ? registeredObject(*entity, primaryKey) : nullptr;
+}
+
 QList<CarvelloManagedObject*> ManagedObjectContext::toManyMembers(const CarvelloManagedObject* owner,
                                                                   const ToManyRelationship& relationship)
 {
@@ -420,6 +435,13 @@ bool ManagedObjectContext::save(StoreError* error)
     if (!changes && !coordinator_->hasOpenUnitOfWork())
         return true;
     if (changes) {
+        for (CarvelloManagedObject* object : insertedObjects()) {
+            if (!object->validateForInsert()) {
+                *sink = contextError(2, QStringLiteral("validation failed for ") + object->objectURI() + QStringLiteral(": ")
+                                            + object->validationProblem());
+                return false;
+            }
+        }
         for (CarvelloManagedObject* object : updatedObjects()) {
             if (!object->validateForUpdate()) {
                 *sink = contextError(2, QStringLiteral("validation failed for ") + object->objectURI());

@@ -52,6 +52,10 @@ public:
     // The object of an entity with that key; nullptr when there is none.
     CarvelloManagedObject* objectWithPrimaryKey(const QString& entityName, qint64 primaryKey);
 
+    // The object registered in the context under the identifier (its URI, as objectURI() writes it,
+    // of this context's store); nullptr when none is, without fetching.
+    CarvelloManagedObject* registeredObjectForURI(const QString& uri) const;
+
     // True when something was inserted, changed or deleted since the last save.
     bool hasChanges() const;
     // Objects inserted or changed since the last save (deleted ones not included).

@@ -6,6 +6,7 @@
 #include "platform/VariantTypes.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -270,7 +271,16 @@ bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, StoreError*
     hasPersistentStore_ = true;
     storePath_ = path;
     storeIdentifier_ = identifier;
+    store_ = {QUrl::fromLocalFile(path), identifier};
     return true;
+}
+
+const PersistentStore* PersistentStoreCoordinator::persistentStoreForURL(const QUrl& url) const
+{
+    if (!hasPersistentStore_ || !url.isLocalFile())
+        return nullptr;
+    const QString asked = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    return asked == QFileInfo(storePath_).absoluteFilePath() ? &store_ : nullptr;
 }
 
 void PersistentStoreCoordinator::finalizeStatements()

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -27,6 +28,12 @@ struct StoreError {
     bool isSet() const { return code != 0; }
     // "domain code: message", as the log shows it.
     QString description() const;
+};
+
+// A store file a coordinator holds: where it is and its own identifier.
+struct PersistentStore {
+    QUrl url;
+    QString identifier;
 };
 
 // The one SQLite connection of the application, holding the model's tables. Until a store file is
@@ -53,6 +60,10 @@ public:
     QString storePath() const { return storePath_; }
     // The store's own identifier, kept in the file (a UUID text); part of every object's URI.
     QString storeIdentifier() const { return storeIdentifier_; }
+    // The store file added, nullptr while the coordinator works in memory; and the one added from
+    // that file URL, nullptr when none was.
+    const PersistentStore* persistentStore() const { return hasPersistentStore_ ? &store_ : nullptr; }
+    const PersistentStore* persistentStoreForURL(const QUrl& url) const;
     // The raw connection, for diagnostics and tests.
     sqlite3* sqliteHandle() const { return db_; }
 
@@ -96,6 +107,7 @@ private:
     bool hasPersistentStore_ = false;
     QString storePath_;
     QString storeIdentifier_;
+    PersistentStore store_;
     QHash<QString, sqlite3_stmt*> statements_;
     std::vector<JournalEntry> journal_;
     bool replaying_ = false;

@@ -159,6 +159,19 @@ TEST_F(DataLayer, WithoutAStackUpdateCoreDataDoesNothing)
     EXPECT_FALSE(layer.updateCoreData());
 }
 
+TEST_F(DataLayer, PrimaryStoreIsTheStoreOfTheDefaultURL)
+{
+    CarvelloDataLayer bare(defaults_, true);
+    EXPECT_EQ(bare.primaryStore(), nullptr);
+    auto layer = startedLayer();
+    const model::PersistentStore* store = layer->primaryStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->url, layer->defaultStoreURL());
+    EXPECT_EQ(store->identifier, layer->persistentStoreCoordinator()->storeIdentifier());
+    EXPECT_EQ(layer->persistentStoreCoordinator()->persistentStoreForURL(QUrl::fromLocalFile(home_.filePath("other.data"))),
+              nullptr);
+}
+
 TEST_F(DataLayer, AStoreThatCannotBeAddedLeavesTheRunInMemory)
 {
     const QString folder = platform::SupportPaths::supportFolder();

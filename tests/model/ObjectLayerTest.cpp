@@ -340,6 +340,21 @@ TEST_F(ObjectLayer, BinaryValuesComeBackAsTheyWereSaved)
     }
 }
 
+TEST_F(ObjectLayer, PerKeyValidatorsAnswerYesAndLeaveValueAndError)
+{
+    Country* country = insertCountry("SE", "Sweden");
+    model::StoreError error;
+    QVariant name = QStringLiteral("");
+    EXPECT_TRUE(country->validateNameError(name, &error));
+    EXPECT_EQ(name, QVariant(QStringLiteral("")));
+    for (const char* key : {"name", "isoCode", "region", "dateCreated", "allowNewStates", "noSuchKey"}) {
+        QVariant value = 42;
+        EXPECT_TRUE(country->validateValueForKey(value, key, &error)) << key;
+        EXPECT_EQ(value, QVariant(42)) << key;
+    }
+    EXPECT_FALSE(error.isSet());
+}
+
 TEST_F(ObjectLayer, KeyValueAccessConvertsAndRefusesUnknownKeys)
 {
     Country* country = insertCountry("SE", "Sweden");
