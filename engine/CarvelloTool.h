@@ -198,6 +198,9 @@ public:
     // The street as one line, or as two lines joined by a carriage return (engine::streetBuster).
     QString streetBuster(const QString& street) const;
 
+    // True when the text (trailing colons aside) is one of the labels of the user's language, or a
+    // phone label of any lexicon language (with or without its full stop), case ignored.
+    bool isBarePhoneLabel(const QString& text) const;
     // True when the row is only a closing phrase ("Kind regards,", "Mit freundlichen Grüßen") of
     // a lexicon language, case ignored, with marks (",.!;:-") after it or not; a phrase the
     // lexicon writes with a mark ("Thanks,") needs one. False for a null text.
@@ -355,6 +358,7 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    QSet<QString> everyPhoneLabel_;      // the phone labels of every language, lower-cased
     QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
     static constexpr qlonglong kClosingTriggerMode = 2;
     static constexpr qsizetype kLongestClosingRow = 64;
