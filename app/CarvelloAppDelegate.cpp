@@ -260,7 +260,8 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     layer.setManagedObjectModel();
     layer.setPersistentStoreCoordinator();
     layer.setManagedObjectContext();
-    layer.setupDefaultSQLLiteStore();
+    if (!layer.setupDefaultSQLLiteStore())
+        return abortStartup(QStringLiteral("Carvello cannot open its data store."), layer.storeProblem());
     model::ManagedObjectContext* context = layer.managedObjectContext();
 
     DataImporter::importPhoneFormatDataInContext(context, *phoneFormats_);
@@ -268,9 +269,8 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     model::OmbrelOwner* owner =
         model::OmbrelOwner::sharedOwnerInContext(context, model::OwnerSources(stores::CarvelloAddressBook::meCardReader(), ud_));
     if (!owner) {
-        postAlertSmallTextDoDie(QStringLiteral("Agent Carvello has encountered fatal error: 1103."),
-                                format("Please contact %@.", supportEmailAddress()), true);
-        return StartupStatus::Aborted;
+        return abortStartup(QStringLiteral("Agent Carvello has encountered fatal error: 1103."),
+                            format("Please contact %@.", supportEmailAddress()));
     }
     layer.setOwner(owner);
 
@@ -286,9 +286,8 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
     logCountryFallback();
     layer.setCurCountry(layer.countryOfLocale());
     if (!layer.curCountry()) {
-        postAlertSmallTextDoDie(QStringLiteral("Carvello requires your Macintosh have a valid locale."),
-                                format("Your current locale country is %@", LocaleNames::currentCountryCode()), true);
-        return StartupStatus::Aborted;
+        return abortStartup(QStringLiteral("Carvello requires your Macintosh have a valid locale."),
+                            format("Your current locale country is %@", LocaleNames::currentCountryCode()));
     }
 
     layer.setAllLocaleIDs(sortedLocaleIDs());
@@ -302,6 +301,13 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
 
     layer.importCustomDataUsingInternal(false);
     return StartupStatus::Ready;
+}
+
+StartupStatus CarvelloAppDelegate::abortStartup(const QString& message, const QString& smallText)
+{
+    startupProblem_ = smallText.isEmpty() ? message : message + QLatin1Char(' ') + smallText;
+    postAlertSmallTextDoDie(message, smallText, true);
+    return StartupStatus::Aborted;
 }
 
 void CarvelloAppDelegate::postAlertSmallTextDoDie(const QString& message, const QString& smallText, bool doDie)

@@ -103,9 +103,14 @@ public:
     // formats, the owner record, the reference import, the countries' names for the locale, the
     // current country, the locale identifiers and lexicon languages, the USA-user flag, the
     // first-run region choice and the lexicon files placed in the support folder. Saves nothing
-    // but the import. Aborted, after its fatal alert, when the owner record cannot be had or the
-    // locale's country is not in the country table.
+    // but the import. Aborted, after its fatal alert, when the store file cannot be opened as the
+    // user's own (so nothing runs on a store that would be thrown away), when the owner record
+    // cannot be had or when the locale's country is not in the country table.
     StartupStatus setupCoreDataEnvironment();
+
+    // The fatal alert that ended the start-up, message and small text on one line; "" while the
+    // start-up did not abort.
+    QString startupProblem() const { return startupProblem_; }
 
     // A modal alert with the single button "OK", also written to the log. With doDie it is
     // critical, an empty small text becomes "Carvello is unable to run!" and the application is
@@ -146,7 +151,10 @@ public:
     QuitSequence& quitSequence() { return *quitSequence_; }
 
 private:
+    StartupStatus abortStartup(const QString& message, const QString& smallText);
+
     platform::UserDefaults& ud_;
+    QString startupProblem_;
     // The settings the log followed before this controller handed it its own.
     const platform::UserDefaults* previousLogSettings_ = nullptr;
     std::unique_ptr<model::CarvelloDataLayer> dataLayer_;

@@ -111,8 +111,11 @@ void SupportFolder::installSampleScripts()
         // A script the user edited stays as it is; the copy keeps the sample's execute permission.
         if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
             continue;
-        if (QFile::copy(samples.filePath(name), destination))
-            verbose(format("%@ - Installed.", QFileInfo(destination).fileName()));
+        if (!QFile::copy(samples.filePath(name), destination))
+            continue;
+        // The scripts are programs the script host runs, however the resources were installed.
+        QFile::setPermissions(destination, QFile::permissions(destination) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        verbose(format("%@ - Installed.", QFileInfo(destination).fileName()));
     }
 
     const QString resources = Paths::postProcessFolder() + QStringLiteral("/resources");

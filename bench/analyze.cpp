@@ -1,6 +1,7 @@
 // Speed of the whole analysis over the shipped reference data, started once in a temporary home as
 // carvello-extract starts it: a corpus of typical signatures (the median of nine runs, per
-// signature), and texts of 10, 100 and 1,000 rows, so that growth faster than linear shows.
+// signature), texts of 10, 100 and 1,000 rows, and of 1, 4 and 16 MB, so that growth faster than
+// linear shows.
 #include "app/CarvelloAppDelegate.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
@@ -126,6 +127,21 @@ void BM_Rows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Rows)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+// A text of about n megabytes of signature rows (as textOfRows makes them), the largest input
+// carvello-extract takes being 16 MB: the time must grow linearly (16 MB within 20 times 1 MB).
+void BM_SignatureMegabytes(benchmark::State& state)
+{
+    const qsizetype bytes = qsizetype(state.range(0)) * 1024 * 1024;
+    // Rows average more than 16 characters, so this is enough rows to cut the text from.
+    QString text = textOfRows(int(bytes / 16));
+    text.truncate(bytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(setting->tool().analyzeString(text));
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_SignatureMegabytes)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # than through utilities/Pattern.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 set(layers platform utilities model engine capture stores app)
-set(settings_free platform utilities model engine)
+set(settings_free platform utilities model engine capture stores)
 set(faults "")
 list(LENGTH layers count)
 math(EXPR last "${count} - 1")

@@ -15,8 +15,10 @@
 #include "utilities/StringToolkit.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <optional>
+#include <vector>
 
 namespace carvello::engine::analysis {
 
@@ -44,17 +46,25 @@ bool isShort(const QString& w)
     return w.size() <= 1;
 }
 
+// What the main loop does to the work rows: which given rows leave them and which remainders join
+// them at the end. The work rows are made from it once, after the loop, so that the loop stays
+// linear in the number of rows.
+struct RowOutcome {
+    std::vector<bool> removed;
+    QStringList appended;
+};
+
 // One row of the main loop: its working text and whether it has left the work rows.
 class RowPass {
 public:
-    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, qsizetype& removed, qlonglong maxSloganWords)
+    RowPass(CarvelloTool& tool, AnalysisState& a, qsizetype index, RowOutcome& outcome, qlonglong maxSloganWords)
         : tool_(tool)
         , a_(a)
         , defaults_(tool.userDefaults())
         , maxSloganWords_(maxSloganWords)
         , country_(tool.xCountry())
         , index_(index)
-        , removed_(removed)
+        , outcome_(outcome)
         , w_(utilities::clean(a.rows.at(index)))
     {
     }
@@ -62,14 +72,8 @@ public:
     void run();
 
 private:
-    // The row leaves the work rows; row i stands at i minus the rows removed before it.
-    void removeRow()
-    {
-        const qsizetype at = index_ - removed_;
-        if (at >= 0 && at < a_.workRows.size())
-            a_.workRows.removeAt(at);
-        ++removed_;
-    }
+    // The row leaves the work rows.
+    void removeRow() { outcome_.removed[size_t(index_)] = true; }
     void takeRow()
     {
         if (!taken_)
@@ -97,7 +101,7 @@ private:
     const qlonglong maxSloganWords_; // maxWordsInJobOrOrgName, read once for all rows
     const Country* country_;
     const qsizetype index_;
-    qsizetype& removed_;
+    RowOutcome& outcome_;
     QString w_;
     bool taken_ = false;
 };
@@ -351,7 +355,7 @@ void RowPass::keepRemainder()
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
         appendSloganLine(a_.result, rest);
     else
-        a_.workRows.append(rest);
+        outcome_.appended.append(rest);
 }
 
 // --- Step 8 ---------------------------------------------------------------------------------------
@@ -365,6 +369,17 @@ public:
     void jobsAfterOrganisationsPass();
     void titlePass();
     void organisationsAfterTitlesPass();
+
+    // Runs a pass and then removes the rows it took.
+    template <class Pass>
+    void compacting(Pass pass)
+    {
+        pass();
+        if (taken_.isEmpty())
+            return;
+        a_.workRows.removeIf([this](const QString& row) { return taken_.contains(row); });
+        taken_.clear();
+    }
 
 private:
     QString org() const { return textAt(a_.result, ResultKey::org); }
@@ -414,12 +429,16 @@ private:
     {
         return known(f.country, [&] { return tool_.namesCountry(row); });
     }
-    void take(const QString& row) { a_.workRows.removeAll(row); }
+    // The row (and every equal one) leaves the work rows when the pass ends: each pass walks a
+    // copy taken at its start, so one compaction per pass gives the same rows in linear time.
+    void take(const QString& row) { taken_.insert(row); }
+
 
     CarvelloTool& tool_;
     AnalysisState& a_;
     bool titleFlag_ = false; // pass J leaves it for pass J2
     QHash<QString, RowFacts> facts_;
+    QSet<QString> taken_;
 };
 
 void OrganisationAndJob::organisationPass()
@@ -549,12 +568,20 @@ void OrganisationAndJob::organisationsAfterTitlesPass()
 
 void classifyRows(CarvelloTool& tool, AnalysisState& a)
 {
-    a.workRows = a.rows;
-    qsizetype removed = 0;
     const qsizetype rowCount = a.rows.size();
+    RowOutcome outcome;
+    outcome.removed.assign(size_t(rowCount), false);
     const qlonglong maxSloganWords = tool.userDefaults().integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
     for (qsizetype i = 0; i < rowCount; ++i)
-        RowPass(tool, a, i, removed, maxSloganWords).run();
+        RowPass(tool, a, i, outcome, maxSloganWords).run();
+    QStringList rows;
+    rows.reserve(rowCount + outcome.appended.size());
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        if (!outcome.removed[size_t(i)])
+            rows.append(a.rows.at(i));
+    }
+    rows.append(outcome.appended);
+    a.workRows = std::move(rows);
 }
 
 void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)
@@ -565,11 +592,11 @@ void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)
     if (a.settings.evaluateOrgData) {
         OrganisationAndJob passes(tool, a);
         if (a.settings.organisationFirst) {
-            passes.organisationPass();
-            passes.jobsAfterOrganisationsPass();
+            passes.compacting([&] { passes.organisationPass(); });
+            passes.compacting([&] { passes.jobsAfterOrganisationsPass(); });
         } else {
-            passes.titlePass();
-            passes.organisationsAfterTitlesPass();
+            passes.compacting([&] { passes.titlePass(); });
+            passes.compacting([&] { passes.organisationsAfterTitlesPass(); });
         }
     }
     debugLog(tool, QStringLiteral("Org & Job removed workArray: %@"), a.workRows);

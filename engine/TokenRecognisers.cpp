@@ -152,6 +152,33 @@ QVariantMap urlAnswer(const QString& url, const QString& pre, const QString& pos
             {TokenKey::post, nonNull(post)}};
 }
 
+// Control characters (C0, DEL, C1) never stand in an address; one that holds them is refused, so
+// that terminal escapes in a text never become an e-mail or web address.
+bool holdsControlCharacter(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            return true;
+    }
+    return false;
+}
+
+// The blank-separated word around the first "@" of the text, "" without one.
+QStringView wordAroundAt(QStringView text)
+{
+    const qsizetype at = text.indexOf(u'@');
+    if (at < 0)
+        return {};
+    qsizetype start = at;
+    while (start > 0 && !text.at(start - 1).isSpace())
+        --start;
+    qsizetype end = at + 1;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    return text.sliced(start, end - start);
+}
+
 qlonglong maxWordsSetting(const platform::UserDefaults& defaults)
 {
     return defaults.integerForKey(QStringLiteral("maxWordsInJobOrOrgName"));
@@ -164,6 +191,8 @@ qlonglong maxWordsSetting(const platform::UserDefaults& defaults)
 bool containsEmailAddress(const QString& text)
 {
     if (text.isEmpty())
+        return false;
+    if (holdsControlCharacter(wordAroundAt(text)))
         return false;
     if (text.contains(u"mailto:"))
         return true;
@@ -253,7 +282,10 @@ EmailAddressParts extractEmailAddressParts(const QString& text, bool knownToHold
     if (post == u":")
         post = empty;
 
-    return {nonNull(utilities::removeBracket(address, QStringLiteral("("))), nonNull(pre), nonNull(post), type};
+    address = utilities::removeBracket(address, QStringLiteral("("));
+    if (holdsControlCharacter(address))
+        return {empty, empty, empty, TokenKey::email};
+    return {nonNull(address), nonNull(pre), nonNull(post), type};
 }
 
 QString carvello(const QString& text)
@@ -313,7 +345,18 @@ bool containsURL(const QString& text)
     return false;
 }
 
+// The web address as the text gives it, before the control-character check.
+static std::optional<QVariantMap> findURL(const QString& text, const platform::UserDefaults& defaults);
+
 std::optional<QVariantMap> extractURL(const QString& text, const platform::UserDefaults& defaults)
+{
+    std::optional<QVariantMap> found = findURL(text, defaults);
+    if (found && holdsControlCharacter(found->value(TokenKey::url).toString()))
+        return std::nullopt;
+    return found;
+}
+
+static std::optional<QVariantMap> findURL(const QString& text, const platform::UserDefaults& defaults)
 {
     if (!containsURL(text))
         return std::nullopt;

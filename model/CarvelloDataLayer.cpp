@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <sqlite3.h>
+
 namespace carvello::model {
 
 namespace Log = utilities::Log;
@@ -108,19 +110,53 @@ void CarvelloDataLayer::setManagedObjectContext()
         managedObjectContext_ = std::make_unique<ManagedObjectContext>(persistentStoreCoordinator_.get());
 }
 
-void CarvelloDataLayer::setupDefaultSQLLiteStore()
+QString CarvelloDataLayer::describeStoreProblem(const StoreError& error, const QString& path)
+{
+    QString what;
+    switch (error.code == SQLITE_IOERR_WRITE || error.code == SQLITE_IOERR_FSYNC || error.code == SQLITE_IOERR_TRUNCATE
+                ? SQLITE_FULL
+                : error.code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        what = QStringLiteral("is in use by another run of Carvello (or another program), still after waiting");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        what = QStringLiteral("is damaged or is not a Carvello store");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        what = QStringLiteral("cannot be written (the file or its folder is read-only)");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("cannot be written: is the disk full?");
+        break;
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("cannot be opened or made (is its folder missing or read-only?)");
+        break;
+    default:
+        what = QStringLiteral("cannot be used");
+        break;
+    }
+    return format("The data store %@ %@ (%@).", path, what, error.message);
+}
+
+bool CarvelloDataLayer::setupDefaultSQLLiteStore()
 {
     defaultStoreURL_ = QUrl::fromLocalFile(datafilePath_);
+    storeProblem_.clear();
     if (!persistentStoreCoordinator_)
-        return;
+        return false;
     StoreError error;
     if (!persistentStoreCoordinator_->addSQLiteStore(datafilePath_, &error)) {
         Log::logAlways(format("%@ - Caught %i: %@  info = %@", QStringLiteral("setupDefaultSQLLiteStore"), error.code,
                               error.domain, error.message + QStringLiteral(" (") + datafilePath_ + QLatin1Char(')')));
-        return;
+        storeProblem_ = describeStoreProblem(error, datafilePath_);
+        return false;
     }
     if (managedObjectContext_)
         managedObjectContext_->reset();
+    return true;
 }
 
 const PersistentStore* CarvelloDataLayer::primaryStore() const

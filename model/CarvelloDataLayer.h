@@ -70,9 +70,16 @@ public:
     void setManagedObjectModel();
     void setPersistentStoreCoordinator(); // needs the model
     void setManagedObjectContext();       // needs the coordinator
-    // Adds the store file at datafilePath. A store that cannot be added is logged and the run goes
-    // on without persistence: objects live in memory and every save fails.
-    void setupDefaultSQLLiteStore();
+    // Adds the store file at datafilePath. False when it cannot be added (in use by another run
+    // past the wait, damaged, read-only, in a folder that cannot be written, a full disk): the
+    // failure is logged and storeProblem() says it for the user. The coordinator then stays on its
+    // database in memory, where nothing can be saved, so the start-up must not go on.
+    bool setupDefaultSQLLiteStore();
+    // Why the store file could not be added, in words for the user with the file's path; "" when
+    // it was added or not tried.
+    QString storeProblem() const { return storeProblem_; }
+    // The user's words for a store error: what is wrong with the file at the path.
+    static QString describeStoreProblem(const StoreError& error, const QString& path);
 
     // What commits pending edits of the interface before a save; false stops the save.
     void setCommitEditingHandler(std::function<bool()> handler) { commitEditing_ = std::move(handler); }
@@ -99,10 +106,11 @@ public:
     // never followed), then writes exportHintString to "/backup/userSupportData.txt" in the
     // support folder, atomically. Failures leave the previous backup in place.
     void archiveCustomData();
-    // Reads the lexicon files (names holding ".txt") of the support folder (false) or of its
-    // backup folder (true) into the context, without saving. With true the shipped label and
-    // trigger words come in first. With false each file is then zipped into the support folder's
-    // "archive" and removed once the zip succeeded. Labels that could not be converted are written
+    // Reads the lexicon files (names holding ".txt"; regular files only, others are logged and
+    // left) of the support folder (false) or of its backup folder (true) into the context. With
+    // true the shipped label and trigger words come in first, and nothing is saved. With false the
+    // context is then saved (updateCoreData), and only after that save succeeded each file is
+    // zipped into the support folder's "archive" and removed once the zip succeeded. Labels that could not be converted are written
     // to "CarvelloCustomLabels.txt" on the Desktop and announced by one alert. Nothing happens when
     // the folder is empty or cannot be listed, or without a context.
     void importCustomDataUsingInternal(bool internal) override;
@@ -163,6 +171,7 @@ private:
     std::unique_ptr<PersistentStoreCoordinator> persistentStoreCoordinator_;
     std::unique_ptr<ManagedObjectContext> managedObjectContext_;
     QUrl defaultStoreURL_;
+    QString storeProblem_;
     std::function<bool()> commitEditing_;
     Zipper zipper_;
     RequestAlert requestAlert_;

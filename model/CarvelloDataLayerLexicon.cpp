@@ -90,25 +90,42 @@ void CarvelloDataLayer::importCustomDataUsingInternal(bool internal)
     if (internal)
         DataImporter::importSupportLabelsOnlyInContext(context, ud_);
     LexiconFile::LexiconImporter importer(context, internal);
-    const QDir archive(Paths::supportFolder() + QStringLiteral("/archive"));
+    QStringList read;
     for (const QString& name : entries) {
         const QString path = folder.filePath(name);
         // Folders are never read, archived or removed, whatever their name.
         if (!name.contains(QStringLiteral(".txt")) || QFileInfo(path).isDir())
             continue;
-        if (const std::optional<QString> text = ReferenceTextFile::readUtf8File(path))
-            importer.importText(*text);
-        if (internal)
-            continue;
-        // A file that is not archived stays and is read again next time; its words are then known.
-        if (!zipper_) {
-            logAlways(format("Zip failed: no file tool to archive %@", name));
+        // Only regular files: a link, a device or a FIFO under the name is left as it is.
+        QString reason;
+        const std::optional<QString> text = ReferenceTextFile::readUtf8File(path, platform::SafeFile::Links::Refuse, &reason);
+        if (!text) {
+            logAlways(format("Lexicon file %@ skipped: %@", name, reason));
             continue;
         }
-        Paths::ensureFolder(archive.path());
-        const QString archivePath = freeArchivePath(archive, name, importTime);
-        if (!archivePath.isEmpty() && zipper_(path, archivePath))
-            QFile::remove(path);
+        importer.importText(*text);
+        read << name;
+    }
+
+    // The user's files go only once their words are saved: a run ended before (a signal, a crash,
+    // a failed save) finds them again at the next start, and words already stored are not stored
+    // twice.
+    if (!internal && !read.isEmpty()) {
+        if (!updateCoreData()) {
+            logAlways(QStringLiteral("Lexicon files kept: their words could not be saved in the store"));
+        } else if (!zipper_) {
+            logAlways(QStringLiteral("Zip failed: no file tool to archive the lexicon files"));
+        } else {
+            const QDir archive(Paths::supportFolder() + QStringLiteral("/archive"));
+            Paths::ensureFolder(archive.path());
+            for (const QString& name : read) {
+                // A file that is not archived stays and is read again next time; its words are then known.
+                const QString path = folder.filePath(name);
+                const QString archivePath = freeArchivePath(archive, name, importTime);
+                if (!archivePath.isEmpty() && zipper_(path, archivePath))
+                    QFile::remove(path);
+            }
+        }
     }
 
     const QStringList unconverted = importer.unconvertedLabels();

@@ -54,6 +54,18 @@ std::optional<TextLines> linesOfFile(const QString& path)
     return TextLines{QFileInfo(path).fileName(), Text::splitLines(*text)};
 }
 
+// A file the user dropped; why it cannot be read goes to the log.
+std::optional<TextLines> linesOfDroppedFile(const QString& path)
+{
+    QString reason;
+    const std::optional<QString> text = Text::readUtf8File(path, platform::SafeFile::Links::Follow, &reason);
+    if (!text) {
+        utilities::Log::logAlways(utilities::format("Dropped file %@ not read: %@", QFileInfo(path).fileName(), reason));
+        return std::nullopt;
+    }
+    return TextLines{QFileInfo(path).fileName(), Text::splitLines(*text)};
+}
+
 std::optional<TextLines> linesOfResource(const QString& name)
 {
     return linesOfFile(platform::Bundle::pathForResource(name, QStringLiteral("txt"), QStringLiteral("TextFiles")));
@@ -419,7 +431,7 @@ void DataImporter::importSupportLabelsOnlyInContext(ManagedObjectContext* contex
 std::optional<QList<Gender*>> DataImporter::importGenderFileSourceTagInContext(const QString& path, int tag,
                                                                                 ManagedObjectContext* context)
 {
-    const std::optional<TextLines> file = linesOfFile(path);
+    const std::optional<TextLines> file = linesOfDroppedFile(path);
     if (!file || !context)
         return std::nullopt;
     QList<Gender*> rows;
@@ -451,7 +463,7 @@ std::optional<QList<Gender*>> DataImporter::importGenderFileSourceTagInContext(c
 std::optional<QList<Support*>> DataImporter::importSupportFileSourceTagInContext(const QString& path, int tag,
                                                                                   ManagedObjectContext* context)
 {
-    const std::optional<TextLines> file = linesOfFile(path);
+    const std::optional<TextLines> file = linesOfDroppedFile(path);
     if (!file || !context)
         return std::nullopt;
     QList<Support*> rows;
@@ -485,7 +497,7 @@ QList<State*> DataImporter::importStatesNameFileForCountryInContext(const QStrin
                                                                      ManagedObjectContext* context)
 {
     QList<State*> rows;
-    const std::optional<TextLines> file = linesOfFile(path);
+    const std::optional<TextLines> file = linesOfDroppedFile(path);
     if (!file || !context)
         return rows;
     Country* owner = Country::lookupInContext(country, context);

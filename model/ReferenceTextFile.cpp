@@ -1,31 +1,26 @@
 #include "model/ReferenceTextFile.h"
 
 #include "utilities/Log.h"
-
-#include <QFile>
-#include <QStringDecoder>
+#include "utilities/TextDecoding.h"
 
 namespace carvello::model::ReferenceTextFile {
 
-std::optional<QString> readUtf8File(const QString& path)
+std::optional<QString> readUtf8File(const QString& path, platform::SafeFile::Links links, QString* reason)
 {
+    auto fail = [reason](const QString& why) -> std::optional<QString> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
     if (path.isEmpty())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.isNull())
-        text = QStringLiteral("");
-    return text;
+        return fail(QStringLiteral("no file name"));
+    const platform::SafeFile::Result read = platform::SafeFile::readRegularFile(path, kLargestTextFile, links);
+    if (!read.ok())
+        return fail(read.reason);
+    const utilities::DecodedText decoded = utilities::decodeText(read.data);
+    if (decoded.hadErrors)
+        return fail(QStringLiteral("not a text in UTF-8 or UTF-16"));
+    return decoded.text;
 }
 
 QStringList splitLines(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +12,16 @@ namespace carvello::model {
 // Reading of the reference and lexicon text files: UTF-8 text in lines of TAB-separated fields.
 namespace ReferenceTextFile {
 
-// The whole file as text; nothing when the file is missing, cannot be read or is not valid UTF-8.
-// A byte-order mark at the start is dropped.
-std::optional<QString> readUtf8File(const QString& path);
+// Largest text file read (the shipped files are far smaller).
+constexpr qint64 kLargestTextFile = 32 * 1024 * 1024;
+
+// The whole file as text: UTF-8, or UTF-16 / UTF-8 as a byte-order mark at the start says (the
+// mark is dropped). Only a regular file of at most kLargestTextFile bytes is read (a device or a
+// FIFO under the name is never opened for reading); with Links::Refuse a symbolic link is not
+// read either. Nothing when the file is missing, cannot be read or is not valid in its encoding;
+// *reason then says why.
+std::optional<QString> readUtf8File(const QString& path, platform::SafeFile::Links links = platform::SafeFile::Links::Follow,
+                                    QString* reason = nullptr);
 
 // The text's lines: a line ends at CR, at LF or at CR LF (so files of any of the three conventions
 // give the same lines). Empty lines are kept, so that indexes are line numbers less one; "" gives

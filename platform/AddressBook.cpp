@@ -1,6 +1,7 @@
 #include "platform/AddressBook.h"
 
 #include "platform/ABVCardMapping.h"
+#include "platform/SafeFile.h"
 #include "platform/SupportPaths.h"
 #include "platform/VCard.h"
 
@@ -147,7 +148,8 @@ void AddressBook::Impl::load()
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Name);
+    // System too: a device or a FIFO under a card's name is reported, not passed over in silence.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System, QDir::Name);
     for (const QFileInfo& info : entries) {
         if (info.fileName().endsWith(kCardSuffix, Qt::CaseInsensitive))
             loadFile(info);
@@ -158,17 +160,15 @@ void AddressBook::Impl::load()
 void AddressBook::Impl::loadFile(const QFileInfo& info)
 {
     const QString name = info.fileName();
-    if (info.size() > kLargestCardFile) {
-        report(QStringLiteral("Address Book: skipped \"%1\": larger than 32 MB").arg(name));
-        return;
-    }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(QStringLiteral("Address Book: could not read \"%1\": %2").arg(name, file.errorString()));
-        return;
-    }
     const FileStamp stamp = stampOfPath(info.filePath());
-    const QByteArray data = file.readAll();
+    // Only regular files: a device or a FIFO under a card's name (or linked from it) is never read;
+    // a link to a regular card file is.
+    const SafeFile::Result read = SafeFile::readRegularFile(info.filePath(), kLargestCardFile, SafeFile::Links::Follow);
+    if (!read.ok()) {
+        report(QStringLiteral("Address Book: skipped \"%1\": %2").arg(name, read.reason));
+        return;
+    }
+    const QByteArray& data = read.data;
     CardFile cardFile;
     cardFile.digest = digestOf(data);
     cardFile.stamp = stamp;
@@ -203,10 +203,14 @@ void AddressBook::Impl::loadFile(const QFileInfo& info)
 
 void AddressBook::Impl::loadMe()
 {
-    QFile file(pathOf(kMeFileName));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+    const SafeFile::Result read = SafeFile::readRegularFile(pathOf(kMeFileName), 4096, SafeFile::Links::Follow);
+    if (read.status == SafeFile::Status::Missing)
         return;
-    meUid = QString::fromUtf8(file.read(4096)).section(u'\n', 0, 0).trimmed();
+    if (!read.ok()) {
+        report(QStringLiteral("Address Book: skipped \"%1\": %2").arg(kMeFileName, read.reason));
+        return;
+    }
+    meUid = QString::fromUtf8(read.data).section(u'\n', 0, 0).trimmed();
 }
 
 void AddressBook::Impl::dropFileRecords(const QString& fileName)
@@ -239,10 +243,8 @@ QString AddressBook::Impl::freeFileNameFor(const QString& uniqueId) const
 
 bool AddressBook::Impl::stillAsRead(const QString& fileName, const CardFile& file) const
 {
-    QFile current(pathOf(fileName));
-    if (!current.open(QIODevice::ReadOnly))
-        return false;
-    return digestOf(current.readAll()) == file.digest;
+    const SafeFile::Result current = SafeFile::readRegularFile(pathOf(fileName), kLargestCardFile, SafeFile::Links::Follow);
+    return current.ok() && digestOf(current.data) == file.digest;
 }
 
 // Creates a file that did not exist: the contents go to a temporary file first, which is then

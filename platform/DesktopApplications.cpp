@@ -1,5 +1,7 @@
 #include "platform/DesktopApplications.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +11,9 @@
 namespace carvello::platform::DesktopApplications {
 
 namespace {
+
+// Desktop files and mimeapps.list files are small; anything larger is not one.
+constexpr qint64 kLargestDesktopFile = 1024 * 1024;
 
 // The escapes of a desktop file's string values.
 QString unescapeValue(const QString& raw)
@@ -135,11 +140,11 @@ QStringList mimeappsFiles()
 // The desktop-file ids one group of a mimeapps.list file lists for a type.
 QStringList listedIds(const QString& path, const QString& group, const QString& mimeType)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const SafeFile::Result read = SafeFile::readRegularFile(path, kLargestDesktopFile, SafeFile::Links::Follow);
+    if (!read.ok())
         return {};
     QString current;
-    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (QString line : QString::fromUtf8(read.data).split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             current = line.mid(1, line.size() - 2);
@@ -223,15 +228,15 @@ std::optional<DesktopEntry> entryForIdentifier(const QString& identifier)
 
 std::optional<DesktopEntry> readDesktopFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const SafeFile::Result read = SafeFile::readRegularFile(path, kLargestDesktopFile, SafeFile::Links::Follow);
+    if (!read.ok())
         return std::nullopt;
     DesktopEntry entry;
     entry.filePath = path;
     entry.id = QFileInfo(path).fileName();
     bool inGroup = false;
     bool sawGroup = false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(read.data).split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))

@@ -103,11 +103,21 @@ public:
             if (!it)
                 return map;
             for (;;) {
-                char* key = nullptr;
+                // The key is asked for only once it is known to hold no NUL.
                 plist_t value = nullptr;
-                plist_dict_next_item(node, it, &key, &value);
-                if (!key)
+                plist_dict_next_item(node, it, nullptr, &value);
+                if (!value)
                     break;
+                const plist_t keyNode = plist_dict_item_get_key(value);
+                if (!keyNode || keyHoldsNul(keyNode)) {
+                    note(QStringLiteral("a key in %1 holds a NUL character")
+                             .arg(where.isEmpty() ? QStringLiteral("the top value") : where));
+                    continue;
+                }
+                char* key = nullptr;
+                plist_get_key_val(keyNode, &key);
+                if (!key)
+                    continue;
                 const QString name = QString::fromUtf8(key);
                 std::free(key);
                 const QVariant item = read(value, childPath(where, name));
@@ -124,6 +134,19 @@ public:
     }
 
 private:
+    // libplist aborts when asked for a key holding a NUL as a C string and has no other getter
+    // for keys; their XML form is written with the key's whole length, so it shows the NUL.
+    static bool keyHoldsNul(plist_t keyNode)
+    {
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(keyNode, &xml, &length);
+        const bool holds = xml && std::memchr(xml, 0, length) != nullptr;
+        if (xml)
+            plist_to_xml_free(xml);
+        return holds;
+    }
+
     void note(const QString& line)
     {
         if (problem.isEmpty())

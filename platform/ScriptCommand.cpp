@@ -304,6 +304,20 @@ private:
 
     bool readList(QVariant* value)
     {
+        // Each level is a call deeper; a bound keeps a hostile source from running the stack out.
+        if (listDepth_ == kDeepestList) {
+            if (error_.isEmpty())
+                error_ = QStringLiteral("Lists nested more than %1 deep are not read.").arg(kDeepestList);
+            return false;
+        }
+        ++listDepth_;
+        const bool read = readListItems(value);
+        --listDepth_;
+        return read;
+    }
+
+    bool readListItems(QVariant* value)
+    {
         advance();
         QVariantList items;
         if (current_.kind == Token::Symbol && current_.text == QLatin1String("}")) {
@@ -365,6 +379,8 @@ private:
 
     Tokenizer tokens_;
     Token current_;
+    static constexpr int kDeepestList = 32;
+    int listDepth_ = 0;
     QString error_;
 };
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <filesystem>
 
@@ -41,18 +40,13 @@ bool archiveEntries(const QString& archive, QStringList& names, bool& hasSymboli
     const ProcessResult list = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
     if (!list.succeeded())
         return false;
-    names = QString::fromUtf8(list.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-
-    // The long listing shows each entry's kind as the first letter of its permissions.
     const ProcessResult details = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive});
     if (!details.succeeded())
         return false;
-    static const Pattern linkEntry = [] {
-        PatternOptions options;
-        options.multiline = true;
-        return Pattern(QStringLiteral("^l[-rwxsStT]{9}[\\t\\n\\x0B\\f\\r ]"), options);
-    }();
-    hasSymbolicLink = linkEntry.containsMatch(QString::fromUtf8(details.standardOutput));
+    const VelmoraFileTool::ArchiveListing listing =
+        VelmoraFileTool::readArchiveListing(list.standardOutput, details.standardOutput);
+    names = listing.names;
+    hasSymbolicLink = listing.hasSymbolicLink;
     return true;
 }
 
@@ -145,6 +139,21 @@ bool VelmoraFileTool::isSafeArchiveEntryName(const QString& name)
     return !drive.containsMatch(name);
 }
 
+VelmoraFileTool::ArchiveListing VelmoraFileTool::readArchiveListing(const QByteArray& shortListing,
+                                                                    const QByteArray& longListing)
+{
+    ArchiveListing listing;
+    listing.names = QString::fromUtf8(shortListing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The long listing shows each entry's kind as the first letter of its permissions.
+    static const Pattern linkEntry = [] {
+        PatternOptions options;
+        options.multiline = true;
+        return Pattern(QStringLiteral("^l[-rwxsStT]{9}[\\t\\n\\x0B\\f\\r ]"), options);
+    }();
+    listing.hasSymbolicLink = linkEntry.containsMatch(QString::fromUtf8(longListing));
+    return listing;
+}
+
 bool VelmoraFileTool::unzipSourceToDestination(const QString& archive, const QString& destination)
 {
     const QString source = absolute(archive);
@@ -197,22 +206,23 @@ bool VelmoraFileTool::zipSourceToDestination(const QString& source, const QStrin
     if (!QDir().mkpath(targetFolder))
         return fail(QStringLiteral("the archive's folder cannot be made"));
 
-    // zip writes a new archive beside the final one; the rename at the end never replaces a file.
-    const QString partial = QDir(targetFolder).filePath(
-        QStringLiteral(".zip-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".zip"));
+    // zip writes the new archive, and its own temporary files (-b), in a private folder beside the
+    // final one, which goes whatever happens: a failed run (a full disk) leaves nothing behind. The
+    // rename at the end never replaces a file.
+    QTemporaryDir work(QDir(targetFolder).filePath(QStringLiteral(".zip-XXXXXX")));
+    if (!work.isValid())
+        return fail(QStringLiteral("no room for the archive in its folder: ") + work.errorString());
+    const QString partial = QDir(work.path()).filePath(QStringLiteral("archive.zip"));
     // Run in the source's folder so its own name is the top entry; "--" and -nw keep names literal.
     const ProcessResult run = runTool(QStringLiteral("zip"),
-                                      {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-y"), partial,
-                                       QStringLiteral("-nw"), QStringLiteral("--"), item.fileName()},
+                                      {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-y"),
+                                       QStringLiteral("-b"), work.path(), partial, QStringLiteral("-nw"),
+                                       QStringLiteral("--"), item.fileName()},
                                       item.absolutePath());
-    if (!run.succeeded()) {
-        QFile::remove(partial);
+    if (!run.succeeded())
         return fail(run.timedOut ? QStringLiteral("time limit reached") : QString::fromUtf8(run.standardOutput + run.standardError).trimmed());
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
+    if (!QFileInfo(partial).isFile() || !QFile::rename(partial, target))
         return fail(QStringLiteral("the archive could not be put in place"));
-    }
     return true;
 }
 

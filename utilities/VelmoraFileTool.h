@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -50,6 +51,14 @@ public:
     // True when an archive entry name stays inside the folder it is unpacked to: not empty, not
     // absolute, no ".." step (with "/" or "\" as separator), no control characters.
     static bool isSafeArchiveEntryName(const QString& name);
+
+    // What unzip's listings say of an archive: the entry names of the short listing ("-Z1", one
+    // per line) and whether the long listing ("-Z") shows a symbolic link among the entries.
+    struct ArchiveListing {
+        QStringList names;
+        bool hasSymbolicLink = false;
+    };
+    static ArchiveListing readArchiveListing(const QByteArray& shortListing, const QByteArray& longListing);
 };
 
 } // namespace carvello::utilities

@@ -19,8 +19,14 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <unicode/locid.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <csignal>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -424,17 +430,110 @@ TEST_F(Startup, LexiconFilesInTheSupportFolderAreRead)
     EXPECT_EQ(QDir(platform::SupportPaths::supportFolder() + "/archive").entryList({"mesMots_*.zip"}).size(), 1);
 }
 
-TEST_F(Startup, StoreThatCannotBeOpenedStillStarts)
+// A store that cannot be opened as the user's own ends the start with the fatal alert, saying
+// why; nothing runs on a store in memory, and a lexicon file waiting in the support folder stays
+// where it is (its words would be lost in a store that is thrown away).
+struct BrokenStore {
+    const char* what;
+    std::function<void(Startup&)> breakIt;
+    const char* says;
+};
+
+class BrokenStoreStartup : public Startup, public ::testing::WithParamInterface<BrokenStore> {
+public:
+    static QString storePath() { return platform::SupportPaths::supportFolder() + "/" + model::productDataFileName(); }
+    // A store made by a first start and quit, then the case's damage.
+    void madeStore()
+    {
+        ASSERT_EQ(start(), StartupStatus::Ready);
+        quit();
+    }
+    sqlite3* holder = nullptr;
+    std::optional<rlimit> fileSizeLimit;
+};
+
+TEST_P(BrokenStoreStartup, EndsTheStartWithTheAlertAndKeepsTheLexiconFile)
 {
-    // A folder where the store file should be.
-    QDir().mkpath(platform::SupportPaths::supportFolder() + "/" + model::productDataFileName() + "/inside");
-    ASSERT_EQ(start(), StartupStatus::Ready);
-    ASSERT_NE(layer().curCountry(), nullptr);
-    EXPECT_EQ(layer().curCountry()->isoCode(), "FR");
-    EXPECT_NE(layer().owner(), nullptr);
-    // Nothing was saved, so the next start imports again.
-    EXPECT_TRUE(defaults_.stringForKey("lastAppVersion").isNull());
+    platform::SupportPaths::ensureFolder(platform::SupportPaths::supportFolder());
+    GetParam().breakIt(*this);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QString lexicon = placeInSupportFolder("mesMots.txt", "type\tlanguageCode\tlong\tshort\r"
+                                                                "company\tfr\tCoopérative Lune\t\r");
+    alerts_.shown.clear();
+    const StartupStatus status = start();
+    if (fileSizeLimit)
+        ::setrlimit(RLIMIT_FSIZE, &*fileSizeLimit);
+    if (holder)
+        sqlite3_close(holder);
+
+    ASSERT_EQ(status, StartupStatus::Aborted);
+    ASSERT_EQ(alerts_.shown.size(), 1);
+    EXPECT_EQ(alerts_.shown[0].message, "Carvello cannot open its data store.");
+    EXPECT_TRUE(alerts_.shown[0].informativeText.contains(GetParam().says)) << str(alerts_.shown[0].informativeText);
+    EXPECT_TRUE(alerts_.shown[0].informativeText.contains(storePath())) << str(alerts_.shown[0].informativeText);
+    EXPECT_TRUE(alerts_.shown[0].critical);
+    EXPECT_GE(alerts_.terminations, 1);
+    EXPECT_TRUE(delegate_->startupProblem().contains(GetParam().says));
+    EXPECT_EQ(layer().owner(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(lexicon));
+    EXPECT_TRUE(QDir(platform::SupportPaths::supportFolder() + "/archive").entryList({"*.zip"}).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenStoreStartup,
+    ::testing::Values(
+        BrokenStore{"folder in its place",
+                    [](Startup&) { QDir().mkpath(BrokenStoreStartup::storePath() + "/inside"); },
+                    "cannot be opened or made"},
+        BrokenStore{"garbage", [](Startup&) {
+                        QFile file(BrokenStoreStartup::storePath());
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write(QByteArray(4096, 'z'));
+                    },
+                    "is damaged"},
+        BrokenStore{"cut short", [](Startup& t) {
+                        auto& self = static_cast<BrokenStoreStartup&>(t);
+                        self.madeStore();
+                        ASSERT_TRUE(QFile::resize(BrokenStoreStartup::storePath(), 3000));
+                    },
+                    "is damaged"},
+        // Another run holds the store: the start waits its bounded while, then says so.
+        BrokenStore{"busy", [](Startup& t) {
+                        auto& self = static_cast<BrokenStoreStartup&>(t);
+                        self.madeStore();
+                        ASSERT_EQ(sqlite3_open(BrokenStoreStartup::storePath().toUtf8().constData(), &self.holder), SQLITE_OK);
+                        ASSERT_EQ(sqlite3_exec(self.holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                                               nullptr, nullptr),
+                                  SQLITE_OK);
+                    },
+                    "is in use by another run"},
+        // A new store on a full disk: the files may grow no more than a few kilobytes.
+        BrokenStore{"full disk", [](Startup& t) {
+                        auto& self = static_cast<BrokenStoreStartup&>(t);
+                        std::signal(SIGXFSZ, SIG_IGN);
+                        rlimit old {};
+                        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+                        self.fileSizeLimit = old;
+                        rlimit small = old;
+                        small.rlim_cur = 8192;
+                        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+                    },
+                    "cannot be written: is the disk full?"},
+        BrokenStore{"read-only file", [](Startup& t) {
+                        if (::geteuid() == 0)
+                            GTEST_SKIP() << "root writes read-only files";
+                        auto& self = static_cast<BrokenStoreStartup&>(t);
+                        self.madeStore();
+                        ASSERT_TRUE(QFile::setPermissions(BrokenStoreStartup::storePath(), QFile::ReadOwner));
+                    },
+                    "read-only"}),
+    [](const ::testing::TestParamInfo<BrokenStore>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(PostAlert, DieMakesACriticalAlertAndQuits)
 {

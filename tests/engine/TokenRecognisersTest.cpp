@@ -36,9 +36,15 @@ TEST(EmailRecogniser, ContainsEmailAddress)
         {"Joe <jr> joe@acme.com", false}, // only the part between the brackets is looked at
         {"Jane Roe", false},
         {"", false},
+        // An address never holds a control character (a terminal escape here).
+        {"\x1b]0;pwned\x07red@example.com", false},
+        {"Mail: joe@acme.com\x7f", false},
+        {"mailto:jo\x1b[2Jjoe@acme.com", false},
+        {"Mail:\tjoe@acme.com", true}, // a tab only separates words
     };
     for (const auto& [text, holds] : cases)
         EXPECT_EQ(containsEmailAddress(u8(text)), holds) << text;
+    EXPECT_EQ(extractEmailAddressParts(u8("jo\x1bhn@acme.com"), true).email, "");
     EXPECT_FALSE(containsEmailAddress(QString()));
 }
 
@@ -174,6 +180,8 @@ TEST_F(WebRecogniser, ExtractURL)
     EXPECT_FALSE(extractURL("Jane Roe", defaults));
     EXPECT_FALSE(extractURL(QString(), defaults));
     EXPECT_FALSE(extractURL("See http://www.facebook.com/jroe now", defaults)); // not a profile link
+    for (const char* text : {"http://ex\x1b]0;x\x07ample.com", "www.ex\x1b[2Jample.com", "Web: acme.com/\xc2\x9bteam"})
+        EXPECT_FALSE(extractURL(u8(text), defaults)) << text;
 }
 
 TEST_F(WebRecogniser, FacebookHostIsASetting)

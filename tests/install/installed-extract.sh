@@ -14,9 +14,10 @@ restore() {
   fi
   rm -rf "$work"
 }
+# The run is bounded well inside the test's own time limit, so the folder is always put back.
 trap restore EXIT
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+timeout 120 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 test -f "$work/prefix/share/carvello/TextFiles/Countries.txt"
 mv "$source/resources" "$hidden"
 
@@ -27,7 +28,7 @@ mkdir -p "$home"
 output=$(env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
   XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-  "$work/prefix/bin/carvello-extract" --verbose "$work/signature.txt" 2>&1) || {
+  timeout 120 "$work/prefix/bin/carvello-extract" --verbose "$work/signature.txt" 2>&1) || {
   echo "$output"
   echo "the installed carvello-extract failed"
   exit 1

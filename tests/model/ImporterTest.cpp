@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unicode/locid.h>
 
 #include <functional>
@@ -516,6 +517,28 @@ TEST_F(Importer, UnreadableDroppedFilesAnswerNothing)
     const QString path = writeFile("words.txt", "Word\r");
     EXPECT_TRUE(DataImporter::importSupportFileSourceTagInContext(path, 400, context())->isEmpty());
     EXPECT_TRUE(Support::allInContext(context()).isEmpty());
+}
+
+// A dropped name that is a device or a FIFO is refused with a log line, at once (never read
+// for ever, never waiting for a writer); a UTF-16 list is read in its encoding.
+TEST_F(Importer, DroppedDevicesAndFifosAreRefusedAndUtf16IsRead)
+{
+    const QString fifo = home_.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QString("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::string log = capturedLog([&] {
+            EXPECT_FALSE(DataImporter::importGenderFileSourceTagInContext(path, 400, context()).has_value());
+            EXPECT_FALSE(DataImporter::importSupportFileSourceTagInContext(path, 402, context()).has_value());
+            EXPECT_TRUE(DataImporter::importStatesNameFileForCountryInContext(path, "US", context()).isEmpty());
+        });
+        EXPECT_NE(log.find("not read: not a regular file"), std::string::npos) << log;
+    }
+    const QString utf16 = writeFile("words16.txt", QByteArray("\xFF\xFEW\0i\0d\0g\0e\0t\0\r\0", 16));
+    const auto rows = DataImporter::importSupportFileSourceTagInContext(utf16, 402, context());
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->at(0)->stringVal(), "Widget");
 }
 
 TEST_F(Importer, DroppedStatesBelongToTheNamedCountry)

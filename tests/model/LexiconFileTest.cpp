@@ -14,7 +14,10 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unicode/locid.h>
 
 namespace carvello::testing {
@@ -245,17 +248,66 @@ TEST_F(LexiconFiles, UserFilesAreReadArchivedAndRemoved)
     EXPECT_EQ(Support::lookupInLanguageOfTypeInContext("Secret", "en", "job", context()), nullptr);
     EXPECT_EQ(Support::allInContext(context()).size(), 5);
 
-    for (const QString& consumed : {plain, older, broken})
+    for (const QString& consumed : {plain, older})
         EXPECT_FALSE(QFileInfo::exists(consumed)) << str(consumed);
     EXPECT_TRUE(QFileInfo::exists(failing)); // read again next time
+    EXPECT_TRUE(QFileInfo::exists(broken));  // not a text: never read, so never archived
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_TRUE(QFileInfo(Paths::supportFolder() + "/folder.txt").isDir());
-    EXPECT_EQ(zipped_.size(), 4);
+    EXPECT_EQ(zipped_.size(), 3);
     EXPECT_TRUE(QFileInfo::exists(Paths::supportFolder() + "/archive"));
     EXPECT_TRUE(alerts_.isEmpty());
 
-    // Nothing was saved: the words reach the store with the next save.
-    EXPECT_TRUE(context()->hasChanges());
+    // The words were saved before any file was archived.
+    EXPECT_FALSE(context()->hasChanges());
+}
+
+// Texts in UTF-16 (either order) or with a UTF-8 mark are read in their encoding; a device or a
+// FIFO under a lexicon name is never read (it would stream for ever or hang the start), it is
+// named in the log and left, and so is a link.
+TEST_F(LexiconFiles, OnlyRegularFilesAreReadEachInItsEncoding)
+{
+    const QString text = QStringLiteral("type\tlanguageCode\tlong\tshort\rcompany\tfr\tCoopérative %1\t\r");
+    auto utf16 = [&](const QString& word, QStringConverter::Encoding encoding, const QByteArray& mark) {
+        return mark + QStringEncoder(encoding)(text.arg(word));
+    };
+    placeInSupportFolder("le.txt", utf16("Lune", QStringConverter::Utf16LE, "\xFF\xFE"));
+    placeInSupportFolder("be.txt", utf16("Soleil", QStringConverter::Utf16BE, "\xFE\xFF"));
+    placeInSupportFolder("mark.txt", "\xEF\xBB\xBF" + text.arg("Étoile").toUtf8());
+    ASSERT_TRUE(QFile::link("/dev/zero", Paths::supportFolder() + "/zero.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Paths::supportFolder() + "/pipe.txt").constData(), 0600), 0);
+    const QString outside = home_.filePath("outside.txt");
+    writeFile(outside, text.arg("Dehors").toUtf8());
+    ASSERT_TRUE(QFile::link(outside, Paths::supportFolder() + "/link.txt"));
+
+    ::testing::internal::CaptureStderr();
+    layer_->importCustomDataUsingInternal(false);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+
+    for (const char* word : {"Coopérative Lune", "Coopérative Soleil", "Coopérative Étoile"})
+        EXPECT_NE(Support::lookupInLanguageOfTypeInContext(word, "fr", "company", context()), nullptr) << word;
+    EXPECT_EQ(Support::lookupInLanguageOfTypeInContext("Coopérative Dehors", "fr", "company", context()), nullptr);
+    EXPECT_EQ(zipped_.size(), 3);
+    for (const char* name : {"zero.txt", "pipe.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QFileInfo(Paths::supportFolder() + "/" + name).isSymLink()
+                    || QFileInfo::exists(Paths::supportFolder() + "/" + name));
+        EXPECT_NE(log.find(std::string("Lexicon file ") + name + " skipped: "), std::string::npos) << log;
+    }
+    EXPECT_TRUE(QFileInfo(outside).isFile());
+}
+
+// The files go only after their words are saved: when the save fails they stay for the next start.
+TEST_F(LexiconFiles, FilesStayWhenTheirWordsCannotBeSaved)
+{
+    const QString path = placeInSupportFolder("mine.txt", "type\tlanguageCode\tlong\tshort\rjob\ten\tCurator\r");
+    layer_->setCommitEditingHandler([] { return false; });
+    ::testing::internal::CaptureStderr();
+    layer_->importCustomDataUsingInternal(false);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(zipped_.isEmpty());
+    EXPECT_NE(log.find("Lexicon files kept: their words could not be saved"), std::string::npos) << log;
 }
 
 TEST_F(LexiconFiles, TheFileToolZipsProcessedFilesIntoTheArchiveFolder)

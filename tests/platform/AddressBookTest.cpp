@@ -12,6 +12,7 @@
 #include "platform/VCard.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -433,6 +434,27 @@ TEST_F(AddressBookTest, SymbolicLinksAreNeitherWrittenThroughNorFollowedByRemova
     QFile file(outside);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), original);
+}
+
+// A card name or ".me" that leads to a device or a FIFO is skipped with a message: reading it
+// would stream for ever or wait for a writer that never comes.
+TEST_F(AddressBookTest, DevicesAndFifosUnderCardNamesAreSkippedWithAMessage)
+{
+    writeFile("good.vcf", card("good", "Good Card"));
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.vcf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.vcf")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(root.filePath("pipe"), path("linkedpipe.vcf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(".me")).constData(), 0600), 0);
+
+    auto book = open();
+    EXPECT_EQ(book->people().size(), 1);
+    EXPECT_TRUE(book->personForUniqueId("good"));
+    for (const char* name : {"zero.vcf", "pipe.vcf", "linkedpipe.vcf", ".me"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(messagesMention(QStringLiteral("skipped \"%1\": not a regular file").arg(name))) << messages.join('\n').toStdString();
+    }
+    EXPECT_FALSE(book->me());
 }
 
 TEST(AddressBookFolder, DefaultAndSetting)

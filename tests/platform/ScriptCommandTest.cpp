@@ -61,6 +61,19 @@ TEST(ScriptCommandReader, RefusesOtherShapesWithAMessage)
     }
 }
 
+// Deeply nested lists are refused with a message instead of running the stack out; nesting within
+// the bound still reads.
+TEST(ScriptCommandReader, BoundsTheNestingOfLists)
+{
+    const QString prefix = "tell application \"Carvello\" to contactsFromFileList ";
+    QString error;
+    EXPECT_FALSE(Reader::read(prefix + QString(100000, '{'), &error));
+    EXPECT_EQ(error, "Lists nested more than 32 deep are not read.");
+    const std::optional<ScriptCommand> nested = Reader::read(prefix + QString(32, '{') + "1" + QString(32, '}'));
+    ASSERT_TRUE(nested);
+    EXPECT_TRUE(nested->directParameter);
+}
+
 TEST(ScriptCommandReader, AddressedApplication)
 {
     EXPECT_EQ(Reader::addressedApplication("tell application \"Safari\" \r activate \r end tell"), QString("Safari"));

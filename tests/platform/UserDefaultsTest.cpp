@@ -163,6 +163,10 @@ const char kNulInTextBytes[] = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">
                                "<string>Engl\000ish</string><key>addressBookFolder</key><string>/srv/cards</string>"
                                "</dict></plist>\n";
 const QByteArray kNulInText(kNulInTextBytes, sizeof kNulInTextBytes - 1);
+// A binary settings file whose key "mäc<NUL>Language" (UTF-16 in the file) holds a NUL;
+// libplist aborts on asking for it.
+const char kNulInKeyBytes[] = "\x62\x70\x6c\x69\x73\x74\x30\x30\xd2\x01\x02\x03\x04\x6c\x00\x6d\x00\xe4\x00\x63\x00\x00\x00\x4c\x00\x61\x00\x6e\x00\x67\x00\x75\x00\x61\x00\x67\x00\x65\x5f\x10\x11\x61\x64\x64\x72\x65\x73\x73\x42\x6f\x6f\x6b\x46\x6f\x6c\x64\x65\x72\x57\x45\x6e\x67\x6c\x69\x73\x68\x5a\x2f\x73\x72\x76\x2f\x63\x61\x72\x64\x73\x08\x0d\x26\x3a\x42\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x4d";
+const QByteArray kNulInKey(kNulInKeyBytes, sizeof kNulInKeyBytes - 1);
 
 } // namespace
 
@@ -181,6 +185,8 @@ TEST(UserDefaults, UnreadableFileIsKeptAsideAndReportedBeforeAnyWrite)
         {"empty", "", false, "empty", {}},
         {"no dictionary", "<plist version=\"1.0\"><array><true/></array></plist>", false, "no dictionary", {}},
         {"NUL in a text", kNulInText, false, "macLanguage holds a NUL character",
+         {{"addressBookFolder", "/srv/cards"}}},
+        {"NUL in a key", kNulInKey, false, "a key in the top value holds a NUL character",
          {{"addressBookFolder", "/srv/cards"}}},
         {"a pipe", {}, true, "not a regular file", {}},
     };

@@ -52,3 +52,18 @@ TEST(Log, LevelsGateTheLineKinds)
 
     carvello::utilities::Log::setSettings(nullptr);
 }
+
+TEST(Log, FollowsOnlyTheSettingsItWasHanded)
+{
+    carvello::testing::TempHome home;
+    UserDefaults handed(home.filePath("handed.plist"));
+    UserDefaults other(home.filePath("other.plist"));
+    other.setIntegerForKey(2, "appLogLevel");
+
+    const auto* before = Log::setSettings(nullptr);
+    EXPECT_EQ(logAtLevel(other, 2), ""); // no settings handed: only the lines written always
+    EXPECT_EQ(Log::setSettings(&handed), nullptr);
+    EXPECT_EQ(logAtLevel(other, 2), ""); // another object's level changes nothing
+    EXPECT_NE(logAtLevel(handed, 1).find("rows = 3"), std::string::npos);
+    EXPECT_EQ(Log::setSettings(before), &handed);
+}

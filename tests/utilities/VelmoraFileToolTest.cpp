@@ -10,7 +10,12 @@
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <sys/xattr.h>
@@ -113,6 +118,32 @@ TEST_F(FileToolTest, ZipNeverReplacesAnExistingFile)
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Zip failed\n"), std::string::npos);
     EXPECT_EQ(readFile(path("taken.zip")), "somebody's file");
     EXPECT_FALSE(QFileInfo::exists(path("new.zip")));
+}
+
+// zip running out of room (here the file-size limit, as a full disk would) leaves nothing behind
+// in the archive's folder: no archive, no half-written or empty temporary file.
+TEST_F(FileToolTest, ZipThatRunsOutOfRoomLeavesNothingBehind)
+{
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    ASSERT_TRUE(writeFile(path("src"), "a.txt", noise));
+    ASSERT_TRUE(QDir().mkpath(path("archive")));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStderr();
+    const bool made = VelmoraFileTool::zipSourceToDestination(path("src/a.txt"), path("archive/a.zip"));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(made);
+    EXPECT_NE(log.find("Zip failed\n"), std::string::npos) << log;
+    EXPECT_EQ(QDir(path("archive")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(FileToolTest, UnzipOfSomethingThatIsNotAnArchiveFails)

@@ -1,25 +1,17 @@
 #include "InputText.h"
 
+#include "platform/SafeFile.h"
+#include "utilities/TextDecoding.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace carvello::extract {
 
 namespace {
-
-InputText decoded(const QByteArray& bytes)
-{
-    InputText input;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    input.text = decoder.decode(bytes);
-    input.hadInvalidBytes = decoder.hasError();
-    if (input.text.isNull())
-        input.text = QStringLiteral("");
-    return input;
-}
 
 InputText failure(const QString& reason)
 {
@@ -46,10 +38,27 @@ InputText readInput(const QString& name)
         if (!file.open(QIODevice::ReadOnly))
             return failure(file.errorString());
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
-    return decoded(bytes);
+    // Read in pieces up to one byte past the limit, which tells a longer input whatever the file's
+    // kind (a pipe hands out what it holds at the moment, a device never ends).
+    QByteArray bytes;
+    while (bytes.size() <= kLargestInput) {
+        const QByteArray piece = file.read(std::min<qint64>(1024 * 1024, kLargestInput + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError)
+            return failure(file.errorString());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > kLargestInput) {
+        InputText input = failure(QStringLiteral("larger than %1; not analysed").arg(platform::SafeFile::sizeText(kLargestInput)));
+        input.tooLarge = true;
+        return input;
+    }
+    const utilities::DecodedText decoded = utilities::decodeText(bytes);
+    InputText input;
+    input.text = decoded.text;
+    input.hadInvalidBytes = decoded.hadErrors;
+    return input;
 }
 
 } // namespace carvello::extract

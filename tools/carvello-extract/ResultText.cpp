@@ -8,22 +8,6 @@ namespace carvello::extract {
 
 namespace {
 
-QString escapedLine(const QString& value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 QString plainValue(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Bool)
@@ -32,6 +16,27 @@ QString plainValue(const QVariant& value)
 }
 
 } // namespace
+
+QString escapedLine(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+                out += QStringLiteral("\\x") + QString::number(unsigned(u), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
 
 QString plainText(const QString& name, const QVariantMap& result)
 {

@@ -16,13 +16,14 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 
 namespace {
 
 using namespace carvello;
 
-enum ExitCode { Success = 0, UnreadableInput = 1, UsageError = 2, StartupFailed = 3 };
+enum ExitCode { Success = 0, UnreadableInput = 1, UsageError = 2, StartupFailed = 3, OutOfMemory = 4 };
 
 const char* const kDescription =
     "Finds the contact information in text files (a signature block, an e-mail, a page) and prints\n"
@@ -34,8 +35,13 @@ const char* const kDescription =
     "reference files first. Log lines go to the log file ($XDG_STATE_HOME/Velmora/) unless\n"
     "--verbose is given.\n"
     "\n"
+    "Inputs are UTF-8, or UTF-16 / UTF-8 with a byte-order mark; inputs over 16 MB are refused.\n"
+    "Control characters of the input are written escaped (\\xHH) in the plain output.\n"
+    "\n"
     "Exit status: 0 when every input was analysed, 1 when an input could not be read (the others\n"
-    "are still analysed), 2 for a wrong command line, 3 when the data layer could not start.";
+    "are still analysed), 2 for a wrong command line or an input over 16 MB (the others are still\n"
+    "analysed), 3 when the data layer could not start (the store cannot be opened as the user's\n"
+    "own: in use by another run, damaged, read-only, a full disk), 4 when memory ran out.";
 
 // Messages for the person at the terminal: kept apart from standard error, which the log takes.
 class Terminal {
@@ -68,7 +74,7 @@ void writeOut(const QByteArray& bytes)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("carvello-extract"));
@@ -112,9 +118,12 @@ int main(int argc, char** argv)
     }
     app::CarvelloAppDelegate delegate(settings, firstUse);
     if (delegate.init() != app::StartupStatus::Ready) {
-        terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)")
-                         .arg(parser.isSet(verboseOption) ? QStringLiteral("standard error")
-                                                          : platform::SupportPaths::logFile()));
+        const QString where = parser.isSet(verboseOption) ? QStringLiteral("standard error") : platform::SupportPaths::logFile();
+        if (delegate.startupProblem().isEmpty())
+            terminal.say(QStringLiteral("the data layer did not start; the log says why (%1)").arg(where));
+        else
+            terminal.say(QStringLiteral("the data layer did not start: %1 (the log has more: %2)")
+                             .arg(extract::escapedLine(delegate.startupProblem()), where));
         return StartupFailed;
     }
     engine::CarvelloTool tool(settings);
@@ -128,13 +137,19 @@ int main(int argc, char** argv)
     bool first = true;
     for (const QString& name : names) {
         const extract::InputText input = extract::readInput(name);
+        const QString shownName = extract::escapedLine(name);
         if (!input.error.isNull()) {
-            terminal.say(QStringLiteral("cannot read %1: %2").arg(name, input.error));
-            status = UnreadableInput;
+            terminal.say(QStringLiteral("cannot read %1: %2").arg(shownName, input.error));
+            if (input.tooLarge)
+                status = UsageError;
+            else if (status == Success)
+                status = UnreadableInput;
             continue;
         }
         if (input.hadInvalidBytes)
-            terminal.say(QStringLiteral("%1 is not all UTF-8; the bytes that are not were read as U+FFFD").arg(name));
+            terminal.say(QStringLiteral("%1 is not all UTF-8 (or UTF-16 as its byte-order mark says); the bytes that are"
+                                        " not were read as U+FFFD")
+                             .arg(shownName));
         const QVariantMap result = tool.analyzeString(input.text);
         if (json) {
             writeOut(extract::jsonLine(name, result));
@@ -150,4 +165,19 @@ int main(int argc, char** argv)
     // What the start-up read in (the user's lexicon files) is kept, as the application's quit does.
     delegate.dataLayer().updateCoreData();
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    // Standard error becomes the log file later on; the message goes to the terminal.
+    const int terminal = ::dup(STDERR_FILENO);
+    // Running out of memory ends the run with a message, never with an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        static const char message[] = "carvello-extract: out of memory; the run was stopped\n";
+        // write(2) needs no memory.
+        [[maybe_unused]] const ssize_t written = ::write(terminal >= 0 ? terminal : STDERR_FILENO, message, sizeof message - 1);
+        return OutOfMemory;
+    }
 }
