@@ -6,6 +6,7 @@
 #include "engine/CaseFoldedSearch.h"
 #include "engine/ExtractionResult.h"
 #include "engine/PhoneRecognition.h"
+#include "engine/PostalCodes.h"
 #include "engine/TokenRecognisers.h"
 #include "engine/WebServiceLinks.h"
 #include "model/Country.h"
@@ -293,6 +294,10 @@ void RowPass::takePhone()
 {
     if (!containsPhoneNumberForCountry(w_, country_))
         return;
+    // "1100-053 Lisboa", "Singapore 049145": without a phone label the number is the postal code
+    // of the place beside it.
+    if (tool_.maxPosPhoneLabel(w_) < 0 && isPostalCodeLine(w_, country_))
+        return;
     const PhoneExtraction phone = extractPhoneNumberForCountry(w_, country_, defaults_);
     // "No Data" is no key of the contact record, and its texts are empty: nothing was taken.
     if (phone.type == ResultKey::noData)
@@ -302,17 +307,51 @@ void RowPass::takePhone()
     takeRow();
 }
 
+QString decimalDigits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+// "800-", "(888)", "877 " and the other toll-free prefixes of the North American plan.
+bool holdsTollFreePrefix(const QString& text)
+{
+    static const QStringList prefixes = {QStringLiteral("800"), QStringLiteral("888"), QStringLiteral("877"),
+                                         QStringLiteral("866"), QStringLiteral("855"), QStringLiteral("844"),
+                                         QStringLiteral("833")};
+    for (const QString& prefix : prefixes) {
+        for (qsizetype at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+            const bool startsNumber = at == 0 || !text.at(at - 1).isDigit();
+            const bool endsGroup = at + 3 < text.size() && !text.at(at + 3).isLetterOrNumber();
+            if (startsNumber && endsGroup)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A number written with letters ("1-800-FLOWERS"), read on the keypad.
 void RowPass::takeTollFreeNumber()
 {
     if (!country_ || country_->isoCode() != QLatin1String("US") || !a_.settings.interpret800
         || !w_.contains(QLatin1Char('-')))
         return;
+
     const QString keypad = asPhoneNumberForCountry(tool_.removePhoneLabelsFromPhrase(w_), country_, defaults_);
     if (!containsPhoneNumberForCountry(keypad, country_))
         return;
     const PhoneExtraction phone = extractPhoneNumberForCountry(keypad, country_, defaults_);
     if (phone.type == ResultKey::noData)
+        return;
+    // Letters are keypad digits only in a number written with them: after a phone label, a
+    // country code or a toll-free prefix; never in the words of a postal or job line
+    // ("51-505 Wroclaw", "Regional Manager: KwaZulu-Natal").
+    const bool lettersRead = !decimalDigits(w_).contains(decimalDigits(phone.phone));
+    if (lettersRead && tool_.maxPosPhoneLabel(w_) < 0 && !w_.contains(QLatin1Char('+')) && !holdsTollFreePrefix(w_))
         return;
     // Here the number held keeps its label; the new one takes the next free key.
     storePhone(phone, false);

@@ -1,5 +1,7 @@
 #include "engine/CarvelloTool.h"
 
+#include "engine/CountryNames.h"
+
 #include "model/Country.h"
 #include "model/Gender.h"
 #include "model/ManagedObjectContext.h"
@@ -325,6 +327,7 @@ const CarvelloTool::CountryTable& CarvelloTool::countryTable()
         const QList<model::Country*> countries = model::Country::allInContext(moc);
         table.names.reserve(countries.size());
         QStringList foldedNames;
+        QStringList foldedOtherNames;
         QStringList codes;
         for (model::Country* country : countries) {
             const QString code = country->isoCode();
@@ -334,11 +337,28 @@ const CarvelloTool::CountryTable& CarvelloTool::countryTable()
             if (code == QLatin1String("GB"))
                 table.gb.push_back(table.names.size());
             table.names.append({country, localeName, name, localeName.toCaseFolded(), name.toCaseFolded(), code,
-                                codeCounts});
-            foldedNames << table.names.last().foldedLocaleName << table.names.last().foldedName;
+                                codeCounts, {}});
+            CountryNames& names = table.names.last();
+            if (!country->countryCode().isEmpty())
+                table.byTelephoneCode[country->countryCode()].append(table.names.size() - 1);
+            foldedNames << names.foldedLocaleName << names.foldedName;
             codes << (codeCounts ? code : QString());
+            for (const QString& other : countryNamesInOtherLanguages(code)) {
+                const QString folded = other.toCaseFolded();
+                if (folded == names.foldedLocaleName || folded == names.foldedName)
+                    continue;
+                names.otherNames.push_back(table.otherNames.size());
+                table.otherNames << other;
+                table.otherNameCountry.push_back(table.names.size() - 1);
+                foldedOtherNames << folded;
+            }
         }
         table.foldedNames = VocabularyIndex(foldedNames, Qt::CaseSensitive);
+        table.foldedOtherNames = VocabularyIndex(foldedOtherNames, Qt::CaseSensitive);
+        for (const model::Support* row : model::Support::allInContext(moc)) {
+            if (row->type() == QLatin1String("company") && row->stringVal().size() == 2)
+                table.companyCodes.insert(row->stringVal().toUpper());
+        }
         table.codes = VocabularyIndex(codes, Qt::CaseSensitive);
         countries_ = std::move(table);
     }
@@ -352,11 +372,77 @@ bool CarvelloTool::namesCountry(const QString& text)
     constexpr qsizetype kMostTexts = 4096;
     if (const auto known = countryTexts_.constFind(text); known != countryTexts_.constEnd())
         return known.value();
-    const bool names = model::Country::lookupInContext(text, moc) != nullptr;
+    const bool names = model::Country::lookupInContext(text, moc) != nullptr || countryByOtherName(text) != nullptr;
     if (countryTexts_.size() >= kMostTexts)
         countryTexts_.clear();
     countryTexts_.insert(text, names);
     return names;
+}
+
+QString CarvelloTool::otherNameOfCountryIn(const model::Country* country, const QString& text)
+{
+    QString found;
+    if (!country || text.isEmpty())
+        return found;
+    const CountryTable& table = countryTable();
+    for (const CountryNames& names : table.names) {
+        if (names.country != country)
+            continue;
+        for (const qsizetype k : names.otherNames) {
+            const QString& other = table.otherNames.at(k);
+            if (other.size() > found.size() && text.contains(other, Qt::CaseInsensitive))
+                found = other;
+        }
+    }
+    return found;
+}
+
+model::Country* CarvelloTool::countryOfInternationalNumberIn(const QStringList& rows)
+{
+    // The country that a telephone code shared by several stands for.
+    static const QSet<QString> mainCountries = {
+        QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("RU"), QStringLiteral("IT"),
+        QStringLiteral("NO"), QStringLiteral("FI"), QStringLiteral("AU"), QStringLiteral("NZ"),
+        QStringLiteral("MA"), QStringLiteral("RE"), QStringLiteral("GP"), QStringLiteral("CW"),
+        QStringLiteral("FK"), QStringLiteral("NF")};
+    for (const QString& row : rows) {
+        for (qsizetype at = row.indexOf(u'+'); at >= 0; at = row.indexOf(u'+', at + 1)) {
+            qsizetype end = at + 1;
+            while (end < row.size() && end - at <= 3 && row.at(end) >= u'0' && row.at(end) <= u'9')
+                ++end;
+            if (end == at + 1)
+                continue;
+            const CountryTable& table = countryTable();
+            for (qsizetype length = end - at - 1; length > 0; --length) {
+                const auto it = table.byTelephoneCode.constFind(row.mid(at + 1, length));
+                if (it == table.byTelephoneCode.constEnd())
+                    continue;
+                model::Country* chosen = table.names.at(it->first()).country;
+                for (const qsizetype c : *it) {
+                    model::Country* country = table.names.at(c).country;
+                    if (country == curCountry_)
+                        return country;
+                    if (mainCountries.contains(table.names.at(c).isoCode))
+                        chosen = country;
+                }
+                return chosen;
+            }
+        }
+    }
+    return nullptr;
+}
+
+model::Country* CarvelloTool::countryByOtherName(const QString& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    const CountryTable& table = countryTable();
+    const QString folded = utilities::clean(text).toCaseFolded();
+    for (qsizetype k = 0; k < table.otherNames.size(); ++k) {
+        if (table.foldedOtherNames.word(k) == folded)
+            return table.names.at(table.otherNameCountry.at(k)).country;
+    }
+    return nullptr;
 }
 
 int CarvelloTool::addressTypeForISO(const QString& isoCode) const

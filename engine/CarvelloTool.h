@@ -176,10 +176,23 @@ public:
     // True when the phrase holds a street word, or with the flag a street abbreviation, as a whole
     // word (punctuation ignored, case ignored); false for a null or empty phrase.
     bool containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const;
-    // The country named in the phrase by name, name in the user's language or code (not a code that
-    // is also a United States state code; the longest name wins), or by a United States spelling;
-    // null when none and for a null or empty phrase.
-    model::Country* containsCountry(const QString& phrase);
+    // The country named in the phrase by name, name in the user's language, in one of its own
+    // languages or in a lexicon language (as whole words), or by its code (not one that is also a
+    // United States state code): the whole phrase, or its last word when the phrase holds no digit
+    // and the code is no company form of any language ("Milano IT", not "Siemens AG" nor
+    // "10121 Torino TO"); the longest name wins. Else a United States spelling; null when none and
+    // for a null or empty phrase. With byNameOnly, codes and United States spellings do not count.
+    model::Country* containsCountry(const QString& phrase, bool byNameOnly = false);
+    // The longest of the country's names in other languages (countryNamesInOtherLanguages) that
+    // the text holds, ignoring case; null when it holds none.
+    QString otherNameOfCountryIn(const model::Country* country, const QString& text);
+    // The country whose name in another language is the whole text, ignoring case; null when none.
+    model::Country* countryByOtherName(const QString& text);
+    // The country of the first international number ("+351 21 ...") of the rows: the one whose
+    // telephone code is the longest that begins the digits after the "+"; of several countries
+    // sharing a code, curCountry when it is one of them, else the main one ("+1" the United
+    // States, "+44" the United Kingdom). Null when no row holds such a number.
+    model::Country* countryOfInternationalNumberIn(const QStringList& rows);
     // True when the store holds a country whose code or name (case ignored) is the whole text, as
     // model::Country::lookupInContext finds it; answers are kept until the countries are renewed.
     bool namesCountry(const QString& text);
@@ -284,6 +297,7 @@ private:
         QString foldedName;
         QString isoCode;
         bool codeCounts = false; // not also the code of a United States state
+        std::vector<qsizetype> otherNames; // its entries in CountryTable::otherNames
     };
     // The countries with indexes of their names and codes, in the store's order: two needles per
     // country (folded locale name, folded name, both matched exactly), one for its code ("" when
@@ -293,6 +307,13 @@ private:
         VocabularyIndex foldedNames;
         VocabularyIndex codes;
         std::vector<qsizetype> gb; // the countries coded GB
+        QSet<QString> companyCodes; // two-letter company forms of every language ("AG", "BV")
+        QHash<QString, QList<qsizetype>> byTelephoneCode; // the countries of each telephone code
+        // The names in other languages (countryNamesInOtherLanguages) that are neither the
+        // localeName nor the name, the country of each, and an index of them case-folded.
+        QStringList otherNames;
+        std::vector<qsizetype> otherNameCountry;
+        VocabularyIndex foldedOtherNames;
     };
     // The store's countries with their names, fetched on first use after a renewal.
     const CountryTable& countryTable();

@@ -6,6 +6,7 @@
 #include "engine/ExtractionResult.h"
 #include "engine/NameParts.h"
 #include "engine/PhoneRecognition.h"
+#include "engine/PostalCodes.h"
 #include "engine/PostalText.h"
 #include "engine/TokenRecognisers.h"
 #include "model/Country.h"
@@ -234,7 +235,7 @@ void joinNameFields(QStringList& fields)
 
 // What is left of the country row once the country is taken out of it; nothing when the row
 // named only the country.
-std::optional<QString> countryRowRemainder(const CarvelloTool& tool, const QString& row, const Country* country)
+std::optional<QString> countryRowRemainder(CarvelloTool& tool, const QString& row, const Country* country)
 {
     if (tool.removeLabelsFromPhraseIncludePhoneLabels(row, true).toLower() == QLatin1String("usa"))
         return std::nullopt;
@@ -242,9 +243,15 @@ std::optional<QString> countryRowRemainder(const CarvelloTool& tool, const QStri
         return std::nullopt;
     const bool unitedStates = country->isoCode().toLower() == QLatin1String("us");
     const QString cleanRow = u::clean(row);
-    const QString localeName = country->localeName();
+    QString localeName = country->localeName();
+    // A name in another language ("Deutschland" under English) is taken out as the locale's is.
+    if (localeName.isEmpty() || !row.contains(localeName, Qt::CaseInsensitive)) {
+        if (const QString other = tool.otherNameOfCountryIn(country, row); !other.isNull())
+            localeName = other;
+    }
     if (!localeName.isEmpty() && row.contains(localeName, Qt::CaseInsensitive)) {
-        if (cleanRow == localeName)
+        const bool otherName = localeName != country->localeName();
+        if (otherName ? cleanRow.compare(localeName, Qt::CaseInsensitive) == 0 : cleanRow == localeName)
             return std::nullopt;
         QString rest = u::clean(u::scrub(removedIgnoringCase(row, localeName)));
         if (unitedStates)
@@ -435,6 +442,8 @@ void readCountryOfTextWithoutRows(CarvelloTool& tool, AnalysisState& a, const QS
             w = u::clean(u::scrub(removedIgnoringCase(w, localeName)));
         else if (!name.isEmpty() && w.contains(name, Qt::CaseInsensitive))
             w = u::clean(u::scrub(removedIgnoringCase(w, name)));
+        else if (const QString other = tool.otherNameOfCountryIn(country, w); !other.isNull())
+            w = u::clean(u::scrub(removedIgnoringCase(w, other)));
     } else {
         a.countryFound = false;
         tool.setXCountry(fallbackCountry(tool, a.settings));
@@ -469,19 +478,27 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
         const qsizetype first = a.rows.size() < 6 ? 0 : 3;
         qsizetype countryRow = -1;
         Country* country = nullptr;
-        for (qsizetype i = first; i < a.rows.size() && !country; ++i) {
-            const QString& row = a.rows.at(i);
-            if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
-                continue;
-            country = tool.containsCountry(row);
-            countryRow = i;
+        // A country written as a name wins over a code in an earlier row.
+        for (const bool byNameOnly : {true, false}) {
+            for (qsizetype i = first; i < a.rows.size() && !country; ++i) {
+                const QString& row = a.rows.at(i);
+                if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
+                    continue;
+                country = tool.containsCountry(row, byNameOnly);
+                countryRow = i;
+            }
+            if (country)
+                break;
         }
         if (country) {
             tool.setXCountry(country);
             writeCountry(a, country);
             a.countryFound = true;
             if (const std::optional<QString> rest = countryRowRemainder(tool, a.rows.at(countryRow), country)) {
-                a.rows[countryRow] = *rest;
+                // Where the country is also the city ("Singapore 049145", "L-1150 Luxembourg") the
+                // row is its postal line and stays whole.
+                if (!isPostalCodeAlone(*rest, country))
+                    a.rows[countryRow] = *rest;
             } else {
                 a.rows.removeAt(countryRow);
                 a.nameRowRemoved = countryRow == 0;
@@ -489,6 +506,16 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
         } else {
             a.countryFound = false;
             tool.setXCountry(fallbackCountry(tool, a.settings));
+            // A text that names no country but writes its numbers with a country code, and holds a
+            // postal line of that country, is read by that country's rules, whatever the user's
+            // locale ("1100-053 Lisboa" beside "+351 21 ...").
+            if (tool.xCountry() == tool.curCountry() && !a.settings.isDebug) {
+                Country* dialled = tool.countryOfInternationalNumberIn(a.rows);
+                if (dialled && dialled != tool.xCountry()
+                    && std::any_of(a.rows.cbegin(), a.rows.cend(),
+                                   [&](const QString& row) { return isPostalCodeLine(row, dialled); }))
+                    tool.setXCountry(dialled);
+            }
         }
     }
     a.addressType = addressTypeInForce(tool);

@@ -33,13 +33,14 @@ QString pair(const QString& a, const QString& b)
     return a + QLatin1Char(' ') + b;
 }
 
-// The country's code standing as a word of the phrase, exact case, from its occurrences: the
-// whole phrase, [blank I blank], or [blank I] at its end (no "begins with" form for codes).
-bool holdsCode(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences)
+// The country's code standing as the whole phrase, or as its last word after a blank, exact
+// case, from its occurrences. Inside a phrase a code is part of a postal code ("2511 AD Den Haag")
+// far more often than a country.
+bool holdsCode(QStringView phrase, qsizetype length, std::span<const qsizetype> occurrences, bool atEnd)
 {
     const qsizetype n = phrase.size();
     for (const qsizetype at : occurrences) {
-        if (at == 0 ? length == n : phrase.at(at - 1) == u' ' && (at + length == n || phrase.at(at + length) == u' '))
+        if (at == 0 ? length == n : atEnd && phrase.at(at - 1) == u' ' && at + length == n)
             return true;
     }
     return false;
@@ -199,7 +200,7 @@ QString CarvelloTool::streetBuster(const QString& street) const
     return engine::streetBuster(street);
 }
 
-model::Country* CarvelloTool::containsCountry(const QString& phrase)
+model::Country* CarvelloTool::containsCountry(const QString& phrase, bool byNameOnly)
 {
     if (phrase.isEmpty())
         return nullptr;
@@ -208,10 +209,16 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
     const CountryTable& table = countryTable();
     const QString foldedPhrase = caseFolded(phrase);
     const VocabularyIndex::Matches names = table.foldedNames.find(foldedPhrase);
-    const VocabularyIndex::Matches codes = table.codes.find(phrase);
+    const VocabularyIndex::Matches otherNames = table.foldedOtherNames.find(foldedPhrase);
+    const VocabularyIndex::Matches codes = byNameOnly ? VocabularyIndex::Matches() : table.codes.find(phrase);
+    // After other words a code is a province on a postal line ("10121 Torino TO") or a company
+    // form ("Siemens AG") far more often than a country.
+    const bool codeMayEnd = !byNameOnly && !hasDigit(phrase);
     std::vector<qsizetype> candidates = codes.found();
     for (const qsizetype form : names.found())
         candidates.push_back(form / 2);
+    for (const qsizetype other : otherNames.found())
+        candidates.push_back(table.otherNameCountry.at(other));
     candidates.insert(candidates.end(), table.gb.begin(), table.gb.end());
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -230,7 +237,14 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
             length = country.localeName.size();
         if (occurrencesMatchWordForms(foldedPhrase, country.foldedName.size(), names.positions(2 * c + 1)))
             length = std::max(length, country.name.size());
-        if (holdsCode(phrase, country.isoCode.size(), codes.positions(c)))
+        for (const qsizetype k : country.otherNames) {
+            const qsizetype size = table.foldedOtherNames.word(k).size();
+            if (occurrencesMatchWordForms(foldedPhrase, size, otherNames.positions(k)))
+                length = std::max(length, table.otherNames.at(k).size());
+        }
+        if (!byNameOnly
+            && holdsCode(phrase, country.isoCode.size(), codes.positions(c),
+                         codeMayEnd && !table.companyCodes.contains(country.isoCode)))
             length = std::max(length, country.isoCode.size());
         if (country.isoCode == QLatin1String("GB"))
             length = std::max(length, partOfUnitedKingdomLength(phrase));
@@ -239,7 +253,7 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase)
             foundLength = length;
         }
     }
-    if (found)
+    if (found || byNameOnly)
         return found;
     if (phraseNamesUnitedStates(phrase))
         return Country::lookupInContext(usName, moc);
@@ -266,6 +280,8 @@ QVariantMap CarvelloTool::countryFormat(const QString& phrase)
             code = QStringLiteral("us");
         } else {
             Country* country = Country::lookupInContext(t, moc);
+            if (!country)
+                country = countryByOtherName(t);
             if (!country) {
                 qsizetype foundLength = 0;
                 for (const CountryNames& candidate : countryNames()) {
@@ -291,7 +307,14 @@ QVariantMap CarvelloTool::countryFormat(const QString& phrase)
 QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int addressType)
 {
     const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
-    const PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
+    PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
+    // The word before the postal code that took the country's place but names no country is the
+    // state ("Gurugram, Haryana 122002").
+    if (!parts.country.isEmpty() && parts.state.isEmpty() && !parts.postal.isEmpty() && !namesCountry(parts.country)
+        && !containsCountry(parts.country)) {
+        parts.state = parts.country;
+        parts.country = QStringLiteral("");
+    }
     return {{cityLabel_, parts.city},
             {stateLabel_, parts.state},
             {postalLabel_, parts.postal},

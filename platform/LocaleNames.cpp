@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
 
@@ -114,6 +116,21 @@ QStringList availableLocaleIDs()
     for (int32_t i = 0; i < count; ++i)
         ids.append(QString::fromLatin1(locales[i].getName()));
     return ids;
+}
+
+QStringList localeLanguagesOfCountry(const QString& countryCode)
+{
+    const QByteArray code = countryCode.toUpper().toLatin1();
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    QStringList languages;
+    for (int32_t i = 0; i < count; ++i) {
+        if (code == locales[i].getCountry())
+            languages.append(QString::fromLatin1(locales[i].getLanguage()));
+    }
+    std::sort(languages.begin(), languages.end());
+    languages.erase(std::unique(languages.begin(), languages.end()), languages.end());
+    return languages;
 }
 
 QString displayNameForCountryCode(const QString& countryCode, const QString& localeID)

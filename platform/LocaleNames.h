@@ -28,6 +28,9 @@ QString countryCodeForTimeZone(const QTimeZone& zone);
 QString currentLanguageCode();
 // Every locale identifier the platform has data for ("de_CH", "fr"), in no defined order.
 QStringList availableLocaleIDs();
+// The language codes of the platform's locales of a two-letter country code, any case ("ch" gives
+// "de", "fr", "gsw", "it", "rm" ...), ascending, each once; empty for a code no locale names.
+QStringList localeLanguagesOfCountry(const QString& countryCode);
 
 // Name of a two-letter country code (any case) in the language of the locale ("us" in "fr" gives
 // "États-Unis"). Null for an absent or empty code, or when that locale's data has no name for it

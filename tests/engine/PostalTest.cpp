@@ -206,6 +206,22 @@ TEST_F(Postal, CountryNamedInAPhrase)
         {"toronto canada", "CA"},
         {"Milano IT", "IT"},
         {"Milano it", nullptr},
+        // A code among other words is a company form, part of a postal code or a province.
+        {"Siemens AG", nullptr},
+        {"Keller Bau KG", nullptr},
+        {"2511 AD Den Haag", nullptr},
+        {"10121 Torino TO", nullptr},
+        {"FR", "FR"},
+        // Names in the country's own languages and in the lexicon languages.
+        {"Deutschland", "DE"},
+        {"80331 München, Deutschland", "DE"},
+        {"Allemagne", "DE"},
+        {"Saksa", "DE"},
+        {"España", "ES"},
+        {"Brasil", "BR"},
+        {"Nederland", "NL"},
+        {"Pays-Bas", "NL"},
+        {"Italia", "IT"},
         // IL is also a state code.
         {"Springfield, IL", nullptr},
         // So are MA and IN, though the short list of such codes left them out.

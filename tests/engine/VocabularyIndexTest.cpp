@@ -3,6 +3,7 @@
 // straightforward implementation it replaced, over generated phrases and the shipped lexicon.
 #include "ReferenceStoreFixture.h"
 
+#include "engine/CountryNames.h"
 #include "engine/NameParts.h"
 #include "engine/PostalText.h"
 #include "platform/UserDefaults.h"
@@ -10,11 +11,13 @@
 #include "engine/VocabularyIndex.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
+#include "model/Support.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,12 +365,16 @@ QString removePhoneLabelsFromPhrase(const QString& phrase, QStringList labels)
     return utilities::clean(m).size() > 2 ? m : QStringLiteral("");
 }
 
-bool phraseHoldsCode(const QString& phrase, const QString& code)
+// The code as the whole phrase, or as its last word in a phrase without digits unless it is a
+// company form of some language.
+bool phraseHoldsCode(const QString& phrase, const QString& code, const QSet<QString>& companyCodes)
 {
     if (code.isEmpty() || engine::stateAndCountryCodeList().contains(code))
         return false;
-    const QString blank = QStringLiteral(" ");
-    return phrase.contains(blank + code + blank) || phrase == code || phrase.endsWith(blank + code);
+    if (phrase == code)
+        return true;
+    const bool mayEnd = !engine::hasDigit(phrase) && !companyCodes.contains(code);
+    return mayEnd && phrase.endsWith(QStringLiteral(" ") + code);
 }
 
 qsizetype partOfUnitedKingdomLength(const QString& phrase)
@@ -386,7 +393,19 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
 }
 
 // Names compared case-folded, the whole phrase against each name.
-model::Country* containsCountry(const QString& phrase, model::ManagedObjectContext* context)
+// The two-letter company forms of every language in the store.
+QSet<QString> companyCodes(model::ManagedObjectContext* context)
+{
+    QSet<QString> codes;
+    for (const model::Support* row : model::Support::allInContext(context)) {
+        if (row->type() == QLatin1String("company") && row->stringVal().size() == 2)
+            codes.insert(row->stringVal().toUpper());
+    }
+    return codes;
+}
+
+model::Country* containsCountry(const QString& phrase, model::ManagedObjectContext* context,
+                                const QSet<QString>& companyCodes)
 {
     if (phrase.isEmpty())
         return nullptr;
@@ -404,7 +423,11 @@ model::Country* containsCountry(const QString& phrase, model::ManagedObjectConte
         if (matchesWordForms(folded, name.toCaseFolded(), Qt::CaseSensitive))
             best = std::max(best, name.size());
         const QString code = country->isoCode();
-        if (phraseHoldsCode(phrase, code))
+        for (const QString& other : engine::countryNamesInOtherLanguages(code)) {
+            if (matchesWordForms(folded, other.toCaseFolded(), Qt::CaseSensitive))
+                best = std::max(best, other.size());
+        }
+        if (phraseHoldsCode(phrase, code, companyCodes))
             best = std::max(best, code.size());
         if (code == QLatin1String("GB"))
             best = std::max(best, partOfUnitedKingdomLength(phrase));
@@ -992,6 +1015,8 @@ protected:
         tool = makeEngine();
     }
 
+    std::optional<QSet<QString>> companyCodes_;
+
     QStringList vocabulary() const
     {
         QStringList all = tool->orgHints() + tool->jobHints() + tool->labels() + tool->phoneLabels();
@@ -1041,7 +1066,10 @@ protected:
                           "maxPosPhoneLabel", phrase);
         differences.check(reference::removePhoneLabelsFromPhrase(phrase, t.phoneLabels()),
                           t.removePhoneLabelsFromPhrase(phrase), "removePhoneLabelsFromPhrase", phrase);
-        differences.check(reference::containsCountry(phrase, context()), tool->containsCountry(phrase),
+                // The store's words do not change while phrases are compared.
+        if (!companyCodes_)
+            companyCodes_ = reference::companyCodes(context());
+        differences.check(reference::containsCountry(phrase, context(), *companyCodes_), tool->containsCountry(phrase),
                           "containsCountry", phrase);
         differences.check(reference::names::parseName(phrase, t), tool->parseName(phrase), "parseName", phrase);
     }
