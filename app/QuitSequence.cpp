@@ -32,7 +32,9 @@ QStringList QuitSequence::transientKeys()
          << QStringLiteral("googleAuthenticationFailure") << QStringLiteral("googleConnectionFailure")
          << QStringLiteral("googleStatusMessage") << QStringLiteral("SUEnableAutomaticChecks")
          << QStringLiteral("SUAutomaticallyUpdate") << QStringLiteral("SUScheduledCheckInterval")
-         << QStringLiteral("firstPhoneIsMobile") << QStringLiteral("IncludeCreateDate") << QStringLiteral("appBuild");
+         << QStringLiteral("firstPhoneIsMobile") << QStringLiteral("IncludeCreateDate") << QStringLiteral("appBuild")
+         << QStringLiteral("isSafariInstalled") << QStringLiteral("isSafariRunning")
+         << QStringLiteral("isAddressBookInstalled") << QStringLiteral("isAddressBookRunning");
     return keys;
 }
 

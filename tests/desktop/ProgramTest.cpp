@@ -156,6 +156,11 @@ TEST_P(Program, StartsOncePerSessionAndQuitsCleanly)
                              "Timezone: ", "Locale: "})
         EXPECT_TRUE(started.contains(line)) << line << "\n" << started.toStdString();
 
+    // A command the program does not know is answered with an error, not with silence.
+    const platform::ScriptRun unknown = platform::CarvelloBus::sendCommand("noSuchCommand", std::nullopt, {}, {}, 5000);
+    EXPECT_FALSE(unknown.succeeded());
+    EXPECT_EQ(unknown.errorInfo.value("DBusErrorName").toString(), "org.freedesktop.DBus.Error.UnknownMethod");
+
     // A second start hands its command line over and leaves; the first one goes on.
     start(second_, {"--sample", "a b"});
     ASSERT_TRUE(second_.waitForFinished(30000));
