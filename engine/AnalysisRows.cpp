@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,30 @@ bool isShort(const QString& w)
 struct RowOutcome {
     std::vector<bool> removed;
     QStringList appended;
+    QStringList notePieces;  // prependNote's pieces, in the order met
+    QStringList sloganLines; // appendSloganLine's lines, in the order met
 };
+
+// What prepending (or appending) each text in turn with "\r\r" gives, the way prependNote and
+// appendSloganLine do it ("a" then "b" gives "b\r\ra" or "a\r\rb"; while the text is empty a new
+// one replaces it), built once so that many rows cost linear time.
+QString chainedTexts(const QString& start, const QStringList& added, bool prepend)
+{
+    QStringList parts;
+    auto add = [&parts](const QString& text) {
+        const bool joinedEmpty = parts.isEmpty() || (parts.size() == 1 && parts.first().isEmpty());
+        if (joinedEmpty)
+            parts = QStringList{text};
+        else
+            parts.append(text);
+    };
+    add(start);
+    for (const QString& text : added)
+        add(text);
+    if (prepend)
+        std::reverse(parts.begin(), parts.end());
+    return parts.join(QStringLiteral("\r\r"));
+}
 
 // One row of the main loop: its working text and whether it has left the work rows.
 class RowPass {
@@ -116,7 +140,7 @@ void RowPass::run()
     debugLog(tool_, QStringLiteral("rowString: %@"), w_);
     if (const std::optional<u::BracketSplit> split = u::debracketize(w_)) {
         w_ = split->outer;
-        prependNote(a_.result, split->inner);
+        outcome_.notePieces.append(split->inner);
     }
     // A street row is address material whatever else it holds.
     if (tool_.containsStreetHintIncludeAbbreviations(w_, true))
@@ -223,7 +247,7 @@ void RowPass::placeWebAddress(const QString& url, const QString& pre)
         if (url.size() <= held.size() && held.contains(url, Qt::CaseInsensitive))
             return;
     }
-    prependNote(result, url);
+    outcome_.notePieces.append(url);
 }
 
 void RowPass::takeWebAddresses()
@@ -364,7 +388,7 @@ bool RowPass::takeSlogan()
     if (!containsSlogan(w_, maxSloganWords_))
         return false;
     const QString slogan = extractSlogan(w_, maxSloganWords_).value(TokenKey::slogan).toString();
-    appendSloganLine(a_.result, slogan.isEmpty() ? w_ : slogan);
+    outcome_.sloganLines.append(slogan.isEmpty() ? w_ : slogan);
     if (!taken_)
         removeRow();
     taken_ = true;
@@ -392,7 +416,7 @@ void RowPass::keepRemainder()
     if (tool_.isBarePhoneLabel(rest))
         return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
-        appendSloganLine(a_.result, rest);
+        outcome_.sloganLines.append(rest);
     else
         outcome_.appended.append(rest);
 }
@@ -621,6 +645,10 @@ void classifyRows(CarvelloTool& tool, AnalysisState& a)
     }
     rows.append(outcome.appended);
     a.workRows = std::move(rows);
+    if (!outcome.notePieces.isEmpty())
+        a.result.insert(ResultKey::notes, chainedTexts(textAt(a.result, ResultKey::notes), outcome.notePieces, true));
+    if (!outcome.sloganLines.isEmpty())
+        a.result.insert(ResultKey::slogan, chainedTexts(textAt(a.result, ResultKey::slogan), outcome.sloganLines, false));
 }
 
 void evaluateOrganisationAndJob(CarvelloTool& tool, AnalysisState& a)

@@ -2,11 +2,11 @@
 
 // What the fuzz targets share: a temporary home, and the application's store started once over
 // the shipped reference data for the targets that need a context.
-#include "app/AnalysisFactoryDefaults.h"
 #include "app/CarvelloAppDelegate.h"
 #include "model/CarvelloDataLayer.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "utilities/Log.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -60,8 +60,7 @@ inline void startHome(int* argc, char*** argv)
     }
     pointHomeAt(s.home->path());
     s.defaults = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-    platform::UserDefaults::setStandardUserDefaults(s.defaults.get());
-    s.defaults->registerDefaults(app::analysisFactoryDefaults());
+    utilities::Log::setSettings(s.defaults.get());
 }
 
 // As startHome, then the data layer brought up over the shipped reference data.
