@@ -94,10 +94,13 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
     , otherStores_(orDefault<OtherStoresComponent, NoOtherStores>(std::move(components.otherStores)))
     , googleSignIn_(orDefault<GoogleSignInComponent, NoGoogleSignIn>(std::move(components.googleSignIn)))
     , updates_(orDefault<UpdatesComponent, NoUpdates>(std::move(components.updates)))
-    , capture_(orDefault<CaptureComponent, NoCapture>(std::move(components.capture)))
+    , capture_(std::move(components.capture))
+    , captureCore_(std::make_unique<CaptureCore>(
+          ud, *dataLayer_, [this] { return carvelloTool_.get(); },
+          [this](const QString& phone) { return formatAsPhoneNumber(phone); }))
     , machineFacts_(orDefault<MachineFacts, SystemMachineFacts>(std::move(components.machineFacts)))
     , supportFolder_(std::make_unique<SupportFolder>(ud, *dataLayer_, *installable_))
-    , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *statusItem_, *capture_))
+    , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *statusItem_, captureComponent()))
 {
     previousLogSettings_ = Log::setSettings(&ud_);
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MachineLog.h"
+#include "app/CaptureCore.h"
 #include "app/ShellComponents.h"
 #include "app/StartupEnvironment.h"
 
@@ -122,7 +123,32 @@ public:
     QString formatAsPhoneNumber(const QString& phone) const;
 
     // A later start's command line, handed over by the bus.
-    void handleCommandLine(const QStringList& arguments) { capture_->handleCommandLine(arguments); }
+    void handleCommandLine(const QStringList& arguments) { captureComponent().handleCommandLine(arguments); }
+
+    // Capture: the entry operations, the preparation and the record (CaptureCore's components).
+    void carvelloFromClipboard() { captureCore_->sources().carvelloFromClipboard(); }
+    void carvelloContact() { captureCore_->sources().carvelloContact(); }
+    void carvelloBlankContact() { captureCore_->sources().carvelloBlankContact(); }
+    void carvelloScriptFromClipboardVacuumAutoSave(bool vacuum, bool autoSave)
+    {
+        captureCore_->sources().carvelloScriptFromClipboardVacuumAutoSave(vacuum, autoSave);
+    }
+    void carvelloScriptFromFileVacuumAutoSave(const QVariant& file, bool vacuum, bool autoSave)
+    {
+        captureCore_->sources().carvelloScriptFromFileVacuumAutoSave(file, vacuum, autoSave);
+    }
+    void carvelloScriptFromStringVacuumAutoSave(const QString& text, bool vacuum, bool autoSave)
+    {
+        captureCore_->sources().carvelloScriptFromStringVacuumAutoSave(text, vacuum, autoSave);
+    }
+    void carvelloScriptFromServiceFile(const QString& path) { captureCore_->sources().carvelloScriptFromServiceFile(path); }
+    void preflightPanelString(const QString& text) { captureCore_->preparation().preflightPanelString(text); }
+    void reextract() { captureCore_->preparation().reextract(); }
+    void setupNewContact() { captureCore_->record().setupNewContact(); }
+    QVariantMap& currentCVContact() { return captureCore_->record().currentCVContact(); }
+    void setCurrentCVContact(const QVariantMap& record) { captureCore_->record().setCurrentCVContact(record); }
+    bool doSafari() { return captureCore_->record().setDoSafari(); }
+    CaptureCore& captureCore() { return *captureCore_; }
 
     void setWhoAmI() { startup_->setWhoAmI(); }
     QVariantMap whoAmI() const { return startup_->whoAmI(); }
@@ -168,7 +194,10 @@ private:
     std::unique_ptr<OtherStoresComponent> otherStores_;
     std::unique_ptr<GoogleSignInComponent> googleSignIn_;
     std::unique_ptr<UpdatesComponent> updates_;
+    // A capture component given in place of the capture core (tests); else the core serves.
     std::unique_ptr<CaptureComponent> capture_;
+    std::unique_ptr<CaptureCore> captureCore_;
+    CaptureComponent& captureComponent() { return capture_ ? *capture_ : *captureCore_; }
     std::unique_ptr<MachineFacts> machineFacts_;
     std::unique_ptr<SupportFolder> supportFolder_;
     std::unique_ptr<engine::CarvelloTool> carvelloTool_;

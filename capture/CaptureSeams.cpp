@@ -7,22 +7,28 @@
 
 namespace carvello::capture {
 
-QVariantMap CarvelloToolAnalyzer::analyzeString(const QString& text) { return tool_.analyzeString(text); }
+QVariantMap CarvelloToolAnalyzer::analyzeString(const QString& text)
+{
+    engine::CarvelloTool* tool = tool_();
+    return tool ? tool->analyzeString(text) : QVariantMap();
+}
 
 QString CarvelloToolAnalyzer::xCountryLocaleName() const
 {
-    const model::Country* country = tool_.xCountry();
+    engine::CarvelloTool* tool = tool_();
+    const model::Country* country = tool ? tool->xCountry() : nullptr;
     return country ? country->localeName() : QStringLiteral("");
 }
 
 QList<NoteFlag> StoreNoteFlagSource::noteFlags() const
 {
     QList<NoteFlag> flags;
-    if (!context_)
+    model::ManagedObjectContext* context = context_ ? context_() : nullptr;
+    if (!context)
         return flags;
     const QString language = language_ ? language_() : QString();
     for (const model::Support* row :
-         model::Support::allForTypeForLanguageInContext(QStringLiteral("trigger"), language, context_))
+         model::Support::allForTypeForLanguageInContext(QStringLiteral("trigger"), language, context))
         flags.append({row->stringVal(), static_cast<int>(row->intVal())});
     return flags;
 }

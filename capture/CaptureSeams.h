@@ -32,15 +32,17 @@ public:
     virtual QString xCountryLocaleName() const = 0;
 };
 
-// The landed engine.
+// The landed engine, or the one the controller holds at the moment of each call (none yet: empty
+// results and no country).
 class CarvelloToolAnalyzer : public ContactAnalyzer {
 public:
-    explicit CarvelloToolAnalyzer(engine::CarvelloTool& tool) : tool_(tool) {}
+    explicit CarvelloToolAnalyzer(engine::CarvelloTool& tool) : tool_([&tool] { return &tool; }) {}
+    explicit CarvelloToolAnalyzer(std::function<engine::CarvelloTool*()> tool) : tool_(std::move(tool)) {}
     QVariantMap analyzeString(const QString& text) override;
     QString xCountryLocaleName() const override;
 
 private:
-    engine::CarvelloTool& tool_;
+    std::function<engine::CarvelloTool*()> tool_;
 };
 
 // Shows a capture: the contact panel. Its window, placement and drawers are the panel's own.
@@ -102,14 +104,14 @@ public:
 // The "trigger" rows of the engine's language in the store.
 class StoreNoteFlagSource : public NoteFlagSource {
 public:
-    StoreNoteFlagSource(model::ManagedObjectContext* context, std::function<QString()> language)
-        : context_(context), language_(std::move(language))
+    StoreNoteFlagSource(std::function<model::ManagedObjectContext*()> context, std::function<QString()> language)
+        : context_(std::move(context)), language_(std::move(language))
     {
     }
     QList<NoteFlag> noteFlags() const override;
 
 private:
-    model::ManagedObjectContext* context_;
+    std::function<model::ManagedObjectContext*()> context_;
     std::function<QString()> language_;
 };
 

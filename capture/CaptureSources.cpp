@@ -446,10 +446,10 @@ QString CaptureSources::runCitationScript(const QString& path, const QString& bu
 
 QString CaptureSources::getGenericCitation(const QString& bundleIdentifier)
 {
-    const QString path = genericScript_.isEmpty()
-                             ? platform::Bundle::pathForResource(kGenericScriptName, QStringLiteral("scpt"),
-                                                                 QStringLiteral("Scripts"))
-                             : genericScript_;
+    if (genericScript_.isEmpty())
+        genericScript_ = platform::Bundle::pathForResource(kGenericScriptName, QStringLiteral("scpt"),
+                                                           QStringLiteral("Scripts"));
+    const QString& path = genericScript_;
     const platform::AppleEventDescriptor event = utilities::AppleScriptTool::callSubParams(
         kCitationHandler, {platform::AppleEventDescriptor::descriptorWithString(bundleIdentifier)});
     const platform::ScriptRun run = seams_.scriptHost.executeAppleEvent(path, event);

@@ -7,7 +7,37 @@
 
 #include <QLocale>
 
+#include <vector>
+
 namespace carvello::capture {
+
+namespace {
+
+} // namespace
+
+QString SettingsReader::stringForKey(const QString& key) const
+{
+    read_.insert(key);
+    return ud_.stringForKey(key);
+}
+
+QVariant SettingsReader::objectForKey(const QString& key) const
+{
+    read_.insert(key);
+    return ud_.objectForKey(key);
+}
+
+bool SettingsReader::boolForKey(const QString& key) const
+{
+    read_.insert(key);
+    return ud_.boolForKey(key);
+}
+
+qlonglong SettingsReader::integerForKey(const QString& key) const
+{
+    read_.insert(key);
+    return ud_.integerForKey(key);
+}
 
 namespace {
 
@@ -15,30 +45,30 @@ const QString kNoGroup = QStringLiteral("- No Group -");
 const QString kNoCategory = QStringLiteral("- No Category -");
 const QString kNoProject = QStringLiteral("- No Project -");
 
-QString text(const platform::UserDefaults& ud, const QString& key)
+template <typename Settings>
+QString text(const Settings& ud, const QString& key)
 {
     const QString value = ud.stringForKey(key);
     return value.isNull() ? QStringLiteral("") : value;
 }
 
 // The settings object itself, "" when the key has none.
-QVariant asStored(const platform::UserDefaults& ud, const QString& key)
+template <typename Settings>
+QVariant asStored(const Settings& ud, const QString& key)
 {
     const QVariant value = ud.objectForKey(key);
     return value.isValid() ? value : QVariant(QStringLiteral(""));
 }
 
-QVariantMap addressMap(const platform::UserDefaults& ud, const QString& applyDefaultsKey,
-                       const QString& xCountryLocaleName)
+// The country of a manually chosen country is set later, with the record's other changing parts.
+QVariantMap addressMap(const SettingsReader& ud, const QString& applyDefaultsKey)
 {
     const bool apply = ud.boolForKey(applyDefaultsKey);
     auto chosen = [&](const QString& useKey, const QString& valueKey) {
         return apply && ud.boolForKey(useKey) ? text(ud, valueKey) : QStringLiteral("");
     };
     QVariant country = QStringLiteral("");
-    if (ud.boolForKey(QStringLiteral("manualCountryAssigned")))
-        country = xCountryLocaleName;
-    else if (apply && ud.boolForKey(QStringLiteral("useDefaultCountry")))
+    if (apply && ud.boolForKey(QStringLiteral("useDefaultCountry")))
         country = asStored(ud, QStringLiteral("defaultCountry"));
     return {
         {ContactKey::street1, QStringLiteral("")},
@@ -51,7 +81,7 @@ QVariantMap addressMap(const platform::UserDefaults& ud, const QString& applyDef
 }
 
 // Slot values of the three-slot settings: the default when its switch is on, else the "none" value.
-void putSlots(QVariantMap& record, const platform::UserDefaults& ud, const QString& recordKey,
+void putSlots(QVariantMap& record, const SettingsReader& ud, const QString& recordKey,
               const QString& recordSuffix, const QString& useKey, const QString& valueKey, const QString& none)
 {
     for (int i = 1; i <= 3; ++i) {
@@ -87,17 +117,15 @@ DefaultNote defaultNote(const platform::UserDefaults& ud, const QDateTime& now)
     return note;
 }
 
-QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactInputs& inputs, const QString& note)
+QVariantMap settingsRecord(const SettingsReader& ud)
 {
     const QString empty = QStringLiteral("");
     QVariantMap record;
     record.insert(ContactKey::nameDict, QVariantMap{{QStringLiteral("first"), empty}, {QStringLiteral("last"), empty},
                                                     {QStringLiteral("nick"), empty}, {QStringLiteral("prefix"), empty},
                                                     {QStringLiteral("suffix"), empty}, {QStringLiteral("middle"), empty}});
-    record.insert(ContactKey::homeAddrDict,
-                  addressMap(ud, QStringLiteral("newContactApplyDefaultsHome"), inputs.xCountryLocaleName));
-    record.insert(ContactKey::workAddrDict,
-                  addressMap(ud, QStringLiteral("newContactApplyDefaultsWork"), inputs.xCountryLocaleName));
+    record.insert(ContactKey::homeAddrDict, addressMap(ud, QStringLiteral("newContactApplyDefaultsHome")));
+    record.insert(ContactKey::workAddrDict, addressMap(ud, QStringLiteral("newContactApplyDefaultsWork")));
 
     record.insert(ContactKey::useFirstForNickname, ud.boolForKey(ContactKey::useFirstForNickname));
     record.insert(QStringLiteral("isCompany"), false);
@@ -109,7 +137,7 @@ QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactI
         record.insert(QString::fromLatin1(key), empty);
     record.insert(QStringLiteral("homeIMType"), qlonglong(0));
     record.insert(QStringLiteral("workIMType"), qlonglong(0));
-    record.insert(ContactKey::notes, note);
+    record.insert(ContactKey::notes, empty);
     record.insert(ContactKey::captureSMS, ud.boolForKey(ContactKey::captureSMS));
 
     record.insert(QStringLiteral("storeInAddressBook"), ud.boolForKey(QStringLiteral("useAddressBook")));
@@ -149,11 +177,30 @@ QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactI
     record.insert(QStringLiteral("organizationIndustryName"), text(ud, QStringLiteral("defaultDayliteOrgIndustry")));
     record.insert(QStringLiteral("organizationRegionName"), text(ud, QStringLiteral("defaultDayliteOrgRegion")));
 
-    const bool useDaylite = ud.boolForKey(QStringLiteral("useDaylite"));
-    record.insert(QStringLiteral("contactKeywordArray"), useDaylite ? inputs.contactKeywordArray : QVariantList());
-    record.insert(QStringLiteral("organizationKeywordArray"),
-                  useDaylite ? inputs.organizationKeywordArray : QVariantList());
-    if (useDaylite) {
+    record.insert(QStringLiteral("contactKeywordArray"), QVariantList());
+    record.insert(QStringLiteral("organizationKeywordArray"), QVariantList());
+
+    for (const char* key : {"easyEnvelopesEngaged", "archiveEngaged", "watchFolderEngaged", "watchFolderOnly",
+                            "postProcessEngaged", "postProcessOnly", "postEditInNativeApp"})
+        record.insert(QString::fromLatin1(key), ud.boolForKey(QString::fromLatin1(key)));
+    record.insert(QStringLiteral("postProcessScriptName"), asStored(ud, QStringLiteral("postProcessScriptName")));
+    return record;
+}
+
+void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
+                    const QString& note)
+{
+    record.insert(ContactKey::notes, note);
+    if (ud.boolForKey(QStringLiteral("manualCountryAssigned"))) {
+        for (const QString& key : {ContactKey::homeAddrDict, ContactKey::workAddrDict}) {
+            QVariantMap address = record.value(key).toMap();
+            address.insert(QStringLiteral("country"), inputs.xCountryLocaleName);
+            record.insert(key, address);
+        }
+    }
+    if (ud.boolForKey(QStringLiteral("useDaylite"))) {
+        record.insert(QStringLiteral("contactKeywordArray"), inputs.contactKeywordArray);
+        record.insert(QStringLiteral("organizationKeywordArray"), inputs.organizationKeywordArray);
         const bool labelled = inputs.contactExtraFieldNames.size() == 16;
         for (int i = 0; i < 16; ++i) {
             const QString suffix = i < 12 ? QStringLiteral("%1").arg(i + 1) : QStringLiteral("%1").arg(i - 11);
@@ -161,35 +208,58 @@ QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactI
             const QString valueKey = QStringLiteral("defaultDayliteContactX") + kind + QStringLiteral("V") + suffix;
             record.insert(valueKey, text(ud, valueKey));
             record.insert(QStringLiteral("defaultDayliteContactX") + kind + QStringLiteral("L") + suffix,
-                          labelled ? inputs.contactExtraFieldNames.at(i) : empty);
+                          labelled ? inputs.contactExtraFieldNames.at(i) : QStringLiteral(""));
         }
     }
-
-    for (const char* key : {"easyEnvelopesEngaged", "archiveEngaged", "watchFolderEngaged", "watchFolderOnly",
-                            "postProcessEngaged", "postProcessOnly", "postEditInNativeApp"})
-        record.insert(QString::fromLatin1(key), ud.boolForKey(QString::fromLatin1(key)));
-    record.insert(QStringLiteral("postProcessScriptName"), asStored(ud, QStringLiteral("postProcessScriptName")));
-
     for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
         record.insert(it.key(), it.value());
     setOpenFlags(record);
+}
+
+QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactInputs& inputs, const QString& note)
+{
+    QVariantMap record = settingsRecord(SettingsReader(ud));
+    completeRecord(record, ud, inputs, note);
     return record;
 }
 
+namespace {
+
+struct SocialKeys {
+    QString key;
+    QString openFlag;
+};
+
+const std::vector<SocialKeys>& socialKeys()
+{
+    static const std::vector<SocialKeys> keys = [] {
+        std::vector<SocialKeys> made;
+        for (const ContactKey::SocialService& service : ContactKey::socialServices)
+            made.push_back({QString::fromLatin1(service.key), QString::fromLatin1(service.openFlag)});
+        return made;
+    }();
+    return keys;
+}
+
+} // namespace
+
 void setOpenFlags(QVariantMap& record)
 {
-    for (const ContactKey::SocialService& service : ContactKey::socialServices) {
-        const QVariant value = record.value(QString::fromLatin1(service.key));
-        const bool filled = value.typeId() == QMetaType::QString && !value.toString().isEmpty();
-        record.insert(QString::fromLatin1(service.openFlag), filled);
+    for (const SocialKeys& service : socialKeys()) {
+        const auto value = record.constFind(service.key);
+        const bool filled = value != record.cend() && value->typeId() == QMetaType::QString && !value->toString().isEmpty();
+        record.insert(service.openFlag, filled);
     }
 }
 
 bool recordHasProfileToOpen(const QVariantMap& record)
 {
     qlonglong sum = 0;
-    for (const ContactKey::SocialService& service : ContactKey::socialServices)
-        sum += record.value(QString::fromLatin1(service.openFlag)).toLongLong();
+    for (const SocialKeys& service : socialKeys()) {
+        const auto flag = record.constFind(service.openFlag);
+        if (flag != record.cend())
+            sum += flag->toLongLong();
+    }
     return sum != 0;
 }
 
@@ -197,7 +267,14 @@ ContactRecord::ContactRecord(platform::UserDefaults& ud, ContactAnalyzer& analyz
                              CaptureHooks& hooks)
     : ud_(ud), analyzer_(analyzer), display_(display), hooks_(hooks), clock_([] { return QDateTime::currentDateTime(); })
 {
+    // The settings part of a new record is made again after any setting changed.
+    settingsWatch_ = QObject::connect(&ud_, &platform::UserDefaults::valueChanged, [this](const QString& key) {
+        if (templateKeys_.contains(key))
+            templateValid_ = false;
+    });
 }
+
+ContactRecord::~ContactRecord() { QObject::disconnect(settingsWatch_); }
 
 void ContactRecord::setupNewContact()
 {
@@ -208,7 +285,7 @@ void ContactRecord::setupNewContact()
         ud_.setBoolForKey(ud_.boolForKey(QStringLiteral("orgNameBeforeTitle")), QStringLiteral("orgNameBeforeTitleTEMP"));
     }
     state_.notesIncludeCreateDate = ud_.boolForKey(QStringLiteral("includeCreateDate"));
-    const DefaultNote note = defaultNote(ud_, clock_());
+    const DefaultNote note = defaultNote(ud_, state_.notesIncludeCreateDate ? clock_() : QDateTime());
     state_.notesIncludeDefaultNote = note.includesDefaultNote;
     state_.includeDefaultNoteEnabled = note.defaultNoteEnabled;
     state_.expressPastedString = QStringLiteral("");
@@ -227,7 +304,15 @@ void ContactRecord::setupNewContact()
         if (hooks_.contactExtraFieldNames)
             inputs.contactExtraFieldNames = hooks_.contactExtraFieldNames();
     }
-    state_.currentCVContact = newContactRecord(ud_, inputs, note.text);
+    if (!templateValid_) {
+        const SettingsReader reader(ud_);
+        recordTemplate_ = settingsRecord(reader);
+        templateKeys_ = reader.keysRead();
+        templateValid_ = true;
+    }
+    QVariantMap record = recordTemplate_;
+    completeRecord(record, ud_, inputs, note.text);
+    state_.currentCVContact = std::move(record);
     // The store lists follow the new record's choice (the previous record's flags are stale).
     if (hooks_.changeDatabases)
         hooks_.changeDatabases(state_.currentCVContact);

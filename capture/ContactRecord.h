@@ -4,6 +4,8 @@
 #include "capture/CaptureState.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -37,6 +39,27 @@ DefaultNote defaultNote(const platform::UserDefaults& ud, const QDateTime& now);
 // "Dec 7 2026, 01:05:09 PM": abbreviated English month, unpadded day, year, 12-hour clock.
 QString creationDateText(const QDateTime& when);
 
+// Reads settings and keeps the keys it was asked for.
+class SettingsReader {
+public:
+    explicit SettingsReader(const platform::UserDefaults& ud) : ud_(ud) {}
+    QString stringForKey(const QString& key) const;
+    QVariant objectForKey(const QString& key) const;
+    bool boolForKey(const QString& key) const;
+    qlonglong integerForKey(const QString& key) const;
+    const QSet<QString>& keysRead() const { return read_; }
+
+private:
+    const platform::UserDefaults& ud_;
+    mutable QSet<QString> read_;
+};
+
+// The part of a new record that only the settings decide.
+QVariantMap settingsRecord(const SettingsReader& ud);
+// The rest: the note, the manually chosen country, the DayLite lists and labels, the social
+// profiles and the open flags.
+void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
+                    const QString& note);
 // A new contact record with every key of a new record, from the settings (see ContactKey).
 QVariantMap newContactRecord(const platform::UserDefaults& ud, const NewContactInputs& inputs,
                              const QString& note);
@@ -53,6 +76,9 @@ class ContactRecord {
 public:
     ContactRecord(platform::UserDefaults& ud, ContactAnalyzer& analyzer, const RecordDisplay& display,
                   CaptureHooks& hooks);
+    ~ContactRecord();
+    ContactRecord(const ContactRecord&) = delete;
+    ContactRecord& operator=(const ContactRecord&) = delete;
 
     CaptureState& state() { return state_; }
     const CaptureState& state() const { return state_; }
@@ -75,6 +101,10 @@ private:
     CaptureHooks& hooks_;
     CaptureState state_;
     std::function<QDateTime()> clock_;
+    QVariantMap recordTemplate_;
+    QSet<QString> templateKeys_; // the settings the template was made of
+    bool templateValid_ = false;
+    QMetaObject::Connection settingsWatch_;
 };
 
 } // namespace carvello::capture

@@ -114,11 +114,30 @@ std::unique_ptr<FrontApplicationSource> openX11FrontApplicationSource()
 #endif
 }
 
+namespace {
+
+// Connects on the first question, so that making it touches no display.
+class FirstUseFrontApplicationSource : public FrontApplicationSource {
+public:
+    QString frontApplicationIdentifier() const override
+    {
+        if (!opened_) {
+            source_ = openX11FrontApplicationSource();
+            opened_ = true;
+        }
+        return source_ ? source_->frontApplicationIdentifier() : QStringLiteral("");
+    }
+
+private:
+    mutable std::unique_ptr<FrontApplicationSource> source_;
+    mutable bool opened_ = false;
+};
+
+} // namespace
+
 std::unique_ptr<FrontApplicationSource> makeDefaultFrontApplicationSource()
 {
-    if (auto source = openX11FrontApplicationSource())
-        return source;
-    return std::make_unique<NoFrontApplicationSource>();
+    return std::make_unique<FirstUseFrontApplicationSource>();
 }
 
 } // namespace carvello::platform

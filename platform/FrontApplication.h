@@ -34,7 +34,7 @@ public:
 // DISPLAY is empty, the display does not open or the build has no xcb.
 std::unique_ptr<FrontApplicationSource> openX11FrontApplicationSource();
 
-// The X11 source when one opens, else one that names nothing.
+// The X11 source, opened at the first question; when none opens it names nothing.
 std::unique_ptr<FrontApplicationSource> makeDefaultFrontApplicationSource();
 
 } // namespace carvello::platform

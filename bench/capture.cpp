@@ -1,0 +1,207 @@
+// Speed of a capture over the shipped reference data: the clipboard read through the record being
+// ready, against the analysis of the same text alone (the capture's own work is small beside the
+// analysis), and tab-separated rows through the row table, at 10, 100 and 1,000 rows so that
+// growth faster than linear shows. The panel and the save are do-nothing stand-ins; the citation
+// script host answers at once (running the script is another program's time).
+#include "BenchSupport.h"
+
+#include "app/CarvelloAppDelegate.h"
+#include "capture/CaptureSources.h"
+#include "capture/ContactRecord.h"
+#include "capture/ResultApplication.h"
+#include "capture/TextPreparation.h"
+#include "engine/CarvelloTool.h"
+#include "model/CarvelloDataLayer.h"
+#include "platform/Clipboard.h"
+#include "platform/FrontApplication.h"
+#include "platform/ModifierKeys.h"
+#include "platform/ScriptHost.h"
+#include "platform/SupportPaths.h"
+#include "platform/UserDefaults.h"
+#include "utilities/Log.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace carvello;
+
+class QuietDisplay : public capture::RecordDisplay {
+public:
+    bool isPanelVisible() const override { return false; }
+    void showRecord(bool) override {}
+    void openSocialViews() override {}
+    void bringToFront() override {}
+    bool commitEditing() override { return true; }
+    QString sourceDataText() const override { return {}; }
+};
+
+class QuietSaver : public capture::RecordSaver {
+public:
+    void saveNewCVContact() override {}
+    void saveAllTabContacts() override {}
+};
+
+// Answers every handler call with the empty text.
+class EmptyCitationHost : public platform::ScriptHost {
+public:
+    platform::ScriptRun executeSource(const QString&) override { return answer(); }
+    bool canLoadScript(const QString&) override { return true; }
+    platform::ScriptRun executeAppleEvent(const QString&, const platform::AppleEventDescriptor&) override
+    {
+        return answer();
+    }
+    qint32 sendAppleEvent(const platform::AppleEventDescriptor&) override { return 0; }
+
+private:
+    static platform::ScriptRun answer()
+    {
+        platform::ScriptRun run;
+        run.result = platform::AppleEventDescriptor::descriptorWithString(QStringLiteral(""));
+        return run;
+    }
+};
+
+// A temporary home with the started data layer, one engine and the capture components.
+class Setting {
+public:
+    Setting()
+    {
+        const QString home = home_.path();
+        const char* const names[][2] = {{"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"},
+                                        {"XDG_CONFIG_HOME", "/.config"}, {"XDG_STATE_HOME", "/.local/state"},
+                                        {"XDG_CACHE_HOME", "/.cache"}, {"XDG_DESKTOP_DIR", "/Desktop"}};
+        for (const auto& name : names) {
+            QDir().mkpath(home + QString::fromLatin1(name[1]));
+            qputenv(name[0], (home + QString::fromLatin1(name[1])).toUtf8());
+        }
+        defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
+        utilities::Log::setSettings(defaults_.get());
+        delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
+        ready_ = delegate_->init() == app::StartupStatus::Ready;
+        if (!ready_)
+            return;
+        model::ManagedObjectContext* context = delegate_->dataLayer().managedObjectContext();
+        tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
+        tool_->setManagedObjectContext(context);
+        analyzer_ = std::make_unique<capture::CarvelloToolAnalyzer>(*tool_);
+        record_ = std::make_unique<capture::ContactRecord>(*defaults_, *analyzer_, display_, hooks_);
+        application_ = std::make_unique<capture::ResultApplication>(
+            *defaults_, *record_, *analyzer_, capture::storePhoneFormatter(context, *defaults_), sms_);
+        preparation_ = std::make_unique<capture::TextPreparation>(*defaults_, *record_, *application_, noteFlags_,
+                                                                  display_, saver_, hooks_);
+        clipboard_ = platform::makeQtClipboardReader();
+        sources_ = std::make_unique<capture::CaptureSources>(
+            *defaults_, *record_, *preparation_,
+            capture::CaptureSources::Seams{*clipboard_, front_, citations_, keys_, display_}, hooks_);
+    }
+    ~Setting()
+    {
+        sources_.reset();
+        preparation_.reset();
+        application_.reset();
+        record_.reset();
+        tool_.reset();
+        delegate_.reset();
+        utilities::Log::setSettings(nullptr);
+    }
+
+    bool ready() const { return ready_; }
+    engine::CarvelloTool& tool() const { return *tool_; }
+    capture::CaptureSources& sources() const { return *sources_; }
+    capture::TextPreparation& preparation() const { return *preparation_; }
+    capture::CaptureState& state() const { return record_->state(); }
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<platform::UserDefaults> defaults_;
+    std::unique_ptr<app::CarvelloAppDelegate> delegate_;
+    std::unique_ptr<engine::CarvelloTool> tool_;
+    std::unique_ptr<capture::CarvelloToolAnalyzer> analyzer_;
+    QuietDisplay display_;
+    QuietSaver saver_;
+    capture::NoSmsLookup sms_;
+    capture::FixedNoteFlagSource noteFlags_;
+    capture::CaptureHooks hooks_;
+    platform::NoFrontApplicationSource front_;
+    EmptyCitationHost citations_;
+    platform::NothingHeldModifierKeySource keys_;
+    std::unique_ptr<platform::ClipboardReader> clipboard_;
+    std::unique_ptr<capture::ContactRecord> record_;
+    std::unique_ptr<capture::ResultApplication> application_;
+    std::unique_ptr<capture::TextPreparation> preparation_;
+    std::unique_ptr<capture::CaptureSources> sources_;
+    bool ready_ = false;
+};
+
+Setting* setting = nullptr;
+
+QString signature() { return bench::typicalSignatureLines().join(QLatin1Char('\n')); }
+
+// The clipboard capture of a typical signature up to the record being ready.
+void BM_ClipboardToRecord(benchmark::State& state)
+{
+    QGuiApplication::clipboard()->setText(signature());
+    for (auto _ : state) {
+        setting->state().contactPanelIsOpen = false;
+        setting->sources().carvelloFromClipboard();
+        benchmark::DoNotOptimize(setting->state().currentCVContact);
+    }
+}
+BENCHMARK(BM_ClipboardToRecord)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The analysis alone of the text the capture hands the engine.
+void BM_AnalyzeStringAlone(benchmark::State& state)
+{
+    QGuiApplication::clipboard()->setText(signature());
+    setting->state().contactPanelIsOpen = false;
+    setting->sources().carvelloFromClipboard();
+    const QString prepared = setting->state().sourceData;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(setting->tool().analyzeString(prepared));
+}
+BENCHMARK(BM_AnalyzeStringAlone)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// n tab-separated rows through the row verdict and one record per row.
+void BM_TabRows(benchmark::State& state)
+{
+    QStringList rows;
+    for (int i = 0; i < state.range(0); ++i)
+        rows << QStringLiteral("Jane Doe%1\tAcme Widgets %1 Inc.\t617-555-%2\tjane%1@acmewidgets.example.com")
+                    .arg(i)
+                    .arg(1000 + i % 9000);
+    const QString text = rows.join(QLatin1Char('\n'));
+    for (auto _ : state) {
+        setting->preparation().preflightPanelString(text);
+        if (setting->state().tabDataArray.size() != state.range(0))
+            state.SkipWithError("not one record per row");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TabRows)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    std::freopen("/dev/null", "w", stderr);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setting = new Setting;
+    if (!setting->ready())
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete setting;
+    return 0;
+}
