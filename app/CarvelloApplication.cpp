@@ -1,6 +1,8 @@
 #include "app/CarvelloApplication.h"
 
+#include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
 #include "platform/SupportPaths.h"
@@ -78,7 +80,15 @@ int CarvelloApplication::run()
     const bool firstUse = CarvelloAppDelegate::settingsFileIsMissing(ud);
     if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)
         return 1;
-    delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse);
+    CarvelloAppDelegate::Components components;
+    CaptureFeature::Services services;
+    services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
+    services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
+    services.quit = [this] { quit(); };
+    auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
+    CaptureFeature* capture = captureFeature.get();
+    components.capture = std::move(captureFeature);
+    delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.
     if (!ud.damageReport().isNull())
@@ -101,7 +111,15 @@ int CarvelloApplication::run()
     delegate_->awakeFromNib();
     delegate_->applicationDidFinishLaunching();
 
-    bus_->setDispatcher([this](const QString& method, const QVariantList& arguments) {
+    bus_->setDispatcher([this, capture](const QString& method, const QVariantList& arguments) {
+        if (capture::ScriptingCommands::commandNames().contains(method)) {
+            const auto outcome = capture->scriptingCommands().perform(method, platform::CarvelloBus::plainArguments(arguments));
+            if (outcome == capture::ScriptingCommands::Outcome::BadArgument)
+                return CarvelloBusService::Reply::failure(
+                    platform::CarvelloBus::badArgumentErrorName(),
+                    format("The direct parameter of %@ is missing or of the wrong kind.", method));
+            return CarvelloBusService::Reply();
+        }
         if (method == kHandleCommandLine) {
             delegate_->handleCommandLine(arguments.isEmpty() ? QStringList() : arguments.first().toStringList());
             return CarvelloBusService::Reply();

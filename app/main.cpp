@@ -1,5 +1,6 @@
 // carvello: the desktop program.
 #include "app/CarvelloApplication.h"
+#include "app/CommandLineClient.h"
 #include "platform/Bundle.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
@@ -31,6 +32,15 @@ public:
 
 int main(int argc, char** argv)
 {
+    // With a command the program is the client of the running one.
+    QStringList commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine << QString::fromLocal8Bit(argv[i]);
+    if (carvello::app::CommandLineClient::handles(commandLine)) {
+        QCoreApplication client(argc, argv);
+        return carvello::app::CommandLineClient::run(commandLine);
+    }
+
     const QByteArray platform = carvello::app::CarvelloApplication::platformForEnvironment();
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

@@ -80,6 +80,13 @@ bool ABRecord::setValueForProperty(const QVariant& value, const QString& propert
     return true;
 }
 
+void ABRecord::markChanged()
+{
+    changed_ = true;
+    if (book_)
+        book_->noteRecordChanged(uniqueId_);
+}
+
 bool ABRecord::removeValueForProperty(const QString& property)
 {
     if (property == kABUIDProperty || propertyType(property) == kABErrorInProperty)

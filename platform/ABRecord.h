@@ -75,7 +75,8 @@ public:
 
 protected:
     explicit ABRecord(const QString& uniqueId);
-    void markChanged() { changed_ = true; }
+    // Marks the record changed and tells its book, whose lookups follow the change.
+    void markChanged();
 
 private:
     friend class AddressBook;

@@ -11,11 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -83,6 +87,45 @@ QByteArray withLineEnd(const QByteArray& raw)
 
 } // namespace
 
+namespace cardfiles {
+
+// One card file as read, before its records join a book: reading and parsing need no book, so
+// the files of a folder are read side by side.
+struct ReadCardFile {
+    QString name;
+    QString error;     // not read: why
+    FileStamp stamp;
+    QByteArray digest;
+    struct Block {
+        VCardBlock block;
+        ABRecordPtr record; // null for a block that is not a readable card
+    };
+    QList<Block> blocks;
+};
+
+ReadCardFile readCardFile(const QString& path, const QString& name)
+{
+    ReadCardFile read;
+    read.name = name;
+    read.stamp = stampOfPath(path);
+    // Only regular files: a device or a FIFO under a card's name (or linked from it) is never read;
+    // a link to a regular card file is.
+    const SafeFile::Result file = SafeFile::readRegularFile(path, kLargestCardFile, SafeFile::Links::Follow);
+    if (!file.ok()) {
+        read.error = file.reason.isNull() ? QStringLiteral("") : file.reason;
+        return read;
+    }
+    const QByteArray& data = file.data;
+    read.digest = digestOf(data);
+    for (VCardBlock& block : VCardText::parse(data)) {
+        ABRecordPtr record = block.isCard ? ABVCard::recordFromCard(block.card) : nullptr;
+        read.blocks.append({std::move(block), std::move(record)});
+    }
+    return read;
+}
+
+} // namespace cardfiles
+
 struct AddressBook::Impl {
     struct Piece {
         ABRecordPtr record; // null: a piece that is not a readable card, kept as read
@@ -110,6 +153,20 @@ struct AddressBook::Impl {
     QHash<QString, QString> fileOf; // record identifier -> file name
     QString meUid;
     bool meDirty = false;
+    FileStamp folderStamp; // of the folder when its entries were last examined
+
+    // Lookups by value: per property and case rule, value -> identifiers, and what each
+    // identifier was filed under; records changed since are filed again at the next lookup.
+    struct ValueIndex {
+        QHash<QString, QStringList> byValue;
+        QHash<QString, QStringList> keysOf;
+    };
+    mutable std::map<std::pair<QString, bool>, ValueIndex> indexes;
+    mutable QSet<QString> changedSinceIndexed;
+
+    static QStringList valuesOf(const ABRecord& record, const QString& property, bool ignoringCase);
+    void fileRecord(ValueIndex& index, const QString& property, bool ignoringCase, const QString& uid) const;
+    void bringIndexesUpToDate() const;
 
     QString pathOf(const QString& fileName) const { return folder + u'/' + fileName; }
 
@@ -126,10 +183,12 @@ struct AddressBook::Impl {
         records.append(record);
         byUid.insert(record->uniqueId(), record);
         record->book_ = book;
+        changedSinceIndexed.insert(record->uniqueId());
     }
 
     void load();
     void loadFile(const QFileInfo& info);
+    void takeFile(cardfiles::ReadCardFile& read);
     void loadMe();
     void dropFileRecords(const QString& fileName);
 
@@ -148,31 +207,50 @@ void AddressBook::Impl::load()
     const QDir dir(folder);
     if (!dir.exists())
         return;
+    folderStamp = stampOfPath(folder);
     // System too: a device or a FIFO under a card's name is reported, not passed over in silence.
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System, QDir::Name);
-    for (const QFileInfo& info : entries) {
-        if (info.fileName().endsWith(kCardSuffix, Qt::CaseInsensitive))
-            loadFile(info);
+    QStringList names;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
+        if (name.endsWith(kCardSuffix, Qt::CaseInsensitive))
+            names.append(name);
     }
+    std::vector<cardfiles::ReadCardFile> read(size_t(names.size()));
+    std::atomic<qsizetype> next{0};
+    const auto worker = [&] {
+        for (qsizetype i = next++; i < names.size(); i = next++)
+            read[size_t(i)] = cardfiles::readCardFile(pathOf(names.at(i)), names.at(i));
+    };
+    const unsigned helpers = names.size() < 64 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers; ++i)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads)
+        thread.join();
+    // The records join the book in file-name order, whatever order they were read in.
+    for (cardfiles::ReadCardFile& file : read)
+        takeFile(file);
     loadMe();
 }
 
 void AddressBook::Impl::loadFile(const QFileInfo& info)
 {
-    const QString name = info.fileName();
-    const FileStamp stamp = stampOfPath(info.filePath());
-    // Only regular files: a device or a FIFO under a card's name (or linked from it) is never read;
-    // a link to a regular card file is.
-    const SafeFile::Result read = SafeFile::readRegularFile(info.filePath(), kLargestCardFile, SafeFile::Links::Follow);
-    if (!read.ok()) {
-        report(QStringLiteral("Address Book: skipped \"%1\": %2").arg(name, read.reason));
+    cardfiles::ReadCardFile read = cardfiles::readCardFile(info.filePath(), info.fileName());
+    takeFile(read);
+}
+
+void AddressBook::Impl::takeFile(cardfiles::ReadCardFile& read)
+{
+    const QString& name = read.name;
+    if (!read.error.isNull()) {
+        report(QStringLiteral("Address Book: skipped \"%1\": %2").arg(name, read.error));
         return;
     }
-    const QByteArray& data = read.data;
     CardFile cardFile;
-    cardFile.digest = digestOf(data);
-    cardFile.stamp = stamp;
-    for (const VCardBlock& block : VCardText::parse(data)) {
+    cardFile.digest = read.digest;
+    cardFile.stamp = read.stamp;
+    for (cardfiles::ReadCardFile::Block& piece : read.blocks) {
+        const VCardBlock& block = piece.block;
         if (!block.isCard) {
             report(QStringLiteral("Address Book: \"%1\" at line %2 is not a readable card (%3); it is skipped and"
                                   " left in the file as it is")
@@ -182,7 +260,7 @@ void AddressBook::Impl::loadFile(const QFileInfo& info)
             cardFile.pieces.append({nullptr, block.raw});
             continue;
         }
-        ABRecordPtr record = ABVCard::recordFromCard(block.card);
+        ABRecordPtr record = piece.record;
         if (byUid.contains(record->uniqueId())) {
             // Two cards with one identifier: the later one gets a fresh identifier of its own.
             report(QStringLiteral("Address Book: the card in \"%1\" at line %2 repeats the identifier of another card;"
@@ -224,9 +302,67 @@ void AddressBook::Impl::dropFileRecords(const QString& fileName)
         records.removeOne(piece.record);
         byUid.remove(piece.record->uniqueId());
         fileOf.remove(piece.record->uniqueId());
+        changedSinceIndexed.insert(piece.record->uniqueId());
         piece.record->book_ = nullptr;
     }
     files.erase(it);
+}
+
+QStringList AddressBook::Impl::valuesOf(const ABRecord& record, const QString& property, bool ignoringCase)
+{
+    QStringList values;
+    const QVariant value = record.valueForProperty(property);
+    if (value.metaType() == QMetaType::fromType<QString>()) {
+        values << value.toString();
+    } else if (value.canConvert<ABMultiValue>() && value.metaType() == QMetaType::fromType<ABMultiValue>()) {
+        const ABMultiValue multi = value.value<ABMultiValue>();
+        for (qsizetype i = 0; i < multi.count(); ++i) {
+            const QVariant entry = multi.valueAtIndex(i);
+            if (entry.metaType() == QMetaType::fromType<QString>())
+                values << entry.toString();
+        }
+    }
+    if (ignoringCase) {
+        for (QString& text : values)
+            text = text.toCaseFolded();
+    }
+    return values;
+}
+
+void AddressBook::Impl::fileRecord(ValueIndex& index, const QString& property, bool ignoringCase, const QString& uid) const
+{
+    const auto old = index.keysOf.find(uid);
+    if (old != index.keysOf.end()) {
+        for (const QString& key : old.value()) {
+            auto holders = index.byValue.find(key);
+            if (holders != index.byValue.end()) {
+                holders->removeAll(uid);
+                if (holders->isEmpty())
+                    index.byValue.erase(holders);
+            }
+        }
+        index.keysOf.erase(old);
+    }
+    const ABRecordPtr record = byUid.value(uid);
+    if (!record || record->isGroup())
+        return;
+    QStringList keys = valuesOf(*record, property, ignoringCase);
+    keys.removeDuplicates();
+    for (const QString& key : keys)
+        index.byValue[key].append(uid);
+    if (!keys.isEmpty())
+        index.keysOf.insert(uid, keys);
+}
+
+void AddressBook::Impl::bringIndexesUpToDate() const
+{
+    if (changedSinceIndexed.isEmpty())
+        return;
+    for (auto& [which, index] : indexes) {
+        for (const QString& uid : changedSinceIndexed)
+            fileRecord(index, which.first, which.second, uid);
+    }
+    changedSinceIndexed.clear();
 }
 
 QString AddressBook::Impl::freeFileNameFor(const QString& uniqueId) const
@@ -496,6 +632,7 @@ bool AddressBook::removeRecord(const ABRecordPtr& record)
     }
     d->records.removeOne(record);
     d->byUid.remove(uid);
+    d->changedSinceIndexed.insert(uid);
     record->book_ = nullptr;
     const auto file = d->files.find(d->fileOf.value(uid));
     if (file != d->files.end()) {
@@ -526,6 +663,12 @@ bool AddressBook::setMe(const ABPersonPtr& person)
 
 void AddressBook::refreshFromFolder()
 {
+    // Adding, removing or replacing a card (as sync tools and card editors write: a new file
+    // renamed over the old one) changes the folder itself; only then are its entries examined.
+    const FileStamp folderNow = stampOfPath(d->folder);
+    if (folderNow == d->folderStamp && folderNow.inode != 0)
+        return;
+    d->folderStamp = folderNow;
     const QByteArray folderName = QFile::encodeName(d->folder);
     DIR* dir = ::opendir(folderName.constData());
     if (!dir)
@@ -576,6 +719,36 @@ QString AddressBook::filePathForUniqueId(const QString& uniqueId) const
     return name.isEmpty() ? QString() : d->pathOf(name);
 }
 
+void AddressBook::noteRecordChanged(const QString& uniqueId) { d->changedSinceIndexed.insert(uniqueId); }
+
+QList<ABPersonPtr> AddressBook::peopleWithValue(const QString& property, const QString& value, bool ignoringCase) const
+{
+    if (value.isNull())
+        return {};
+    const std::pair<QString, bool> which{property, ignoringCase};
+    auto found = d->indexes.find(which);
+    if (found == d->indexes.end()) {
+        d->bringIndexesUpToDate();
+        Impl::ValueIndex& index = d->indexes[which];
+        for (const ABRecordPtr& record : d->records)
+            d->fileRecord(index, property, ignoringCase, record->uniqueId());
+        found = d->indexes.find(which);
+    } else {
+        d->bringIndexesUpToDate();
+    }
+    const QStringList uids = found->second.byValue.value(ignoringCase ? value.toCaseFolded() : value);
+    QList<std::pair<qsizetype, ABPersonPtr>> people;
+    for (const QString& uid : uids) {
+        if (const ABPersonPtr person = personForUniqueId(uid))
+            people.append({d->records.indexOf(std::static_pointer_cast<ABRecord>(person)), person});
+    }
+    std::sort(people.begin(), people.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<ABPersonPtr> inOrder;
+    for (const auto& [position, person] : people)
+        inOrder.append(person);
+    return inOrder;
+}
+
 QList<ABRecordPtr> AddressBook::recordsMatchingSearchElement(const ABSearchElement& search) const
 {
     QList<ABRecordPtr> found;
@@ -609,6 +782,9 @@ bool AddressBook::save()
         d->report(QStringLiteral("Address Book: could not make the folder \"%1\"").arg(d->folder));
         return false;
     }
+    // When nobody else changed the folder since it was examined, what this save does to it needs
+    // no examining later.
+    const bool folderAsKnown = stampOfPath(d->folder) == d->folderStamp;
     bool allWritten = true;
 
     // Files read before: rewrite those with a changed record, remove those left empty.
@@ -654,6 +830,8 @@ bool AddressBook::save()
         else
             allWritten = false;
     }
+    if (folderAsKnown)
+        d->folderStamp = stampOfPath(d->folder);
     return allWritten;
 }
 

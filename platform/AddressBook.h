@@ -79,12 +79,20 @@ public:
     // Takes in what another program (a sync tool, a card editor) did to the folder since it was
     // last read or written: new card files are read, files whose contents changed are read anew and
     // the records of removed files go. A file with a record that has unsaved changes here is left as
-    // this book holds it (save() will then refuse to overwrite it). Only the folder's entries are
-    // examined; a file is read only when its size, time or inode changed.
+    // this book holds it (save() will then refuse to overwrite it). The entries are examined only
+    // when the folder itself changed (a card added, removed or replaced by a renamed new file, as
+    // sync tools and card editors write), and a file is read only when its size, time or inode
+    // changed. A card rewritten in place is taken in at the next change of the folder; until then
+    // a save still refuses to overwrite it.
     void refreshFromFolder();
 
     // The path of the file that holds the record; null when it has none yet.
     QString filePathForUniqueId(const QString& uniqueId) const;
+
+    // The people with a value of the property equal to the text: a text property's value or any
+    // entry of a multi-value of texts; with ignoringCase letter case aside. In book order. Answered
+    // from an index that follows every change of the book's records.
+    QList<ABPersonPtr> peopleWithValue(const QString& property, const QString& value, bool ignoringCase) const;
 
     // The records that pass the test, in book order.
     QList<ABRecordPtr> recordsMatchingSearchElement(const ABSearchElement& search) const;
@@ -96,6 +104,9 @@ public:
     bool save();
 
 private:
+    friend class ABRecord;
+    void noteRecordChanged(const QString& uniqueId);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -93,6 +93,14 @@ int errorNumberOf(const QString& errorName)
 
 bool isAvailable() { return true; }
 
+QVariantList plainArguments(const QVariantList& arguments)
+{
+    QVariantList plain;
+    for (const QVariant& argument : arguments)
+        plain << plainValue(argument);
+    return plain;
+}
+
 ScriptRun sendCommand(const QString& command, const std::optional<QVariant>& directParameter,
                       const QVariantMap& namedArguments, const QString& busAddress, int timeoutMs)
 {
@@ -137,6 +145,8 @@ QStringList registeredNames(const QString& busAddress)
 #else
 
 bool isAvailable() { return false; }
+
+QVariantList plainArguments(const QVariantList& arguments) { return arguments; }
 
 ScriptRun sendCommand(const QString&, const std::optional<QVariant>&, const QVariantMap&, const QString&, int)
 {

@@ -35,6 +35,10 @@ bool isAvailable();
 ScriptRun sendCommand(const QString& command, const std::optional<QVariant>& directParameter,
                       const QVariantMap& namedArguments, const QString& busAddress, int timeoutMs);
 
+// The arguments of a call as the bus delivered them, made plain: dictionaries as QVariantMap,
+// lists of variants as QVariantList (texts stay QStringList), variants unwrapped.
+QVariantList plainArguments(const QVariantList& arguments);
+
 // The names registered on the bus (session bus for an empty address); empty without a bus.
 QStringList registeredNames(const QString& busAddress = {});
 

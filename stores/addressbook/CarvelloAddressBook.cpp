@@ -3,7 +3,6 @@
 #include "engine/PhoneRecognition.h"
 #include "platform/ABGlobals.h"
 #include "platform/ABMultiValue.h"
-#include "platform/ABSearchElement.h"
 #include "platform/AddressBook.h"
 #include "platform/UserDefaults.h"
 #include "utilities/KeyPath.h"
@@ -272,16 +271,6 @@ QString instantPropertyOf(qlonglong code)
     }
 }
 
-QList<ABPersonPtr> peopleOf(const QList<ABRecordPtr>& records)
-{
-    QList<ABPersonPtr> people;
-    for (const ABRecordPtr& record : records) {
-        if (!record->isGroup())
-            people.append(std::static_pointer_cast<ABPerson>(record));
-    }
-    return people;
-}
-
 QList<ABPersonPtr> sortedByLastName(QList<ABPersonPtr> people)
 {
     std::stable_sort(people.begin(), people.end(), [](const ABPersonPtr& a, const ABPersonPtr& b) {
@@ -290,13 +279,6 @@ QList<ABPersonPtr> sortedByLastName(QList<ABPersonPtr> people)
             < 0;
     });
     return people;
-}
-
-QList<ABPersonPtr> search(AddressBook& book, const QString& property, const QString& value,
-                          platform::ABSearchComparison comparison)
-{
-    return peopleOf(book.recordsMatchingSearchElement(ABPerson::searchElementForPropertyLabelKeyValueComparison(
-        property, QString(), QString(), value, comparison)));
 }
 
 ABPersonPtr firstOf(const QList<ABPersonPtr>& people) { return people.isEmpty() ? nullptr : people.first(); }
@@ -450,7 +432,6 @@ ABPersonPtr CarvelloAddressBook::abContactFromCarvello(const QVariantMap& record
 
 ABPersonPtr CarvelloAddressBook::duplicateOf(const QVariantMap& record, AddressBook& book, const UserDefaults& ud)
 {
-    book.refreshFromFolder();
     if (record.value(QStringLiteral("isCompany")).toBool()) {
         const QString org = text(record, QStringLiteral("org"));
         return has(org) ? firstOf(arrayForOrganizationName(book, org)) : nullptr;
@@ -482,6 +463,7 @@ ABPersonPtr CarvelloAddressBook::duplicateOf(const QVariantMap& record, AddressB
 
 bool CarvelloAddressBook::matchFound(const QVariantMap& record, AddressBook& book, const UserDefaults& ud)
 {
+    book.refreshFromFolder();
     const ABPersonPtr found = duplicateOf(record, book, ud);
     if (!found)
         return false;
@@ -519,7 +501,7 @@ ABGroupPtr CarvelloAddressBook::groupByName(AddressBook& book, const QString& na
 QList<ABPersonPtr> CarvelloAddressBook::arrayForOrganizationName(AddressBook& book, const QString& name)
 {
     QList<ABPersonPtr> companies;
-    for (const ABPersonPtr& person : search(book, platform::kABOrganizationProperty, name, platform::kABEqualCaseInsensitive)) {
+    for (const ABPersonPtr& person : book.peopleWithValue(platform::kABOrganizationProperty, name, true)) {
         if (person->integerForProperty(platform::kABPersonFlags) & platform::kABShowAsCompany)
             companies.append(person);
     }
@@ -529,10 +511,21 @@ QList<ABPersonPtr> CarvelloAddressBook::arrayForOrganizationName(AddressBook& bo
 QList<ABPersonPtr> CarvelloAddressBook::arrayForFirstNameLastName(AddressBook& book, const QString& first,
                                                                   const QString& last)
 {
+    const auto same = [](const ABPersonPtr& person, const QString& property, const QString& wanted) {
+        return orEmptyText(person->stringForProperty(property)).compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    // Looked up by the name that is there; a missing name matches a card without one.
+    const bool byLast = !last.isEmpty();
+    QList<ABPersonPtr> candidates;
+    if (byLast)
+        candidates = book.peopleWithValue(platform::kABLastNameProperty, last, true);
+    else if (!first.isEmpty())
+        candidates = book.peopleWithValue(platform::kABFirstNameProperty, first, true);
+    else
+        candidates = book.people();
     QList<ABPersonPtr> found;
-    for (const ABPersonPtr& person : book.people()) {
-        if (orEmptyText(person->stringForProperty(platform::kABFirstNameProperty)).compare(first, Qt::CaseInsensitive) == 0
-            && orEmptyText(person->stringForProperty(platform::kABLastNameProperty)).compare(last, Qt::CaseInsensitive) == 0)
+    for (const ABPersonPtr& person : candidates) {
+        if (same(person, platform::kABFirstNameProperty, first) && same(person, platform::kABLastNameProperty, last))
             found.append(person);
     }
     return sortedByLastName(found);
@@ -540,12 +533,12 @@ QList<ABPersonPtr> CarvelloAddressBook::arrayForFirstNameLastName(AddressBook& b
 
 QList<ABPersonPtr> CarvelloAddressBook::arrayForPhone(AddressBook& book, const QString& phone)
 {
-    return sortedByLastName(search(book, platform::kABPhoneProperty, phone, platform::kABEqual));
+    return sortedByLastName(book.peopleWithValue(platform::kABPhoneProperty, phone, false));
 }
 
 QList<ABPersonPtr> CarvelloAddressBook::arrayForEmail(AddressBook& book, const QString& email)
 {
-    return sortedByLastName(search(book, platform::kABEmailProperty, email, platform::kABEqual));
+    return sortedByLastName(book.peopleWithValue(platform::kABEmailProperty, email, false));
 }
 
 ABPersonPtr CarvelloAddressBook::meAB(AddressBook& book) { return book.me(); }

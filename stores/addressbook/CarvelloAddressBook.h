@@ -45,7 +45,8 @@ public:
     // nullptr when there is none.
     static platform::ABPersonPtr duplicateOf(const QVariantMap& record, platform::AddressBook& book,
                                              const platform::UserDefaults& ud);
-    // True when a duplicate exists; it is then opened for editing.
+    // True when a duplicate exists, after taking in what other programs changed in the folder; it
+    // is then opened for editing.
     static bool matchFound(const QVariantMap& record, platform::AddressBook& book, const platform::UserDefaults& ud);
 
     // Opens a card for editing: hands the card file's URL to the installed opener. False when the

@@ -680,3 +680,26 @@ TEST_F(AddressBookTest, KilledDuringSavesLeavesEveryCardWholeOrAsItWas)
     // The saves did run while the program was being killed.
     EXPECT_GT(open()->people().size(), 40);
 }
+
+TEST_F(AddressBookTest, LookupsByValueFollowEveryChange)
+{
+    auto book = open();
+    const ABPersonPtr ann = makePerson("Ann", "Lee");
+    ann->setValueForProperty(QVariant::fromValue(multi({{"ann@x.org", kABWorkLabel}, {"a2@x.org", kABHomeLabel}})), kABEmailProperty);
+    const ABPersonPtr bob = makePerson("Bob", "LEE");
+    book->addRecord(ann);
+    book->addRecord(bob);
+    using People = QList<ABPersonPtr>;
+    EXPECT_EQ(book->peopleWithValue(kABEmailProperty, "a2@x.org", false), People{ann});
+    EXPECT_EQ(book->peopleWithValue(kABEmailProperty, "A2@x.org", false), People{});
+    EXPECT_EQ(book->peopleWithValue(kABLastNameProperty, "lee", true), (People{ann, bob}));
+    EXPECT_EQ(book->peopleWithValue(kABLastNameProperty, "lee", false), People{});
+
+    ann->setValueForProperty(QVariant::fromValue(multi({{"new@x.org", kABWorkLabel}})), kABEmailProperty);
+    bob->setValueForProperty(QString("Kim"), kABLastNameProperty);
+    EXPECT_EQ(book->peopleWithValue(kABEmailProperty, "a2@x.org", false), People{});
+    EXPECT_EQ(book->peopleWithValue(kABEmailProperty, "new@x.org", false), People{ann});
+    EXPECT_EQ(book->peopleWithValue(kABLastNameProperty, "LEE", true), People{ann});
+    book->removeRecord(ann);
+    EXPECT_EQ(book->peopleWithValue(kABEmailProperty, "new@x.org", false), People{});
+}

@@ -64,9 +64,9 @@ std::ostream& operator<<(std::ostream& os, const Entry& e)
     return os << e.value.toStdString() << "|" << e.label.toStdString() << (e.primary ? "|primary" : "");
 }
 
-class AddressBookStoreTest : public ::testing::Test {
+class AddressBookOperationsTest : public ::testing::Test {
 protected:
-    AddressBookStoreTest() : ud(home.filePath("prefs.plist")) {}
+    AddressBookOperationsTest() : ud(home.filePath("prefs.plist")) {}
     void TearDown() override { CarvelloAddressBook::setCardOpener({}); }
 
     QString folder() const { return home.filePath("book"); }
@@ -82,7 +82,7 @@ protected:
     UserDefaults ud;
 };
 
-TEST_F(AddressBookStoreTest, RecordBecomesPerson)
+TEST_F(AddressBookOperationsTest, RecordBecomesPerson)
 {
     ud.setStringForKey("SMS", "smsLabel");
     const QVariantMap record = with(blankRecord(), {{"nameDict.first", "John Q."}, {"nameDict.last", "Public"},
@@ -116,7 +116,7 @@ TEST_F(AddressBookStoreTest, RecordBecomesPerson)
         EXPECT_EQ(entries(person, c.property), c.expected) << c.property.toStdString();
 }
 
-TEST_F(AddressBookStoreTest, FirstNamesAndMessagingServices)
+TEST_F(AddressBookOperationsTest, FirstNamesAndMessagingServices)
 {
     struct Case {
         QString first;
@@ -149,7 +149,7 @@ TEST_F(AddressBookStoreTest, FirstNamesAndMessagingServices)
     }
 }
 
-TEST_F(AddressBookStoreTest, DigitsOnlyPhones)
+TEST_F(AddressBookOperationsTest, DigitsOnlyPhones)
 {
     const QVariantMap record = with(blankRecord(), {{"mobilePhone", "+1 (555) 123-4567"}, {"workPhone", "555 1"}});
     struct Case {
@@ -168,7 +168,7 @@ TEST_F(AddressBookStoreTest, DigitsOnlyPhones)
     }
 }
 
-TEST_F(AddressBookStoreTest, DuplicateSearchOrderAndCardsChangedByOthers)
+TEST_F(AddressBookOperationsTest, DuplicateSearchOrderAndCardsChangedByOthers)
 {
     AddressBook book(folder());
     const auto add = [&](const QVariantMap& record) {
@@ -218,7 +218,7 @@ TEST_F(AddressBookStoreTest, DuplicateSearchOrderAndCardsChangedByOthers)
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(AddressBookStoreTest, GroupsAndSmsLists)
+TEST_F(AddressBookOperationsTest, GroupsAndSmsLists)
 {
     AddressBook book(folder());
     const auto person = [&](const QString& first, const QString& mobile, const QString& label = kABPhoneMobileLabel) {
@@ -287,7 +287,7 @@ TEST_F(AddressBookStoreTest, GroupsAndSmsLists)
         EXPECT_EQ(CarvelloAddressBook::mobilePhonesOfGroupName(book, c.entry), c.expected) << c.entry.toStdString();
 }
 
-TEST_F(AddressBookStoreTest, SmsAddressesAddedAndRemoved)
+TEST_F(AddressBookOperationsTest, SmsAddressesAddedAndRemoved)
 {
     ud.setStringForKey("sms", "smsLabel");
     auto person = std::make_shared<ABPerson>();
@@ -306,7 +306,7 @@ TEST_F(AddressBookStoreTest, SmsAddressesAddedAndRemoved)
     EXPECT_EQ(CarvelloAddressBook::allEmailAddressesForPerson(person).size(), 2);
 }
 
-TEST_F(AddressBookStoreTest, OwnCardTexts)
+TEST_F(AddressBookOperationsTest, OwnCardTexts)
 {
     AddressBook book(folder());
     EXPECT_EQ(CarvelloAddressBook::myFirstLastName(book), "No Assigned Name");

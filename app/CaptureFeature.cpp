@@ -1,0 +1,179 @@
+#include "app/CaptureFeature.h"
+
+#include "app/PostProcessing.h"
+#include "capture/ArchiveFiles.h"
+#include "capture/CaptureSources.h"
+#include "capture/ContactRecord.h"
+#include "capture/ResultApplication.h"
+#include "capture/SaveSequence.h"
+#include "capture/TextPreparation.h"
+#include "engine/CarvelloTool.h"
+#include "platform/AddressBook.h"
+#include "platform/Clipboard.h"
+#include "platform/FrontApplication.h"
+#include "platform/ModifierKeys.h"
+#include "platform/ScriptHost.h"
+#include "platform/SupportPaths.h"
+#include "platform/UserDefaults.h"
+#include "stores/addressbook/AddressBookStore.h"
+#include "utilities/AppleScriptTool.h"
+#include "utilities/Log.h"
+#include "utilities/VoruDori.h"
+
+#include <QTimer>
+
+namespace carvello::app {
+
+namespace {
+constexpr int kQuitDelayMs = 1000;
+}
+
+// The engine, once the controller made it.
+class CaptureFeature::Analyzer : public capture::ContactAnalyzer {
+public:
+    explicit Analyzer(std::function<engine::CarvelloTool*()> engine) : engine_(std::move(engine)) {}
+    QVariantMap analyzeString(const QString& text) override
+    {
+        engine::CarvelloTool* tool = engine_ ? engine_() : nullptr;
+        return tool ? capture::CarvelloToolAnalyzer(*tool).analyzeString(text) : QVariantMap();
+    }
+    QString xCountryLocaleName() const override
+    {
+        engine::CarvelloTool* tool = engine_ ? engine_() : nullptr;
+        return tool ? capture::CarvelloToolAnalyzer(*tool).xCountryLocaleName() : QStringLiteral("");
+    }
+
+private:
+    std::function<engine::CarvelloTool*()> engine_;
+};
+
+// No contact panel yet: a capture that would show it is saved at once.
+class CaptureFeature::Display : public capture::RecordDisplay {
+public:
+    explicit Display(CaptureFeature& feature) : feature_(feature) {}
+    bool isPanelVisible() const override { return false; }
+    void showRecord(bool) override { feature_.saveNewCVContact(); }
+    void openSocialViews() override {}
+    void bringToFront() override {}
+    bool commitEditing() override { return true; }
+    QString sourceDataText() const override { return feature_.state().sourceData; }
+
+private:
+    CaptureFeature& feature_;
+};
+
+class CaptureFeature::Seams : public capture::SaveSeams {
+public:
+    explicit Seams(CaptureFeature& feature) : feature_(feature) {}
+    bool isOptionKeyDown() const override { return platform::isOptionKeyDown(); }
+    bool isPanelVisible() const override { return false; }
+    bool commitEditing() override { return true; }
+    void closeCurrentCarvello() override {}
+    void closeCarvello() override
+    {
+        if (feature_.ud_.boolForKey(QStringLiteral("autoQuit")))
+            feature_.quitSoon();
+    }
+    void manageWindowState() override {}
+    void postRequestAlert(const QString& message, const QString& smallText) override
+    {
+        utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(message, smallText,
+                                                                                          QStringLiteral("OK"));
+    }
+    void playSound(const QString&) override {}
+    void appToFrontByIdent(const QString& id) override { utilities::AppleScriptTool::appToFrontByIdent(id); }
+    void setClipboardText(const QString&) override {}
+    void executeAppleScript(const QString& source) override { utilities::AppleScriptTool::executeAppleScript(source); }
+
+private:
+    CaptureFeature& feature_;
+};
+
+class CaptureFeature::Outputs : public capture::SaveOutputs {
+public:
+    Outputs(capture::ArchiveFiles& archive, PostProcessing& post) : archive_(archive), post_(post) {}
+    void writeArchive(const QVariantMap& record) override { archive_.writeArchive(record); }
+    void watchFolder(const QVariantMap& record) override { archive_.watchFolder(record); }
+    void executeScript(const QVariantMap& record) override { post_.executeScript(record); }
+
+private:
+    capture::ArchiveFiles& archive_;
+    PostProcessing& post_;
+};
+
+CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
+    : ud_(ud), services_(std::move(services))
+{
+    platform::ScriptHost& host = services_.scriptHost ? *services_.scriptHost : platform::ScriptHost::standardHost();
+    platform::AddressBook& book = services_.book ? *services_.book : *platform::AddressBook::sharedAddressBook(ud_);
+    analyzer_ = std::make_unique<Analyzer>(services_.engine);
+    display_ = std::make_unique<Display>(*this);
+    seams_ = std::make_unique<Seams>(*this);
+    clipboard_ = platform::makeQtClipboardReader();
+    front_ = platform::makeDefaultFrontApplicationSource();
+    hooks_.beep = [] {};
+    record_ = std::make_unique<capture::ContactRecord>(ud_, *analyzer_, *display_, hooks_);
+    auto format = services_.formatPhone ? services_.formatPhone : [](const QString& phone) { return phone; };
+    application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_);
+    preparation_ = std::make_unique<capture::TextPreparation>(ud_, *record_, *application_, noteFlags_, *display_, *this, hooks_);
+    sources_ = std::make_unique<capture::CaptureSources>(
+        ud_, *record_, *preparation_,
+        capture::CaptureSources::Seams{*clipboard_, *front_, host, platform::currentModifierKeySource(), *display_}, hooks_);
+    archive_ = std::make_unique<capture::ArchiveFiles>(ud_);
+    postProcessing_ = std::make_unique<PostProcessing>(ud_, host, platform::SupportPaths::postProcessFolder(),
+                                                       [](const QString& id) { return utilities::AppleScriptTool::isApplicationInstalled(id); });
+    outputs_ = std::make_unique<Outputs>(*archive_, *postProcessing_);
+    save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
+    save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
+    commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
+}
+
+CaptureFeature::~CaptureFeature() = default;
+
+capture::CaptureState& CaptureFeature::state() { return record_->state(); }
+
+void CaptureFeature::handleCommandLine(const QStringList& arguments)
+{
+    utilities::Log::diagnostic("Command line handed over: %@", arguments.join(QLatin1Char(' ')));
+}
+
+void CaptureFeature::releaseCaptureData() { state() = capture::CaptureState(); }
+
+void CaptureFeature::saveNewCVContact() { save_->saveNewCVContact(state().currentCVContact); }
+
+void CaptureFeature::saveAllTabContacts() { save_->saveAllTabContacts(state().tabDataArray); }
+
+void CaptureFeature::carvelloScriptFromClipboardVacuumAutoSave(bool vacuum, bool autoSave)
+{
+    sources_->carvelloScriptFromClipboardVacuumAutoSave(vacuum, autoSave);
+}
+
+void CaptureFeature::carvelloScriptFromFileVacuumAutoSave(const QVariant& file, bool vacuum, bool autoSave)
+{
+    sources_->carvelloScriptFromFileVacuumAutoSave(file, vacuum, autoSave);
+}
+
+void CaptureFeature::carvelloScriptFromStringVacuumAutoSave(const QString& text, bool vacuum, bool autoSave)
+{
+    sources_->carvelloScriptFromStringVacuumAutoSave(text, vacuum, autoSave);
+}
+
+void CaptureFeature::carvelloScriptFromServiceFile(const QString& path) { sources_->carvelloScriptFromServiceFile(path); }
+
+void CaptureFeature::carvelloToDoFromServiceFile(const QString& path)
+{
+    utilities::Log::diagnostic("To-dos are not made here yet: %@", path);
+}
+
+void CaptureFeature::thingsEventFromServiceFile(const QString& path)
+{
+    utilities::Log::diagnostic("Things events are not made here yet: %@", path);
+}
+
+void CaptureFeature::quitSoon()
+{
+    if (services_.quit)
+        QTimer::singleShot(kQuitDelayMs, [quit = services_.quit] { quit(); });
+}
+
+} // namespace carvello::app

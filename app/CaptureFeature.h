@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/ShellComponents.h"
+#include "capture/CaptureSeams.h"
+#include "capture/CaptureState.h"
+#include "capture/ScriptingCommands.h"
+
+#include <functional>
+#include <memory>
+
+namespace carvello::engine {
+class CarvelloTool;
+}
+namespace carvello::platform {
+class AddressBook;
+class ClipboardReader;
+class FrontApplicationSource;
+class ModifierKeySource;
+class ScriptHost;
+class UserDefaults;
+} // namespace carvello::platform
+
+namespace carvello::capture {
+class ArchiveFiles;
+class CaptureSources;
+class ContactRecord;
+class ResultApplication;
+class SaveSequence;
+class TextPreparation;
+} // namespace carvello::capture
+
+namespace carvello::app {
+
+class PostProcessing;
+
+// The capture as the program runs it: the sources, the text preparation, the engine's result
+// applied to the record, and the save sequence with the vCard folder, the archive and watch-folder
+// files and the post-processing script; the eight scripting commands reach it. Until the contact
+// panel exists every capture is saved at once, as in auto-save mode.
+class CaptureFeature : public CaptureComponent,
+                       public capture::RecordSaver,
+                       public capture::ScriptingCommandTarget {
+public:
+    struct Services {
+        std::function<engine::CarvelloTool*()> engine; // nullptr until the engine is made
+        std::function<QString(const QString&)> formatPhone;
+        std::function<void()> quit;                   // the quit sequence
+        platform::AddressBook* book = nullptr;        // the settings' book when null
+        platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
+    };
+
+    CaptureFeature(platform::UserDefaults& ud, Services services);
+    ~CaptureFeature() override;
+
+    capture::ScriptingCommands& scriptingCommands() { return *commands_; }
+    capture::SaveSequence& saveSequence() { return *save_; }
+    capture::CaptureState& state();
+
+    // CaptureComponent
+    void handleCommandLine(const QStringList& arguments) override;
+    void releaseCaptureData() override;
+
+    // RecordSaver
+    void saveNewCVContact() override;
+    void saveAllTabContacts() override;
+
+    // ScriptingCommandTarget
+    void carvelloScriptFromClipboardVacuumAutoSave(bool vacuum, bool autoSave) override;
+    void carvelloScriptFromFileVacuumAutoSave(const QVariant& file, bool vacuum, bool autoSave) override;
+    void carvelloScriptFromStringVacuumAutoSave(const QString& text, bool vacuum, bool autoSave) override;
+    void carvelloScriptFromServiceFile(const QString& path) override;
+    void carvelloToDoFromServiceFile(const QString& path) override;
+    void thingsEventFromServiceFile(const QString& path) override;
+    void quitSoon() override;
+
+private:
+    class Analyzer;
+    class Display;
+    class Seams;
+    class Outputs;
+
+    platform::UserDefaults& ud_;
+    Services services_;
+    std::unique_ptr<Analyzer> analyzer_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Seams> seams_;
+    std::unique_ptr<Outputs> outputs_;
+    capture::CaptureHooks hooks_;
+    capture::NoSmsLookup sms_;
+    capture::FixedNoteFlagSource noteFlags_;
+    std::unique_ptr<platform::ClipboardReader> clipboard_;
+    std::unique_ptr<platform::FrontApplicationSource> front_;
+    std::unique_ptr<capture::ContactRecord> record_;
+    std::unique_ptr<capture::ResultApplication> application_;
+    std::unique_ptr<capture::TextPreparation> preparation_;
+    std::unique_ptr<capture::CaptureSources> sources_;
+    std::unique_ptr<capture::ArchiveFiles> archive_;
+    std::unique_ptr<PostProcessing> postProcessing_;
+    std::unique_ptr<capture::SaveSequence> save_;
+    std::unique_ptr<capture::ScriptingCommands> commands_;
+};
+
+} // namespace carvello::app
