@@ -78,7 +78,8 @@ void SupportFolder::ensureFolder(const QString& path, const char* found, const c
 
 void SupportFolder::validateFileAndFolderEnvironment(bool newVersionInUse)
 {
-    Log::entry(kClassName, QStringLiteral("validateFileAndFolderEnvironment"));
+    if (dataLayer_.bootupDebugging())
+        Log::entry(kClassName, QStringLiteral("validateFileAndFolderEnvironment"));
     ensureFolder(Paths::supportFolder(), "Library Folder - Found.", "Library Folder - Created.", true);
     ensureFolder(Paths::scriptsFolder(), "Scripts Folder - Found.", "Scripts Folder - Created.", false);
     ensureFolder(Paths::citationFolder(), "Citation Folder - Found.", "Citation Folder - Created.", false);

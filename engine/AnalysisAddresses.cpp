@@ -78,6 +78,14 @@ private:
 
     bool hasStreetWord(const QString& text) const { return tool_.containsStreetHintIncludeAbbreviations(text, true); }
     bool streetLike(const QString& text) const { return hasStreetWord(text) || holdsDigit(text); }
+    // "Kaiserstraße 10, 60311 Frankfurt", "Via Nazionale 10, 00184 Roma": a street with its number
+    // (its street word part of its name or before it), a comma, then the postal line.
+    bool isStreetCommaPostalLine(const QString& row) const
+    {
+        const QStringList p = row.split(QLatin1Char(','));
+        return p.size() == 2 && holdsDigit(p[0]) && holdsDigit(p[1]) && !hasStreetWord(p[1])
+            && tool_.streetEndInPhrase(row) < utilities::clean(p[0]).size();
+    }
 
     QVariantMap parse(const QString& line) const { return parseOfType(line, a_.addressType); }
     QVariantMap parseOfType(const QString& line, int type) const { return tool_.parseCSZFromPhraseOfType(line, type); }
@@ -285,6 +293,9 @@ void AddressBlock::oneRowWithDigits(const QString& row)
     case 2:
         if (hasStreetWord(p[1])) {
             set(k().street, lines({p[0], p[1]}));
+        } else if (isStreetCommaPostalLine(row)) {
+            set(k().street, utilities::clean(p[0]));
+            write(parse(p[1]), true);
         } else {
             const QVariantMap address = tool_.parseSCSZFromPhraseOfType(row, a_.addressType);
             set(k().street, part(address, tool_.streetLabel()));
@@ -315,6 +326,12 @@ void AddressBlock::oneRowWithDigits(const QString& row)
 
 void AddressBlock::twoRows()
 {
+    // A row without digits above a one-line address is the organisation or job, not its city.
+    if (evaluate_ && !holdsDigit(r(0)) && isStreetCommaPostalLine(r(1))) {
+        placeFirst(r(0));
+        oneRowWithDigits(r(1));
+        return;
+    }
     if (a_.addressType != 0) {
         const QVariantMap address = tool_.extractAddressOfType({raw(0), raw(1)}, a_.addressType);
         set(k().street, part(address, tool_.streetLabel()));

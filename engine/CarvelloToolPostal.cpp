@@ -308,11 +308,26 @@ QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int ad
 {
     const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
     PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
-    // The word before the postal code that took the country's place but names no country is the
-    // state ("Gurugram, Haryana 122002").
-    if (!parts.country.isEmpty() && parts.state.isEmpty() && !parts.postal.isEmpty() && !namesCountry(parts.country)
-        && !containsCountry(parts.country)) {
+    // Where the rules of type 1 put the word before the postal code in the country's place, a
+    // word that names no country is the state ("Gurugram, Haryana 122002").
+    const auto namesNoCountry = [&](const QString& text) { return !namesCountry(text) && !containsCountry(text); };
+    if (addressType == 1 && !parts.country.isEmpty() && parts.state.isEmpty() && !parts.postal.isEmpty()
+        && namesNoCountry(parts.country)) {
         parts.state = parts.country;
+        parts.country = QStringLiteral("");
+    }
+    // A line of two words without a postal code whose second names no country is a city of two
+    // words ("Buenos Aires"), or a city and its province code ("Milano MI").
+    const auto isNameWord = [](const QString& word) {
+        return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter() || c == u'-'; });
+    };
+    if ((addressType == 1 || addressType == 2) && isNameWord(parts.city) && isNameWord(parts.country)
+        && parts.state.isEmpty() && parts.postal.isEmpty()
+        && utilities::clean(present(phrase)) == pair(parts.city, parts.country) && namesNoCountry(parts.country)) {
+        if (parts.country.size() <= 3 && parts.country == parts.country.toUpper())
+            parts.state = parts.country;
+        else
+            parts.city = pair(parts.city, parts.country);
         parts.country = QStringLiteral("");
     }
     return {{cityLabel_, parts.city},

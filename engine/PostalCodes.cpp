@@ -71,13 +71,11 @@ bool holdsLetter(const QString& word)
 
 } // namespace
 
-bool isPostalCodeLine(const QString& row, const model::Country* country)
+namespace {
+
+bool isPostalCodePiece(const QString& piece, const model::Country* country)
 {
-    if (!country || row.contains(u'+') || row.contains(u':') || row.contains(u'('))
-        return false;
-    QString line = row;
-    line.replace(u',', u' ');
-    const QStringList words = line.simplified().split(u' ', Qt::SkipEmptyParts);
+    const QStringList words = piece.simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 2)
         return false;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -102,6 +100,21 @@ bool isPostalCodeLine(const QString& row, const model::Country* country)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool isPostalCodeLine(const QString& row, const model::Country* country)
+{
+    if (!country || row.contains(u'+') || row.contains(u':') || row.contains(u'('))
+        return false;
+    // "Kaiserstraße 10, 60311 Frankfurt": the street before the comma, the postal line after it.
+    if (isPostalCodePiece(QString(row).replace(u',', u' '), country))
+        return true;
+    const QStringList pieces = row.split(u',');
+    return pieces.size() > 1 && std::any_of(pieces.cbegin(), pieces.cend(), [&](const QString& piece) {
+        return isPostalCodePiece(piece, country);
+    });
 }
 
 } // namespace carvello::engine

@@ -20,7 +20,8 @@ bool isPostalCodeAlone(const QString& text, const model::Country* country);
 
 // True when the row reads as a postal line of the country rather than a phone: a postal code the
 // rules accept (one word, or two when the codes hold a blank) beside words without digits (a city,
-// a state, "Singapore"), and no "+", ":" or "(" that a phone would be written with.
+// a state, "Singapore"), in the whole row or in one of its comma-separated pieces, and no "+", ":"
+// or "(" that a phone would be written with.
 bool isPostalCodeLine(const QString& row, const model::Country* country);
 
 } // namespace carvello::engine

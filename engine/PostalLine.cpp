@@ -603,6 +603,9 @@ PostalParts readPostalLineOfType(const QString& phrase, int addressType, bool sp
     }
 
     p.city = leadingRun(p.city, true);
+    // "Montréal (Québec)": the province in brackets.
+    if (const QString state = clean(p.state); state.size() > 2 && state.startsWith(u'(') && state.endsWith(u')'))
+        p.state = state.mid(1, state.size() - 2);
     p.state = leadingRun(p.state, true);
     p.postal = leadingRun(p.postal, true);
     p.country = leadingRun(p.country, true);
