@@ -278,6 +278,14 @@ void ResultApplication::processSingleContact()
         record.insert(ContactKey::homeURL, parts.value(1, QStringLiteral("")));
 }
 
+void ResultApplication::processExpressString()
+{
+    if (record_.state().isTabData)
+        processRowStrings();
+    else
+        processSingleContact();
+}
+
 void ResultApplication::processRowStrings()
 {
     CaptureState& state = record_.state();

@@ -44,6 +44,8 @@ public:
 
     void processSingleContact();
     void processRowStrings();
+    // The rows when the capture is tab data, else the single contact.
+    void processExpressString();
 
     // The finishing steps on one record after its keys were applied: organisation and job, the
     // notes, the e-mail fallbacks, the SMS address and the nickname.

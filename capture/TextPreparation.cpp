@@ -262,6 +262,7 @@ void TextPreparation::carvelloWithClipText(const QString& text)
     log.trace(text);
     log.trace(utilities::cvClean(text));
 
+    log.entry(QStringLiteral("setExpressPastedString:"));
     state.expressPastedString = utilities::cvClean(text);
     if (state.isTabData) {
         log.value(QStringLiteral("carvelloWithClipText:"), QStringLiteral("[self tabDataRowStringsArray]"),

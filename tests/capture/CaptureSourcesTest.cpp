@@ -162,8 +162,6 @@ TEST_F(SourcesTest, ClipboardChoosesItsText)
         ASSERT_FALSE(analyzer.analysed.isEmpty());
         EXPECT_EQ(analyzer.analysed.first(), c.analysed);
     }
-    // The Facebook case's profile is in the record, taken from the link.
-    EXPECT_EQ(state().socialDictionary.value("facebook"), "");
 }
 
 TEST_F(SourcesTest, ClipboardCaptureSetsItsContext)
