@@ -198,6 +198,7 @@ struct AddressBook::Impl {
     // one is given.
     bool createFile(const QString& path, const QByteArray& contents, bool* nameTaken, const QString& preparedFile = {});
     bool saveNewRecord(const ABRecordPtr& record, const QByteArray& contents, const QString& preparedFile = {});
+    void takeNewCard(const ABRecordPtr& record, const QString& name, const QByteArray& contents);
     void saveNewRecords(const std::vector<ABRecordPtr>& fresh, bool& allWritten);
     bool saveMe();
     bool isTaken(const QString& fileName) const { return files.count(fileName) > 0 || somethingAt(pathOf(fileName)); }
@@ -477,19 +478,25 @@ bool AddressBook::Impl::removeFile(const QString& fileName, const CardFile& file
     return true;
 }
 
+// A card just written under its own name becomes the record's file, saved as it is on disk.
+void AddressBook::Impl::takeNewCard(const ABRecordPtr& record, const QString& name, const QByteArray& contents)
+{
+    CardFile file;
+    file.pieces.append({record, contents});
+    file.digest = digestOf(contents);
+    file.stamp = stampOfPath(pathOf(name));
+    files.emplace(name, file);
+    fileOf.insert(record->uniqueId(), name);
+    record->changed_ = false;
+}
+
 bool AddressBook::Impl::saveNewRecord(const ABRecordPtr& record, const QByteArray& contents, const QString& preparedFile)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QString name = freeFileNameFor(record->uniqueId());
         bool taken = false;
         if (createFile(pathOf(name), contents, &taken, preparedFile)) {
-            CardFile file;
-            file.pieces.append({record, contents});
-            file.digest = digestOf(contents);
-            file.stamp = stampOfPath(pathOf(name));
-            files.emplace(name, file);
-            fileOf.insert(record->uniqueId(), name);
-            record->changed_ = false;
+            takeNewCard(record, name, contents);
             return true;
         }
         if (!taken)
@@ -533,13 +540,7 @@ void AddressBook::Impl::saveNewRecords(const std::vector<ABRecordPtr>& fresh, bo
                     const QString name = freeFileNameFor(record->uniqueId());
                     const QByteArray from = "/proc/self/fd/" + QByteArray::number(fd);
                     if (::linkat(AT_FDCWD, from.constData(), dir, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
-                        CardFile file;
-                        file.pieces.append({record, contents});
-                        file.digest = digestOf(contents);
-                        file.stamp = stampOfPath(pathOf(name));
-                        files.emplace(name, file);
-                        fileOf.insert(record->uniqueId(), name);
-                        record->changed_ = false;
+                        takeNewCard(record, name, contents);
                         named = true;
                     } else if (errno != EEXIST) {
                         break;
