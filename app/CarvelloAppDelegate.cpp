@@ -238,6 +238,13 @@ void CarvelloAppDelegate::applicationDidFinishLaunching()
     }
 }
 
+QStringList CarvelloAppDelegate::removeComponents()
+{
+    const QStringList failures = installable_->removeComponents();
+    supportFolder_->setAppDeath(true);
+    return failures;
+}
+
 void CarvelloAppDelegate::killCarvello()
 {
     quitSequence_->killCarvello();

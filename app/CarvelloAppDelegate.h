@@ -158,6 +158,8 @@ public:
     bool isSnowLeopardPlus() const { return startup_->isSnowLeopardPlus(); }
     bool hasInternetConnection() const { return startup_->hasInternetConnection(); }
     bool isLoginItemInstalled() const { return installable_->isLoginItemInstalled(); }
+    // The uninstall's removal of every component; marks the run as the application's last.
+    QStringList removeComponents();
     QString datafilePath() const;
 
     // The setting supportEmailAddress; its factory value when that is absent or empty.

@@ -1,4 +1,5 @@
 #include "app/CarvelloApplication.h"
+#include "app/DesktopComponents.h"
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
@@ -81,6 +82,7 @@ int CarvelloApplication::run()
     if (CarvelloAppDelegate::initialize(ud) != StartupStatus::Ready)
         return 1;
     CarvelloAppDelegate::Components components;
+    components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };

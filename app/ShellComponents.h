@@ -71,6 +71,10 @@ public:
     virtual void installActions() = 0;
     virtual void removeActions() = 0;
     virtual void installLoginItem() = 0;
+    virtual void removeLoginItem() {}
+    // Removes everything the application installed, its support folder, logs and settings file;
+    // answers the failures, one line each.
+    virtual QStringList removeComponents() { return {}; }
 };
 
 // The stores other than the vCard folder, and the calendars.

@@ -10,6 +10,7 @@
 #include "platform/FrontApplication.h"
 #include "platform/ModifierKeys.h"
 #include "platform/PropertyList.h"
+#include "platform/SafeFile.h"
 #include "platform/ScriptHost.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
@@ -66,12 +67,16 @@ QList<ProfileKind> profileKinds(const platform::UserDefaults& ud)
     };
 }
 
+// Files handed to the capture are read only when regular and within this size.
+constexpr qint64 kLargestCaptureFile = 16 * 1024 * 1024;
+
 QString readUtf8File(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::SafeFile::Result read =
+        platform::SafeFile::readRegularFile(path, kLargestCaptureFile, platform::SafeFile::Links::Follow);
+    if (!read.ok())
         return QString();
-    return QString::fromUtf8(file.readAll()) + QStringLiteral("");
+    return QString::fromUtf8(read.data) + QStringLiteral("");
 }
 
 } // namespace
@@ -157,10 +162,11 @@ std::optional<ServiceFile> readServiceFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::SafeFile::Result read =
+        platform::SafeFile::readRegularFile(path, kLargestCaptureFile, platform::SafeFile::Links::Follow);
+    if (!read.ok())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.data;
     QString text;
     if (const auto encoding = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*encoding);

@@ -5,6 +5,7 @@
 #include "engine/CarvelloTool.h"
 #include "engine/ExtractionResult.h"
 #include "engine/NameCase.h"
+#include "engine/NameParts.h"
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
 #include "model/Country.h"
@@ -89,6 +90,18 @@ private:
     QVariantMap parse(const QString& line) const { return parseOfType(line, a_.addressType); }
     QVariantMap parseOfType(const QString& line, int type) const { return tool_.parseCSZFromPhraseOfType(line, type); }
     QVariantMap parseByLocale(const QString& line) const;
+    // The row is a whole postal line of address type 0 on its own: a city, a state code of two or
+    // three letters and a postal code of four characters or more, at least three of them digits.
+    std::optional<QVariantMap> wholePostalLine(const QString& row) const
+    {
+        const QVariantMap p = parseOfType(row, 0);
+        const QString state = part(p, tool_.stateLabel());
+        const QString postal = part(p, tool_.postalLabel());
+        if (part(p, tool_.cityLabel()).isEmpty() || state.size() < 2 || state.size() > 3 || postal.size() < 4
+            || u::countOfDigitsInString(postal) < 3)
+            return std::nullopt;
+        return p;
+    }
 
     QString get(const QString& key) const { return textAt(a_.result, key); }
     // A result holds no absent text: a part not found (or a street text never filled) is "".
@@ -344,6 +357,10 @@ void AddressBlock::twoRows()
         } else if (r0.size() == 2 && d1 > 4) {
             set(k().state, r0);
             set(k().postal, r1);
+        } else if (const std::optional<QVariantMap> p = wholePostalLine(r1)) {
+            // A city is read from the address rows only: the postal line is no street.
+            set(ResultKey::org, r0);
+            write(*p, true);
         } else {
             set(ResultKey::org, r0);
             set(k().street, r1);
@@ -391,6 +408,13 @@ void AddressBlock::threeRows()
     }
     if (a_.addressType == 0 && (u::countOfWords(raw(1)) <= 2 || raw(1).size() == 2)
         && (d2 == 5 || d2 == 9 || l2 == 6 || l2 == 7)) {
+        // A last row that is a whole postal line holds the city itself: the rows above it are
+        // name or organisation rows, never pieces of the city.
+        if (const std::optional<QVariantMap> p = wholePostalLine(r2)) {
+            pairOfNameRows(r0, r1);
+            write(*p, true);
+            return;
+        }
         // City, state and postal code on three rows.
         if (!get(ResultKey::org).isEmpty() || u::countOfWords(r0) <= 3) {
             write(parseOfType(spaced({r0, raw(1), raw(2)}), 0), true);
@@ -733,8 +757,33 @@ void removeCountryTraces(CarvelloTool& tool, AnalysisState& a)
         writeAddress(tool, a, a.otherKeys, addrs.at(1).toMap());
 }
 
+namespace {
+
+// A first name alone on the name line ("Ellen", signed under a sign-off) and the full name on a
+// later row ("Ellen Marsh"): that row completes the name and is no address row.
+void takeRepeatedName(CarvelloTool& tool, AnalysisState& a)
+{
+    const QString first = textAt(a.result, ResultKey::nameFirst);
+    if (first.isEmpty() || first.contains(u' ') || !textAt(a.result, ResultKey::nameLast).isEmpty())
+        return;
+    for (qsizetype i = 0; i < a.workRows.size(); ++i) {
+        const QString row = utilities::clean(a.workRows.at(i));
+        if (!row.startsWith(first + u' '))
+            continue;
+        const QString last = row.sliced(first.size() + 1);
+        if (u::countOfWords(last) <= 2 && tool.mightBeNameOfType(last, NamePartKey::last)) {
+            a.result.insert(ResultKey::nameLast, last);
+            a.workRows.removeAt(i);
+        }
+        return;
+    }
+}
+
+} // namespace
+
 void readAddressRows(CarvelloTool& tool, AnalysisState& a)
 {
+    takeRepeatedName(tool, a);
     AddressBlock(tool, a).read();
 }
 

@@ -412,8 +412,8 @@ void RowPass::keepRemainder()
         utilities::clean(tool_.removeLabelsFromPhraseIncludePhoneLabels(u::cvClean(utilities::clean(w_)), false));
     if (rest.size() <= 2)
         return;
-    // A label left over from the number ("Tel.", "phone") is no address line.
-    if (tool_.lowLabels().contains(utilities::clean(u::removeTrailingXs(rest, QStringLiteral(":"))).toLower()))
+    // A label left over from the number ("Tel.", "phone", "Tlf", "Handy") is no address line.
+    if (tool_.isBarePhoneLabel(rest))
         return;
     if (u::removeBracket(rest, QStringLiteral("(")).size() < rest.size())
         outcome_.sloganLines.append(rest);

@@ -198,6 +198,16 @@ void CarvelloTool::indexClosingPhrases()
     }
 }
 
+bool CarvelloTool::isBarePhoneLabel(const QString& text) const
+{
+    QString t = utilities::clean(utilities::removeTrailingXs(text, QStringLiteral(":"))).toLower();
+    if (lowLabelSet_.contains(t) || everyPhoneLabel_.contains(t))
+        return true;
+    // "Tél." is "tél" with its full stop.
+    t = utilities::removeTrailingXs(t, QStringLiteral("."));
+    return !t.isEmpty() && everyPhoneLabel_.contains(t);
+}
+
 bool CarvelloTool::isClosingPhrase(const QString& row) const
 {
     if (closingPhrases_.isEmpty() || row.size() > kLongestClosingRow)
@@ -213,6 +223,10 @@ void CarvelloTool::setPhoneLabels(const QStringList& list)
         return;
     phoneLabels_ = Support::allPhoneLabelsInLanguageInContext(curLanguage_, moc);
     phoneLabelRemoval_ = phoneLabelRemovalList(phoneLabels_);
+    // Numbers are labelled in the language of the one who writes, not of the one who reads.
+    everyPhoneLabel_.clear();
+    for (const QVariant& row : Support::allStringDictionariesForTypeInContext(QStringLiteral("phone"), moc))
+        everyPhoneLabel_.insert(row.toMap().value(QStringLiteral("name")).toString().toLower());
     QStringList ends;
     ends.reserve(2 * phoneLabels_.size());
     for (const QString& label : phoneLabels_) {
@@ -227,7 +241,7 @@ void CarvelloTool::setNonPhoneLabels(const QStringList& list)
     if (&list == &nonPhoneLabels_)
         return;
     nonPhoneLabels_ = Support::allNonPhoneLabelsInLanguageInContext(curLanguage_, moc);
-    nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_);
+    nonPhoneLabelRemoval_ = labelRemovalList(nonPhoneLabels_, lowerAddressLabels());
     forgetCountries();
 }
 
@@ -272,7 +286,7 @@ void CarvelloTool::setLabels(const QStringList& list)
     spacedLabelIndex_ = VocabularyIndex(spaced);
     labelSet_ = QSet<QString>(labels_.begin(), labels_.end());
     lowLabelSet_ = QSet<QString>(lowLabels_.begin(), lowLabels_.end());
-    allLabelRemoval_ = labelRemovalList(labels_);
+    allLabelRemoval_ = labelRemovalList(labels_, lowerAddressLabels());
     forgetCountries();
 }
 

@@ -211,6 +211,9 @@ public:
     // The street as one line, or as two lines joined by a carriage return (engine::streetBuster).
     QString streetBuster(const QString& street) const;
 
+    // True when the text (trailing colons aside) is one of the labels of the user's language, or a
+    // phone label of any lexicon language (with or without its full stop), case ignored.
+    bool isBarePhoneLabel(const QString& text) const;
     // True when the row is only a closing phrase ("Kind regards,", "Mit freundlichen Grüßen") of
     // a lexicon language, case ignored, with marks (",.!;:-") after it or not; a phrase the
     // lexicon writes with a mark ("Thanks,") needs one. False for a null text.
@@ -264,13 +267,17 @@ private:
         VocabularyIndex forms;
         qsizetype formsPerLabel = 1;
         std::vector<bool> skipped;       // labels that the removal passes over
+        std::vector<bool> standing;      // address labels: removed only where they stand as labels
         std::vector<qsizetype> unindexed; // labels with a form that Qt's searches may find otherwise
         void finish(const QStringList& allForms);
         // The labels, ascending, whose removal may change a text with these matches: a form
         // occurs, or is one of the unindexed. Removing any other label leaves the text as it is.
         std::vector<qsizetype> candidates(const VocabularyIndex::Matches& matches) const;
     };
-    static RemovalList labelRemovalList(const QStringList& list);
+    // addressLabels: the lower-cased address labels of the list, removed only where they stand as
+    // labels (the whole text, or a word followed by ":").
+    static RemovalList labelRemovalList(const QStringList& list, const QSet<QString>& addressLabels);
+    QSet<QString> lowerAddressLabels() const;
     static RemovalList phoneLabelRemovalList(const QStringList& list);
     // Builds the indexes of the street rows held.
     void indexStreetHints();
@@ -324,6 +331,9 @@ private:
     // One label form's removal from m (whole text, then the first pattern that removes anything);
     // true when something was removed.
     static bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, bool wholeIgnoresCase);
+    // The same for an address label: only the whole text, or the form at a word's start followed
+    // by ":"; inside an address ("Ciudad de México") it is a word of the address.
+    static bool removeStandingLabelForm(QString& m, const QString& form, bool wholeIgnoresCase);
     // Loads a lexicon type's words for curLanguage, sorted case-insensitively ascending.
     QStringList sortedWordsOfType(const QString& type, bool seedWhenEmpty) const;
 
@@ -369,6 +379,7 @@ private:
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
     VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
     VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    QSet<QString> everyPhoneLabel_;      // the phone labels of every language, lower-cased
     QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
     static constexpr qlonglong kClosingTriggerMode = 2;
     static constexpr qsizetype kLongestClosingRow = 64;

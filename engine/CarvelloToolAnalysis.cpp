@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace carvello::engine {
 
@@ -478,18 +481,25 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
         const qsizetype first = a.rows.size() < 6 ? 0 : 3;
         qsizetype countryRow = -1;
         Country* country = nullptr;
-        // A country written as a name wins over a code in an earlier row.
-        for (const bool byNameOnly : {true, false}) {
-            for (qsizetype i = first; i < a.rows.size() && !country; ++i) {
-                const QString& row = a.rows.at(i);
-                if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
-                    continue;
-                country = tool.containsCountry(row, byNameOnly);
-                countryRow = i;
-            }
-            if (country)
-                break;
+        // A country written as a name wins over a code in an earlier row. Rows are searched once;
+        // only the few that name a country at all are asked again for a name.
+        std::vector<std::pair<qsizetype, Country*>> named;
+        for (qsizetype i = first; i < a.rows.size(); ++i) {
+            const QString& row = a.rows.at(i);
+            if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
+                continue;
+            if (Country* found = tool.containsCountry(row))
+                named.emplace_back(i, found);
         }
+        for (const auto& [i, found] : named) {
+            if (Country* byName = tool.containsCountry(a.rows.at(i), true)) {
+                country = byName;
+                countryRow = i;
+                break;
+            }
+        }
+        if (!country && !named.empty())
+            std::tie(countryRow, country) = named.front();
         if (country) {
             tool.setXCountry(country);
             writeCountry(a, country);

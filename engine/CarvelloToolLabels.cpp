@@ -2,6 +2,7 @@
 
 #include "engine/RowText.h"
 #include "engine/TextCase.h"
+#include "model/Support.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
@@ -344,6 +345,29 @@ bool CarvelloTool::removeLabelForm(QString& m, const QString& form, qsizetype la
     return removeAll(trailing, QStringLiteral(""));
 }
 
+bool CarvelloTool::removeStandingLabelForm(QString& m, const QString& form, bool wholeIgnoresCase)
+{
+    if (form.isEmpty() || !m.contains(form, Qt::CaseInsensitive))
+        return false;
+    if (wholeIgnoresCase ? m.compare(form, Qt::CaseInsensitive) == 0 : m == form) {
+        m = QStringLiteral("");
+        return true;
+    }
+    const QString labelled = form + u':';
+    bool removed = false;
+    qsizetype at = m.indexOf(labelled, 0, Qt::CaseInsensitive);
+    while (at >= 0) {
+        if (at == 0 || !m.at(at - 1).isLetterOrNumber()) {
+            m.remove(at, labelled.size());
+            removed = true;
+        } else {
+            ++at;
+        }
+        at = m.indexOf(labelled, at, Qt::CaseInsensitive);
+    }
+    return removed;
+}
+
 void CarvelloTool::RemovalList::finish(const QStringList& allForms)
 {
     forms = VocabularyIndex(allForms);
@@ -370,7 +394,15 @@ std::vector<qsizetype> CarvelloTool::RemovalList::candidates(const VocabularyInd
     return labelsFound;
 }
 
-CarvelloTool::RemovalList CarvelloTool::labelRemovalList(const QStringList& list)
+QSet<QString> CarvelloTool::lowerAddressLabels() const
+{
+    QSet<QString> words;
+    for (const model::Support* row : model::Support::allForTypeForLanguageInContext(QStringLiteral("address"), curLanguage_, moc))
+        words.insert(row->stringVal().toLower());
+    return words;
+}
+
+CarvelloTool::RemovalList CarvelloTool::labelRemovalList(const QStringList& list, const QSet<QString>& addressLabels)
 {
     RemovalList removal;
     removal.labels = list;
@@ -380,6 +412,7 @@ CarvelloTool::RemovalList CarvelloTool::labelRemovalList(const QStringList& list
     QStringList forms;
     for (const QString& label : removal.labels) {
         removal.skipped.push_back(handledLabelWords.contains(label.toLower()));
+        removal.standing.push_back(addressLabels.contains(label.toLower()));
         const bool spaced = label.contains(u' ');
         forms << label << (spaced ? utilities::removeAllSpaces(label) : QString())
               << (spaced ? QString(label).replace(u' ', u'-') : QString())
@@ -408,22 +441,26 @@ QString CarvelloTool::removeLabelsFromPhraseIncludePhoneLabels(const QString& ph
         const qsizetype k = candidates[c];
         const QString& label = list.at(k);
         const QString before = m;
-        bool removed = removeLabelForm(m, label, label.size(), true);
+        const auto remove = [&m, &label, standing = removal.standing[k]](const QString& form, bool wholeIgnoresCase) {
+            return standing ? removeStandingLabelForm(m, form, wholeIgnoresCase)
+                            : removeLabelForm(m, form, label.size(), wholeIgnoresCase);
+        };
+        bool removed = remove(label, true);
         if (m.isEmpty())
             break;
         if (label.contains(u' ') && !removed) {
             // The same label written without its blanks, or with hyphens or underscores for them.
             const qsizetype f = k * removal.formsPerLabel;
-            removed = removeLabelForm(m, removal.forms.word(f + 1), label.size(), false);
+            removed = remove(removal.forms.word(f + 1), false);
             if (m.isEmpty())
                 break;
             if (!removed) {
-                removed = removeLabelForm(m, removal.forms.word(f + 2), label.size(), false);
+                removed = remove(removal.forms.word(f + 2), false);
                 if (m.isEmpty())
                     break;
             }
             if (!removed) {
-                removeLabelForm(m, removal.forms.word(f + 3), label.size(), false);
+                remove(removal.forms.word(f + 3), false);
                 if (m.isEmpty())
                     break;
             }

@@ -11,6 +11,8 @@
 #include "utilities/Pattern.h"
 #include "utilities/StringToolkit.h"
 
+#include <QHash>
+
 
 #include <algorithm>
 #include <array>
@@ -416,9 +418,86 @@ const VocabularyIndex& labelWordIndex()
     return index;
 }
 
+// The phone labels of the lexicon languages by the kind of number they mark, as whole words of
+// two letters or more ("Tlf", "Ph" and "Handy" are no fax, home or work marks).
+enum class LabelKind { Mobile, Fax, Home, Work, Phone };
+
+const QHash<QString, LabelKind>& labelKinds()
+{
+    static const QHash<QString, LabelKind> kinds = [] {
+        QHash<QString, LabelKind> all;
+        const auto add = [&all](LabelKind kind, std::initializer_list<const char16_t*> words) {
+            for (const char16_t* word : words)
+                all.insert(QString::fromUtf16(word), kind);
+        };
+        add(LabelKind::Mobile, {u"mobile", u"mobil", u"mob", u"mobiel", u"móvil", u"movil", u"móvel", u"movel",
+                                u"handy", u"natel", u"cell", u"cellular", u"cellphone", u"celular", u"cellulare",
+                                u"cel", u"gsm", u"portable", u"telemóvel", u"matkapuhelin", u"mobiltelefon",
+                                u"symudol"});
+        add(LabelKind::Fax, {u"fax", u"faks", u"faksi", u"telefax", u"facsimile", u"télécopie", u"télécopieur",
+                             u"ffacs", u"facs"});
+        add(LabelKind::Home, {u"home", u"hm", u"privat", u"privé", u"thuis", u"domicile", u"particular",
+                              u"residencial", u"residência", u"abitazione", u"kotipuhelin", u"hemtelefon",
+                              u"cartref"});
+        add(LabelKind::Work, {u"work", u"wk", u"office", u"business", u"bus", u"büro", u"geschäftlich", u"arbejde",
+                              u"arbeid", u"arbete", u"jobb", u"kantoor", u"bureau", u"ufficio", u"oficina",
+                              u"escritório", u"työpuhelin", u"swyddfa", u"oifig", u"gwaith"});
+        add(LabelKind::Phone, {u"tel", u"tlf", u"tfn", u"tfno", u"telf", u"teléfono", u"telefono", u"telefone",
+                               u"telefon", u"telefoon", u"téléphone", u"telephone", u"phone", u"ph", u"puh",
+                               u"puhelin", u"ffôn", u"fón", u"guthán", u"teileafón"});
+        return all;
+    }();
+    return kinds;
+}
+
+// The type by the lexicon languages' label words around the number; none when no word of two
+// letters or more is one. A mobile mark wins, then a fax (home or work when marked so), then home,
+// work and the plain phone.
+std::optional<QString> typeByLabelWords(LabelContext& labels)
+{
+    bool kind[5] = {};
+    bool any = false;
+    const QString& text = labels.both;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text.at(i).isLetter()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && (text.at(end).isLetter() || text.at(end).isMark()))
+            ++end;
+        if (end - i >= 2) {
+            const auto found = labelKinds().constFind(text.sliced(i, end - i));
+            if (found != labelKinds().constEnd()) {
+                kind[int(found.value())] = true;
+                any = true;
+            }
+        }
+        i = end;
+    }
+    if (!any)
+        return std::nullopt;
+    if (kind[int(LabelKind::Mobile)])
+        return u"mobilePhone"_s;
+    if (kind[int(LabelKind::Fax)]) {
+        if (kind[int(LabelKind::Home)])
+            return u"homeFaxPhone"_s;
+        if (kind[int(LabelKind::Work)])
+            return u"workFaxPhone"_s;
+        return labels.unmarkedFax();
+    }
+    if (kind[int(LabelKind::Home)])
+        return u"homePhone"_s;
+    if (kind[int(LabelKind::Work)])
+        return u"workPhone"_s;
+    return u"phone"_s;
+}
+
 // The type by the label words around the number; the first test that holds decides.
 QString phoneType(LabelContext& labels)
 {
+    if (std::optional<QString> type = typeByLabelWords(labels))
+        return *type;
     // One bit per label word that occurs.
     const VocabularyIndex::Matches words = labelWordIndex().find(labels.both);
     std::uint32_t present = 0;

@@ -194,8 +194,11 @@ struct AddressBook::Impl {
 
     bool writeExisting(const QString& fileName, CardFile& file, const QByteArray& contents);
     bool removeFile(const QString& fileName, const CardFile& file);
-    bool createFile(const QString& path, const QByteArray& contents, bool* nameTaken);
-    bool saveNewRecord(const ABRecordPtr& record);
+    // Creates a file that did not exist, from a temporary file of the folder already on disk when
+    // one is given.
+    bool createFile(const QString& path, const QByteArray& contents, bool* nameTaken, const QString& preparedFile = {});
+    bool saveNewRecord(const ABRecordPtr& record, const QByteArray& contents, const QString& preparedFile = {});
+    void saveNewRecords(const std::vector<ABRecordPtr>& fresh, bool& allWritten);
     bool saveMe();
     bool isTaken(const QString& fileName) const { return files.count(fileName) > 0 || somethingAt(pathOf(fileName)); }
     QString freeFileNameFor(const QString& uniqueId) const;
@@ -385,16 +388,18 @@ bool AddressBook::Impl::stillAsRead(const QString& fileName, const CardFile& fil
 
 // Creates a file that did not exist: the contents go to a temporary file first, which is then
 // linked to the name; the link fails rather than replace a file that appeared meanwhile.
-bool AddressBook::Impl::createFile(const QString& path, const QByteArray& contents, bool* nameTaken)
+bool AddressBook::Impl::createFile(const QString& path, const QByteArray& contents, bool* nameTaken,
+                                   const QString& preparedFile)
 {
     *nameTaken = false;
     QTemporaryFile temporary(folder + QStringLiteral("/.carvello-XXXXXX.tmp"));
-    if (!temporary.open() || temporary.write(contents) != contents.size() || !temporary.flush()
-        || ::fsync(temporary.handle()) != 0) {
+    if (preparedFile.isEmpty()
+        && (!temporary.open() || temporary.write(contents) != contents.size() || !temporary.flush()
+            || ::fsync(temporary.handle()) != 0)) {
         report(QStringLiteral("Address Book: could not write \"%1\": %2").arg(QFileInfo(path).fileName(), temporary.errorString()));
         return false;
     }
-    const QByteArray from = QFile::encodeName(temporary.fileName());
+    const QByteArray from = QFile::encodeName(preparedFile.isEmpty() ? temporary.fileName() : preparedFile);
     const QByteArray to = QFile::encodeName(path);
     if (::link(from.constData(), to.constData()) == 0)
         return true;
@@ -472,13 +477,12 @@ bool AddressBook::Impl::removeFile(const QString& fileName, const CardFile& file
     return true;
 }
 
-bool AddressBook::Impl::saveNewRecord(const ABRecordPtr& record)
+bool AddressBook::Impl::saveNewRecord(const ABRecordPtr& record, const QByteArray& contents, const QString& preparedFile)
 {
-    const QByteArray contents = VCardText::serialize(ABVCard::cardFromRecord(*record));
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QString name = freeFileNameFor(record->uniqueId());
         bool taken = false;
-        if (createFile(pathOf(name), contents, &taken)) {
+        if (createFile(pathOf(name), contents, &taken, preparedFile)) {
             CardFile file;
             file.pieces.append({record, contents});
             file.digest = digestOf(contents);
@@ -493,6 +497,69 @@ bool AddressBook::Impl::saveNewRecord(const ABRecordPtr& record)
     }
     report(QStringLiteral("Address Book: found no free file name for a new card"));
     return false;
+}
+
+// Many new cards (rows of a table): each chunk is written into unnamed files of the folder first,
+// which reach the disk in one flush of the file system and then get their names, so that a card
+// file is never seen half written; one card is flushed on its own.
+void AddressBook::Impl::saveNewRecords(const std::vector<ABRecordPtr>& fresh, bool& allWritten)
+{
+    constexpr size_t kChunk = 256;
+    const QByteArray folderName = QFile::encodeName(folder);
+    size_t done = 0;
+    if (fresh.size() > 1) {
+        const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
+        while (dir >= 0 && done < fresh.size()) {
+            const size_t end = std::min(fresh.size(), done + kChunk);
+            std::vector<std::pair<int, QByteArray>> unnamed; // descriptor, contents
+            for (size_t i = done; i < end; ++i) {
+                const QByteArray contents = VCardText::serialize(ABVCard::cardFromRecord(*fresh[i]));
+                const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY, 0644);
+                if (fd >= 0 && ::write(fd, contents.constData(), size_t(contents.size())) == contents.size()) {
+                    unnamed.push_back({fd, contents});
+                    continue;
+                }
+                if (fd >= 0)
+                    ::close(fd);
+                break;
+            }
+            const bool flushed = unnamed.size() == end - done && ::syncfs(dir) == 0;
+            const size_t start = done;
+            for (size_t k = 0; k < unnamed.size(); ++k) {
+                const auto& [fd, contents] = unnamed[k];
+                bool named = false;
+                const ABRecordPtr& record = fresh[start + k];
+                for (int attempt = 0; flushed && !named && attempt < 5; ++attempt) {
+                    const QString name = freeFileNameFor(record->uniqueId());
+                    const QByteArray from = "/proc/self/fd/" + QByteArray::number(fd);
+                    if (::linkat(AT_FDCWD, from.constData(), dir, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+                        CardFile file;
+                        file.pieces.append({record, contents});
+                        file.digest = digestOf(contents);
+                        file.stamp = stampOfPath(pathOf(name));
+                        files.emplace(name, file);
+                        fileOf.insert(record->uniqueId(), name);
+                        record->changed_ = false;
+                        named = true;
+                    } else if (errno != EEXIST) {
+                        break;
+                    }
+                }
+                ::close(fd);
+                if (named && done == start + k)
+                    ++done;
+            }
+            if (done < end)
+                break; // the rest the one-by-one way
+        }
+        if (dir >= 0)
+            ::close(dir);
+    }
+    for (size_t i = done; i < fresh.size(); ++i) {
+        if (fresh[i]->changed_ && !fileOf.contains(fresh[i]->uniqueId())
+            && !saveNewRecord(fresh[i], VCardText::serialize(ABVCard::cardFromRecord(*fresh[i]))))
+            allWritten = false;
+    }
 }
 
 bool AddressBook::Impl::saveMe()
@@ -819,10 +886,12 @@ bool AddressBook::save()
     }
 
     // Records that have no file yet.
+    std::vector<ABRecordPtr> fresh;
     for (const ABRecordPtr& record : d->records) {
-        if (record->changed_ && !d->fileOf.contains(record->uniqueId()) && !d->saveNewRecord(record))
-            allWritten = false;
+        if (record->changed_ && !d->fileOf.contains(record->uniqueId()))
+            fresh.push_back(record);
     }
+    d->saveNewRecords(fresh, allWritten);
 
     if (d->meDirty) {
         if (d->saveMe())

@@ -12,5 +12,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libicu-dev libsqlite3-dev libplist-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   zip unzip libglib2.0-bin iso-codes libphonenumber-dev \
-  khard python3-vobject vdirsyncer radicale xvfb dbus-daemon \
+  khard python3-vobject vdirsyncer radicale xvfb dbus-daemon libdbus-1-dev \
   >/dev/null

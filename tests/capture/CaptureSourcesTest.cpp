@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace carvello::testing {
@@ -423,6 +424,30 @@ TEST_F(SourcesTest, CapturedTextReachesTheLogOnlyUnderDiagnosticLogging)
         EXPECT_EQ(log.find("Secretname") != std::string::npos, c.logged) << c.level;
         EXPECT_NE(log.find("** Caps Lock Down **"), std::string::npos);
     }
+}
+
+} // namespace
+} // namespace carvello::testing
+
+namespace carvello::testing {
+namespace {
+
+// A service file larger than 16 MB is not read (no run of memory on a huge drop); one within the
+// limit is read in the encoding its mark says.
+TEST(ServiceFile, OnlyFilesWithinTheLimitAreRead)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    EXPECT_FALSE(capture::readServiceFile(write("big.txt", QByteArray(16 * 1024 * 1024 + 1, 'a'))));
+    const std::optional<capture::ServiceFile> small =
+        capture::readServiceFile(write("small.txt", QByteArray("\xFF\xFEJ\0o\0", 6)));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->text, "Jo");
 }
 
 } // namespace

@@ -278,5 +278,49 @@ TEST_F(Commands, SavedCardIsReadByKhardAndSyncedToACardDavServer)
     server.waitForFinished(10000);
 }
 
+#ifdef CARVELLO_RELAY_PROGRAM
+// Text handed to the contact relay while Carvello is stopped: the relay starts the program from
+// its desktop entry and the capture, saved at once, lands as a card.
+TEST_F(Commands, ContactRelayTextEndsAsASavedCard)
+{
+    QVariantMap settings = platform::PropertyList::readFile(home_.filePath(".config/Velmora/com.velmora.carvello.plist")).toMap();
+    settings.insert("autoSaveMode", true);
+    ASSERT_TRUE(platform::PropertyList::writeFile(home_.filePath(".config/Velmora/com.velmora.carvello.plist"), settings));
+    const QString applications = home_.filePath(".local/share/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile entry(applications + "/com.velmora.carvello.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Carvello\nExec=\"%1\"\n")
+                    .arg(QStringLiteral(CARVELLO_PROGRAM)).toUtf8());
+    entry.close();
+    ASSERT_FALSE(registeredNames().contains(serviceName()));
+    // Carvello has run here before: the relay writes into its support folder, never makes it.
+    ASSERT_TRUE(QDir().mkpath(home_.filePath(".local/share/Carvello/tmp")));
+
+    QProcess relay;
+    relay.setProcessEnvironment(environment());
+    relay.setWorkingDirectory(home_.path());
+    relay.start(QStringLiteral(CARVELLO_RELAY_PROGRAM), {});
+    ASSERT_TRUE(relay.waitForStarted(10000));
+    relay.write(kSignature);
+    relay.closeWriteChannel();
+    ASSERT_TRUE(relay.waitForFinished(60000));
+    QString relayLog;
+    for (const QFileInfo& log : QDir(home_.filePath(".local/state/Velmora")).entryInfoList({"*Relay*.log"}, QDir::Files)) {
+        QFile file(log.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            relayLog += QString::fromUtf8(file.readAll());
+    }
+    ASSERT_EQ(relay.exitCode(), 0) << relayLog.toStdString();
+
+    QDeadlineTimer deadline(60000);
+    while (cards().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(cards().size(), 1);
+    EXPECT_TRUE(allCards().contains("FN:Jane Q. Roe")) << allCards().toStdString();
+    EXPECT_TRUE(allCards().contains("jane.roe@acmewidgets.example")) << allCards().toStdString();
+}
+#endif
+
 } // namespace
 } // namespace carvello::testing

@@ -21,6 +21,8 @@ protected:
         addWord("name", "contact");
         addWord("email", "email");
         addWord("address", "address");
+        addWord("address", "town");
+        addWord("address", "post code");
         addWord("url", "web site");
         for (const char* word : {"phone", "fax", "mobile", "work phone", "cell", "Tel."})
             addWord("phone", word);
@@ -167,6 +169,15 @@ TEST_F(Labels, RemovingLabels)
         {"Call cell 555", true, "Call 555"},
         {"Tel. 555-1234", true, "555-1234"},
         {"Telx 555-1234", true, "Telx 555-1234"}, // label words are matched literally
+        // An address label goes only where it stands as a label: alone, or a word before ":".
+        {"Town: Springfield", false, "Springfield"},
+        {"12 Main St, town: Springfield", false, "12 Main St,  Springfield"},
+        {"Town", true, ""},
+        {"Town Hall Square 5", false, "Town Hall Square 5"},
+        {"Old Town Road 5", true, "Old Town Road 5"},
+        {"Hometown: Leeds", false, "Hometown: Leeds"},
+        {"Postcode: LS1 4AP", false, "LS1 4AP"},      // the label written without its blank
+        {"Post code LS1 4AP", false, "Post code LS1 4AP"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tool->removeLabelsFromPhraseIncludePhoneLabels(QString::fromUtf8(c.phrase), c.phoneLabels),

@@ -185,6 +185,15 @@ TEST_F(PhoneRecognition, RecogniserReadsTheLabelAroundTheNumber)
         {u"bus fax 555-123-4567"_s, "workFaxPhone", "555-123-4567", "bus fax", "555-123-4567"},
         {u"fax hm 555-123-4567"_s, "homeFaxPhone", "555-123-4567", "fax hm", "555-123-4567"},
         {u"(w) 555-123-4567"_s, "workPhone", "555-123-4567", "(w)", "555-123-4567"},
+        // Labels of the lexicon languages, as whole words: no "f:" fax in "Tlf:", no "h" home in "Ph".
+        {u"Tlf: 555-123-4567"_s, "phone", "555-123-4567", "Tlf:", "555-123-4567"},
+        {u"Ph 555-123-4567"_s, "phone", "555-123-4567", "Ph", "555-123-4567"},
+        {u"Handy 555-123-4567"_s, "mobilePhone", "555-123-4567", "Handy", "555-123-4567"},
+        {u"Mobiel: 555-123-4567"_s, "mobilePhone", "555-123-4567", "Mobiel:", "555-123-4567"},
+        {u"Privat 555-123-4567"_s, "homePhone", "555-123-4567", "Privat", "555-123-4567"},
+        {u"Fax Büro 555-123-4567"_s, "workFaxPhone", "555-123-4567", "Fax Büro", "555-123-4567"},
+        {u"Telefon (Kantoor) 555-123-4567"_s, "workPhone", "555-123-4567", "Telefon (Kantoor)", "555-123-4567"},
+        {u"Telephone 555-123-4567"_s, "phone", "555-123-4567", "Telephone", "555-123-4567"},
         // Extensions: spelled out, glued to its digits, or an "x" word of the number.
         {u"555-123-4567 ext 89"_s, "phone", "555-123-4567 x 89", "", "555-123-4567 x 89"},
         {u"555-123-4567 extension 89"_s, "phone", "555-123-4567 x 89", "", "555-123-4567 x 89"},

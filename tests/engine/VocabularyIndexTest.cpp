@@ -202,7 +202,33 @@ bool removeLabelForm(QString& m, const QString& form, qsizetype labelLength, boo
     return removeAll(trailing, QStringLiteral(""));
 }
 
-QString removeLabelsFromPhrase(const QString& phrase, QStringList list)
+// An address label is cut only as the whole text or as a word followed by ":".
+bool removeStandingLabelForm(QString& m, const QString& form, bool wholeIgnoresCase)
+{
+    if (form.isEmpty() || !m.contains(form, Qt::CaseInsensitive))
+        return false;
+    if (wholeIgnoresCase ? m.compare(form, Qt::CaseInsensitive) == 0 : m == form) {
+        m = QStringLiteral("");
+        return true;
+    }
+    const QString labelled = form + u':';
+    QString kept;
+    qsizetype i = 0;
+    while (i < m.size()) {
+        const bool wordStart = kept.isEmpty() ? i == 0 || !m.at(i - 1).isLetterOrNumber()
+                                              : !kept.back().isLetterOrNumber();
+        if (wordStart && QStringView(m).sliced(i).startsWith(labelled, Qt::CaseInsensitive)) {
+            i += labelled.size();
+            continue;
+        }
+        kept += m.at(i++);
+    }
+    const bool removed = kept != m;
+    m = kept;
+    return removed;
+}
+
+QString removeLabelsFromPhrase(const QString& phrase, QStringList list, const QSet<QString>& addressLabels)
 {
     if (phrase.isNull())
         return phrase;
@@ -229,21 +255,26 @@ QString removeLabelsFromPhrase(const QString& phrase, QStringList list)
     for (const QString& label : list) {
         if (handledLabelWords.contains(label.toLower()))
             continue;
-        bool removed = removeLabelForm(m, label, label.size(), true);
+        const bool standing = addressLabels.contains(label.toLower());
+        const auto remove = [&](const QString& form, bool wholeIgnoresCase) {
+            return standing ? removeStandingLabelForm(m, form, wholeIgnoresCase)
+                            : removeLabelForm(m, form, label.size(), wholeIgnoresCase);
+        };
+        bool removed = remove(label, true);
         if (m.isEmpty())
             break;
         if (!label.contains(u' ') || removed)
             continue;
-        removed = removeLabelForm(m, utilities::removeAllSpaces(label), label.size(), false);
+        removed = remove(utilities::removeAllSpaces(label), false);
         if (m.isEmpty())
             break;
         if (!removed) {
-            removed = removeLabelForm(m, QString(label).replace(u' ', u'-'), label.size(), false);
+            removed = remove(QString(label).replace(u' ', u'-'), false);
             if (m.isEmpty())
                 break;
         }
         if (!removed) {
-            removeLabelForm(m, QString(label).replace(u' ', u'_'), label.size(), false);
+            remove(QString(label).replace(u' ', u'_'), false);
             if (m.isEmpty())
                 break;
         }
@@ -1017,9 +1048,13 @@ protected:
                           "lowLabelLocInString", phrase);
         differences.check(reference::labeledValueFromPhrase(phrase, labels), t.labeledValueFromPhrase(phrase),
                           "labeledValueFromPhrase", phrase);
-        differences.check(reference::removeLabelsFromPhrase(phrase, labels),
+        QSet<QString> addressLabels;
+        for (const model::Support* row :
+             model::Support::allForTypeForLanguageInContext("address", t.curLanguage(), t.managedObjectContext()))
+            addressLabels.insert(row->stringVal().toLower());
+        differences.check(reference::removeLabelsFromPhrase(phrase, labels, addressLabels),
                           t.removeLabelsFromPhraseIncludePhoneLabels(phrase, true), "removeLabels(phone too)", phrase);
-        differences.check(reference::removeLabelsFromPhrase(phrase, t.nonPhoneLabels()),
+        differences.check(reference::removeLabelsFromPhrase(phrase, t.nonPhoneLabels(), addressLabels),
                           t.removeLabelsFromPhraseIncludePhoneLabels(phrase, false), "removeLabels(non-phone)", phrase);
         for (const bool abbreviations : {true, false})
             differences.check(reference::containsStreetHint(phrase, abbreviations, t.streetHints()),

@@ -188,7 +188,16 @@ def build(libpostal=None):
                     for form in forms:
                         if fold(form) not in known:
                             unknown.append(f"{lang} {kind}: {form}")
+    check_street_words_are_no_labels(support)
     return support, genders, unknown
+
+
+def check_street_words_are_no_labels(support):
+    """A street word among the address labels would be cut out of every street that holds it."""
+    streets = {(lang, fold(word)) for kind, _, _, word, _, lang in support if kind == "street"}
+    for kind, _, _, word, _, lang in support:
+        if kind == "address" and (lang, fold(word)) in streets:
+            raise ListError(f"{lang}: the street word {word!r} is also an address label")
 
 
 def write_lines(path, rows):
