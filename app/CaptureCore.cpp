@@ -112,7 +112,7 @@ void CaptureCore::releaseCaptureData()
     state.socialDictionary.clear();
     state.sourceAttr.clear();
     state.appendixAttr.clear();
-    state.txtResults.clear();
+    state.lastResult.clear();
 }
 
 } // namespace carvello::app

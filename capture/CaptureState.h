@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "utilities/Format.h"
+
 namespace carvello::capture {
 
 // What carries one capture from its source through the preparation and the analysis to the
@@ -12,11 +14,15 @@ namespace carvello::capture {
 // application; the capture components share it, the panel and the save read and clear it.
 struct CaptureState {
     QVariantMap currentCVContact;     // the record being captured, shown or saved
+
+    // Text description of the last extraction result; only the trace reads it.
+    QString txtResults() const { return lastResult.isValid() ? utilities::describe(lastResult) : QString(); }
+
     bool extractionDebugging = false; // Caps Lock was held when the capture started
     bool isTabData = false;           // the capture is rows of tab-separated data
     QStringList tabDataRowStringsArray; // the row texts of a tab-data capture
     QVariantList tabDataArray;        // one record per analysed row, in row order
-    QString txtResults;               // text description of the last extraction result
+    QVariant lastResult;              // the last extraction result (described only when read)
     QString expressPastedString;      // the prepared text analysed for a single contact
     QVariantMap socialDictionary;     // social profile addresses of this capture
     QString originalData;             // the captured text after normalisation (edges trimmed)

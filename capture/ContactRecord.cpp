@@ -248,7 +248,11 @@ void setOpenFlags(QVariantMap& record)
     for (const SocialKeys& service : socialKeys()) {
         const auto value = record.constFind(service.key);
         const bool filled = value != record.cend() && value->typeId() == QMetaType::QString && !value->toString().isEmpty();
-        record.insert(service.openFlag, filled);
+        const auto flag = record.find(service.openFlag);
+        if (flag != record.end())
+            *flag = filled;
+        else
+            record.insert(service.openFlag, filled);
     }
 }
 
@@ -307,6 +311,8 @@ void ContactRecord::setupNewContact()
     if (!templateValid_) {
         const SettingsReader reader(ud_);
         recordTemplate_ = settingsRecord(reader);
+        // The open flags are set on every record; made here they are only overwritten per capture.
+        setOpenFlags(recordTemplate_);
         templateKeys_ = reader.keysRead();
         templateValid_ = true;
     }

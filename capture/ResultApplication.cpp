@@ -253,7 +253,7 @@ void ResultApplication::processSingleContact()
 
     const QVariantMap result = analyzer_.analyzeString(
         ud_.boolForKey(QStringLiteral("useDaylite")) ? state.expressPastedString : state.sourceData);
-    state.txtResults = utilities::describe(result);
+    state.lastResult = result;
     QVariantMap& record = state.currentCVContact;
     fillOpportunityName(record, result);
     if (result.isEmpty())
@@ -305,7 +305,7 @@ void ResultApplication::processRowStrings()
         if (row.isEmpty())
             continue;
         const QVariantMap result = analyzer_.analyzeString(row);
-        state.txtResults = utilities::describe(result);
+        state.lastResult = result;
         if (result.isEmpty())
             continue;
         QVariantMap record = utilities::deepCopy(contactTemplate);

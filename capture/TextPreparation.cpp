@@ -274,7 +274,8 @@ void TextPreparation::carvelloWithClipText(const QString& text)
     } else {
         application_.processSingleContact();
     }
-    log.trace(state.txtResults);
+    if (log.tracing())
+        log.trace(state.txtResults());
 
     if (ud_.boolForKey(QStringLiteral("autoSaveMode"))) {
         if (state.isTabData)

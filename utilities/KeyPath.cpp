@@ -37,12 +37,14 @@ void setInMap(QVariantMap& map, const QStringList& steps, qsizetype index, const
             map.remove(key);
         return;
     }
+    // The child is taken out of its slot while it changes, so that it is copied only when shared elsewhere.
+    QVariant& slot = map[key];
     QVariantMap child;
-    const auto it = map.constFind(key);
-    if (it != map.constEnd() && it.value().typeId() == QMetaType::QVariantMap)
-        child = it.value().toMap();
+    if (slot.typeId() == QMetaType::QVariantMap)
+        child = slot.toMap();
+    slot = QVariant();
     setInMap(child, steps, index + 1, value);
-    map.insert(key, child);
+    slot = QVariant(std::move(child));
 }
 
 } // namespace
