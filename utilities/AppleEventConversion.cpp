@@ -3,6 +3,7 @@
 
 #include "utilities/Format.h"
 #include "utilities/Log.h"
+#include "platform/VariantTypes.h"
 
 #include <QHash>
 #include <QStringList>
@@ -71,25 +72,7 @@ bool isLongDouble(const QVariant& value)
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return isLongDouble(value);
-    }
+    return platform::isNumberType(value.typeId()) || isLongDouble(value);
 }
 
 // Values of the kind the platform keeps in a value box (geometry, ranges).
