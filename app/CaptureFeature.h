@@ -45,6 +45,7 @@ public:
         std::function<engine::CarvelloTool*()> engine; // nullptr until the engine is made
         std::function<QString(const QString&)> formatPhone;
         std::function<void()> quit;                   // the quit sequence
+        std::function<void(const QString&)> playSound; // an alert sound by name; silent when empty
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
     };
@@ -54,6 +55,7 @@ public:
 
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
     capture::SaveSequence& saveSequence() { return *save_; }
+    PostProcessing& postProcessing() { return *postProcessing_; }
     capture::CaptureState& state();
 
     // CaptureComponent

@@ -3,13 +3,18 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/PostProcessing.h"
+#include "app/StatusItem.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
+#include "platform/HotKeys.h"
+#include "platform/Sounds.h"
 #include "platform/SupportPaths.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
+#include "utilities/VoruDori.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,10 +35,29 @@ namespace {
 constexpr int kHandOverTimeoutMs = 30000;
 const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
+// The status item of a program without a tray: nothing is shown.
+class HiddenStatusItemView final : public StatusItemView {
+public:
+    void setHandlers(Handlers) override {}
+    bool show(const QString&, const QString&) override { return false; }
+    void setIcon(const QString&) override {}
+    void setItemTitle(int, const QString&) override {}
+    void setItemKeyEquivalent(int, const QKeySequence&) override {}
+    void setScripts(const QStringList&, const QString&) override {}
+    void remove() override {}
+    QRect statusItemFrame() const override { return {}; }
+};
+
 } // namespace
 
 CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+    : CarvelloApplication(arguments, Interface())
+{
+}
+
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Interface interface)
     : arguments_(arguments)
+    , interface_(std::move(interface))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -86,10 +110,37 @@ int CarvelloApplication::run()
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
-    services.quit = [this] { quit(); };
+    services.quit = [this] {
+        if (delegate_)
+            delegate_->terminateStatusItem();
+    };
+    sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
+    services.playSound = [this](const QString& name) { sounds_->playSound(name); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);
+
+    hotKeys_ = platform::makeDefaultHotKeyRegistry();
+    StatusItemView* view = interface_.statusItem;
+    if (!view) {
+        hiddenStatusItem_ = std::make_unique<HiddenStatusItemView>();
+        view = hiddenStatusItem_.get();
+    }
+    StatusItem::Operations operations;
+    operations.carvelloFromClipboard = [this] { delegate_->carvelloFromClipboard(); };
+    operations.carvelloBlankContact = [this] { delegate_->carvelloBlankContact(); };
+    operations.configure = [this] { delegate_->configure(); };
+    operations.terminateStatusItem = [this] { delegate_->terminateStatusItem(); };
+    operations.buildScriptNames = [capture] {
+        capture->postProcessing().buildScriptsMenu();
+        return capture->postProcessing().scriptNames();
+    };
+    operations.postAlert = [](const QString& message, const QString& smallText) {
+        CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
+    };
+    components.statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
+    if (interface_.requestAlerts)
+        components.requestAlerts = interface_.requestAlerts();
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

@@ -2,10 +2,13 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace carvello::platform {
 class CarvelloBusService;
+class HotKeyRegistry;
+class SoundPlayer;
 class TerminationSignals;
 class UserDefaults;
 } // namespace carvello::platform
@@ -13,14 +16,25 @@ class UserDefaults;
 namespace carvello::app {
 
 class CarvelloAppDelegate;
+class RequestAlertPresenter;
+class StatusItemView;
 
 // The desktop program's process, around its controller: one instance per session (the bus name),
 // the log file, the start-up phases, and the one quit sequence that a termination signal, the
 // session's end or the event loop's end all run. Needs a running Qt application object.
 class CarvelloApplication {
 public:
+    // The user interface the program shows itself through (the program's own, not owned here);
+    // without it the program runs with no status item and logs its alerts.
+    struct Interface {
+        StatusItemView* statusItem = nullptr;
+        // Makes the request alerts' presenter (the controller owns it).
+        std::function<std::unique_ptr<RequestAlertPresenter>()> requestAlerts;
+    };
+
     // What the process was started with (without the program's name).
     explicit CarvelloApplication(const QStringList& arguments);
+    CarvelloApplication(const QStringList& arguments, Interface interface);
     ~CarvelloApplication();
 
     // Runs the program: when another instance owns the bus name, hands it the arguments and answers
@@ -37,7 +51,12 @@ private:
     void quit();
 
     QStringList arguments_;
+    Interface interface_;
     std::unique_ptr<platform::CarvelloBusService> bus_;
+    // Kept beyond the controller, whose status item grabs the keys and plays nothing itself.
+    std::unique_ptr<platform::HotKeyRegistry> hotKeys_;
+    std::unique_ptr<platform::SoundPlayer> sounds_;
+    std::unique_ptr<StatusItemView> hiddenStatusItem_;
     std::unique_ptr<platform::TerminationSignals> signals_;
     std::unique_ptr<CarvelloAppDelegate> delegate_;
 };

@@ -1,8 +1,8 @@
 // The X11 tests run on a private X server started here on a free display (never the session's),
-// with the xcb platform; without Xvfb they are skipped.
+// with the xcb platform and widgets; without Xvfb they are skipped.
 #include "X11Display.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -74,8 +74,10 @@ int main(int argc, char** argv)
     if (server) {
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // Never the session's bus: the tray is the X server's.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         carvello::testing::g_haveX11 = true;
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     } else {
