@@ -37,6 +37,7 @@ protected:
 struct LockCase {
     const char* name;
     unsigned lockKey; // 0: no lock on
+    friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HotKeysUnderLocks : public HotKeys, public ::testing::WithParamInterface<LockCase> {};
