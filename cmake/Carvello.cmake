@@ -1,16 +1,12 @@
-# carvello_library(<subsystem> [DEPS <targets>...] [EXCLUDE <files>...] [EXCLUDE_DIRS <folders>...])
+# carvello_library(<subsystem> [DEPS <targets>...] [EXCLUDE <files>...])
 # Builds every .cpp of the calling folder (and its subfolders) into the library carvello_<subsystem>,
-# except the files named after EXCLUDE (relative to the folder: a program's main, say) and the
-# subfolders named after EXCLUDE_DIRS (a library of their own: the user interface, say).
+# except the files named after EXCLUDE (relative to the folder: a program's main, say).
 function(carvello_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
-  endforeach()
-  foreach(folder IN LISTS ARG_EXCLUDE_DIRS)
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
   endforeach()
   add_library(carvello_${name} STATIC ${sources})
   target_include_directories(carvello_${name} PUBLIC "${CMAKE_SOURCE_DIR}")
