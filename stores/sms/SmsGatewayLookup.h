@@ -23,6 +23,12 @@ public:
     static inline const QString kHandler = QStringLiteral("smsLookup");
     // The name the lookup's alerts give it.
     static inline const QString kScriptName = QStringLiteral("smsForMobile");
+    // Replies of a lookup that are not gateway texts.
+    static inline const QStringList kIgnoredResponses = {QStringLiteral("No Results Found"),
+                                                         QStringLiteral("Invalid Mobile Number"),
+                                                         QStringLiteral("Unexpected")};
+    // How long one lookup may take before it is ended, in the program's own host.
+    static constexpr int kTimeLimitMs = 15000;
 
     // What one lookup gave.
     struct Reply {

@@ -46,6 +46,14 @@ public:
     virtual void end() = 0;
 };
 
+// No panel to show: the update runs unseen.
+class NoSmsPanel final : public SmsProgress {
+public:
+    void begin(int) override {}
+    void advance(int, const QString&) override {}
+    void end() override {}
+};
+
 // What one group update did.
 struct SmsRunReport {
     int recipients = 0; // contacts the store gave
