@@ -267,7 +267,7 @@ CalSaveResult CalendarStore::saveComponent(const CalCalendar& calendar, const QS
             return result;
         }
         if (!taken) {
-            result.error = QStringLiteral("could not write \"%1\": %2").arg(QFileInfo(path).fileName(), failure);
+            result.error = QStringLiteral("could not write into \"%1\": %2").arg(calendar.folderPath, failure);
             return result;
         }
         name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -2,20 +2,19 @@
 // and the real peers (todoman for to-dos, khal for events) read its files.
 #include "platform/CalendarStore.h"
 
+#include "support/CalendarPeers.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace carvello::platform;
+using namespace carvello::testing;
 
 namespace {
 
@@ -165,46 +164,9 @@ TEST(CalendarStoreSettingTest, TheSettingNamesTheFolder)
 
 // ---- The real peers.
 
-struct PeerRun {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-PeerRun runPeer(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    PeerRun result;
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return result;
-    process.closeWriteChannel();
-    result.finished = process.waitForFinished(60000);
-    if (!result.finished)
-        process.kill();
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QProcessEnvironment peerEnvironment(const carvello::testing::TempHome& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-    return environment;
-}
-
 TEST_F(CalendarStoreTest, TodomanListsTheToDo)
 {
-    const QString todoman = QStandardPaths::findExecutable(QStringLiteral("todoman"));
-    if (todoman.isEmpty())
+    if (CalendarPeers::todoman().isEmpty())
         GTEST_SKIP() << "todoman is not installed";
     const CalCalendar calendar = makeCalendar(QStringLiteral("Errands"));
     CalTask task;
@@ -214,13 +176,9 @@ TEST_F(CalendarStoreTest, TodomanListsTheToDo)
     task.dueDate = QDate(2026, 12, 21);
     ASSERT_TRUE(store.saveTask(calendar, task).ok());
 
-    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".config/todoman"))));
-    writeFile(home.filePath(QStringLiteral(".config/todoman/config.py")),
-              QStringLiteral("path = \"%1/*\"\ndate_format = \"%Y-%m-%d\"\ntime_format = \"%H:%M\"\n").arg(root).toUtf8());
-    const PeerRun listed = runPeer(todoman, {QStringLiteral("--porcelain"), QStringLiteral("list")}, peerEnvironment(home));
-    ASSERT_TRUE(listed.finished);
-    ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
-    const QJsonArray todos = QJsonDocument::fromJson(listed.out).array();
+    const CalendarPeers::Run listed = CalendarPeers::todomanList(home, root);
+    ASSERT_TRUE(listed.ok()) << listed.err.constData();
+    const QJsonArray todos = CalendarPeers::todomanTodos(listed);
     ASSERT_EQ(todos.size(), 1) << listed.out.constData();
     const QJsonObject todo = todos.first().toObject();
     EXPECT_EQ(todo.value("summary").toString(), task.title);
@@ -232,8 +190,7 @@ TEST_F(CalendarStoreTest, TodomanListsTheToDo)
 
 TEST_F(CalendarStoreTest, KhalListsTheEventAtItsTime)
 {
-    const QString khal = QStandardPaths::findExecutable(QStringLiteral("khal"));
-    if (khal.isEmpty())
+    if (CalendarPeers::khal().isEmpty())
         GTEST_SKIP() << "khal is not installed";
     const CalCalendar calendar = makeCalendar(QStringLiteral("Things"));
     const QTimeZone newYork("America/New_York");
@@ -245,21 +202,8 @@ TEST_F(CalendarStoreTest, KhalListsTheEventAtItsTime)
     event.endDate = event.startDate.addSecs(90 * 60);
     ASSERT_TRUE(store.saveEvent(calendar, event).ok());
 
-    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".config/khal"))));
-    writeFile(home.filePath(QStringLiteral(".config/khal/config")),
-              QStringLiteral("[calendars]\n[[mine]]\npath = %1/*\ntype = discover\n"
-                             "[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
-                             "datetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = %Y-%m-%d %H:%M\n"
-                             "local_timezone = America/New_York\ndefault_timezone = America/New_York\n")
-                  .arg(root)
-                  .toUtf8());
-    const PeerRun listed = runPeer(khal,
-                                   {QStringLiteral("list"), QStringLiteral("--format"),
-                                    QStringLiteral("{start} {end} {title} [{calendar}] {description}"),
-                                    QStringLiteral("2026-03-07"), QStringLiteral("3d")},
-                                   peerEnvironment(home));
-    ASSERT_TRUE(listed.finished);
-    ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
+    const CalendarPeers::Run listed = CalendarPeers::khalList(home, root, "America/New_York", "2026-03-07", "3d");
+    ASSERT_TRUE(listed.ok()) << listed.err.constData();
     EXPECT_TRUE(listed.out.contains("2026-03-08 14:30 2026-03-08 16:00 Review the draft [Things] from Things"))
         << listed.out.constData();
 }
