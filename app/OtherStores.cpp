@@ -5,7 +5,7 @@
 #include "platform/ScriptHost.h"
 #include "stores/TaskStoreAdapter.h"
 #include "stores/todos/CarvelloToDos.h"
-#include "stores/todos/ui/ToDoPanelWindow.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/VoruDori.h"
 
 #include <QApplication>

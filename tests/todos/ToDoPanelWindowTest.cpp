@@ -1,6 +1,6 @@
 // The to-do panel driven through its widgets, over the to-dos and the calendar folder of a
 // temporary home.
-#include "stores/todos/ui/ToDoPanelWindow.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
 
 #include "platform/AppleEventDescriptor.h"
 #include "platform/CalendarStore.h"

@@ -1,4 +1,4 @@
-#include "stores/todos/ui/ToDoPanelWindow.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
 
 #include "platform/UserDefaults.h"
 
