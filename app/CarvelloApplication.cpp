@@ -33,8 +33,9 @@ const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
 } // namespace
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
+    , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -84,7 +85,10 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
-    auto otherStores = std::make_unique<OtherStores>(ud);
+    OtherStores::Options stores;
+    stores.makeToDoPanel = windows_.makeToDoPanel;
+    stores.beep = windows_.beep;
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(stores));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };

@@ -5,11 +5,10 @@
 #include "platform/ScriptHost.h"
 #include "stores/TaskStoreAdapter.h"
 #include "stores/todos/CarvelloToDos.h"
-#include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/VoruDori.h"
 
-#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QScreen>
 
 namespace carvello::app {
@@ -49,9 +48,9 @@ OtherStores::OtherStores(platform::UserDefaults& ud, Options options)
                                        mouseLocation,
                                        [this] { return statusItemFrame_ ? statusItemFrame_() : QRect(); },
                                        primaryScreen,
-                                       [] {
-                                           if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-                                               QApplication::beep();
+                                       [this] {
+                                           if (options_.beep)
+                                               options_.beep();
                                        },
                                        [](const QString& message, const QString& smallText) {
                                            utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(
@@ -70,9 +69,9 @@ OtherStores::~OtherStores()
 
 void OtherStores::ensurePanel()
 {
-    if (panel_ || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (panel_ || !options_.makeToDoPanel)
         return;
-    panel_ = std::make_unique<stores::ToDoPanelWindow>(ud_, *todos_);
+    panel_ = options_.makeToDoPanel(ud_, *todos_);
     todos_->setPanel(panel_.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ShellComponents.h"
 #include "stores/TaskStoreAdapter.h"
+#include "stores/todos/ToDoPanel.h"
 
 #include <QRect>
 
@@ -15,19 +16,24 @@ class UserDefaults;
 
 namespace carvello::stores {
 class CarvelloToDos;
-class ToDoPanelWindow;
 } // namespace carvello::stores
 
 namespace carvello::app {
 
 // The stores besides the vCard folder as the program runs them: the to-dos with their panel, the
 // calendar folder and the DayLite and Entourage task adapters (not connected until those stores
-// are given). The panel is made when a to-do first shows it, where there is a widget application.
+// are given). The panel is made by the program's maker when a to-do first shows it.
 class OtherStores final : public OtherStoresComponent {
 public:
+    // Makes the to-do panel's window over the settings and the to-dos.
+    using ToDoPanelMaker =
+        std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)>;
+
     struct Options {
         std::unique_ptr<stores::TaskStoreAdapter> dayliteTasks;   // not connected when empty
         std::unique_ptr<stores::TaskStoreAdapter> entourageTasks; // not connected when empty
+        ToDoPanelMaker makeToDoPanel; // no panel (nothing is shown) when empty
+        std::function<void()> beep;   // silent when empty
     };
 
     explicit OtherStores(platform::UserDefaults& ud, Options options = {});
@@ -55,7 +61,7 @@ private:
     std::function<QRect()> statusItemFrame_;
     std::unique_ptr<platform::ClipboardReader> clipboard_;
     std::unique_ptr<stores::CarvelloToDos> todos_;
-    std::unique_ptr<stores::ToDoPanelWindow> panel_;
+    std::unique_ptr<stores::ToDoPanel> panel_;
 };
 
 } // namespace carvello::app
