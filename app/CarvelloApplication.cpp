@@ -3,6 +3,7 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/OtherStores.h"
 #include "app/PostProcessing.h"
 #include "app/StatusItem.h"
 #include "capture/ScriptingCommands.h"
@@ -51,13 +52,13 @@ public:
 } // namespace
 
 CarvelloApplication::CarvelloApplication(const QStringList& arguments)
-    : CarvelloApplication(arguments, Interface())
+    : CarvelloApplication(arguments, Windows())
 {
 }
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments, Interface interface)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
-    , interface_(std::move(interface))
+    , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -107,6 +108,10 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
+    OtherStores::Options stores;
+    stores.makeToDoPanel = windows_.makeToDoPanel;
+    stores.beep = windows_.beep;
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(stores));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
@@ -114,6 +119,7 @@ int CarvelloApplication::run()
         if (delegate_)
             delegate_->terminateStatusItem();
     };
+    services.otherStores = otherStores.get();
     sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
@@ -121,14 +127,17 @@ int CarvelloApplication::run()
     components.capture = std::move(captureFeature);
 
     hotKeys_ = platform::makeDefaultHotKeyRegistry();
-    StatusItemView* view = interface_.statusItem;
+    StatusItemView* view = windows_.statusItem;
     if (!view) {
         hiddenStatusItem_ = std::make_unique<HiddenStatusItemView>();
         view = hiddenStatusItem_.get();
     }
+    OtherStores* toDos = otherStores.get();
     StatusItem::Operations operations;
     operations.carvelloFromClipboard = [this] { delegate_->carvelloFromClipboard(); };
     operations.carvelloBlankContact = [this] { delegate_->carvelloBlankContact(); };
+    operations.toDoFromClipboard = [toDos] { toDos->toDoFromClipboard(); };
+    operations.blankToDo = [toDos] { toDos->blankToDo(); };
     operations.configure = [this] { delegate_->configure(); };
     operations.terminateStatusItem = [this] { delegate_->terminateStatusItem(); };
     operations.buildScriptNames = [capture] {
@@ -138,9 +147,12 @@ int CarvelloApplication::run()
     operations.postAlert = [](const QString& message, const QString& smallText) {
         CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
     };
-    components.statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
-    if (interface_.requestAlerts)
-        components.requestAlerts = interface_.requestAlerts();
+    auto statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
+    toDos->setStatusItemFrame([item = statusItem.get()] { return item->statusItemFrame(); });
+    components.statusItem = std::move(statusItem);
+    components.otherStores = std::move(otherStores);
+    if (windows_.requestAlerts)
+        components.requestAlerts = windows_.requestAlerts();
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

@@ -13,6 +13,11 @@ class TerminationSignals;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores {
+class ToDoPanel;
+class ToDoPanelActions;
+} // namespace carvello::stores
+
 namespace carvello::app {
 
 class CarvelloAppDelegate;
@@ -24,17 +29,19 @@ class StatusItemView;
 // session's end or the event loop's end all run. Needs a running Qt application object.
 class CarvelloApplication {
 public:
-    // The user interface the program shows itself through (the program's own, not owned here);
-    // without it the program runs with no status item and logs its alerts.
-    struct Interface {
-        StatusItemView* statusItem = nullptr;
+    // The windows the program shows, made by the program (the only part that links Qt Widgets);
+    // without them the program runs with no status item, no to-do panel and logged alerts.
+    struct Windows {
+        std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
+        std::function<void()> beep;
+        StatusItemView* statusItem = nullptr; // not owned
         // Makes the request alerts' presenter (the controller owns it).
         std::function<std::unique_ptr<RequestAlertPresenter>()> requestAlerts;
     };
 
     // What the process was started with (without the program's name).
     explicit CarvelloApplication(const QStringList& arguments);
-    CarvelloApplication(const QStringList& arguments, Interface interface);
+    CarvelloApplication(const QStringList& arguments, Windows windows);
     ~CarvelloApplication();
 
     // Runs the program: when another instance owns the bus name, hands it the arguments and answers
@@ -51,7 +58,7 @@ private:
     void quit();
 
     QStringList arguments_;
-    Interface interface_;
+    Windows windows_;
     std::unique_ptr<platform::CarvelloBusService> bus_;
     // Kept beyond the controller, whose status item grabs the keys and plays nothing itself.
     std::unique_ptr<platform::HotKeyRegistry> hotKeys_;

@@ -4,6 +4,8 @@
 #include "app/ui/MessageBoxAlerts.h"
 #include "app/ui/TrayStatusItemView.h"
 #include "platform/Bundle.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
+#include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
 
 #include <QApplication>
@@ -38,15 +40,18 @@ int main(int argc, char** argv)
     if (onScreen)
         carvello::utilities::VoruDori::setAlertPresenter(&dialogs);
 
-    carvello::app::ui::TrayStatusItemView tray;
-    carvello::app::CarvelloApplication::Interface interface;
-    interface.statusItem = &tray;
-    if (onScreen)
-        interface.requestAlerts = [] { return std::make_unique<carvello::app::ui::MessageBoxRequestAlertPresenter>(); };
-
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    const int status = carvello::app::CarvelloApplication(arguments, std::move(interface)).run();
+    carvello::app::ui::TrayStatusItemView tray;
+    carvello::app::CarvelloApplication::Windows windows;
+    windows.statusItem = &tray;
+    if (onScreen)
+        windows.requestAlerts = [] { return std::make_unique<carvello::app::ui::MessageBoxRequestAlertPresenter>(); };
+    windows.makeToDoPanel = [](carvello::platform::UserDefaults& ud, carvello::stores::ToDoPanelActions& actions) {
+        return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
+    };
+    windows.beep = [] { QApplication::beep(); };
+    const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
 }
