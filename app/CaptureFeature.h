@@ -29,6 +29,11 @@ class SaveSequence;
 class TextPreparation;
 } // namespace carvello::capture
 
+namespace carvello::stores::daylite {
+class DayLite;
+class DayliteComponent;
+} // namespace carvello::stores::daylite
+
 namespace carvello::app {
 
 class PostProcessing;
@@ -47,6 +52,7 @@ public:
         std::function<void()> quit;                   // the quit sequence
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
+        stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);
@@ -55,6 +61,7 @@ public:
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
     capture::SaveSequence& saveSequence() { return *save_; }
     capture::CaptureState& state();
+    stores::daylite::DayliteComponent& daylite() { return *daylite_; }
 
     // CaptureComponent
     void handleCommandLine(const QStringList& arguments) override;
@@ -79,12 +86,17 @@ private:
     class Seams;
     class Outputs;
 
+    // The chosen stores changed: each store's lists, connection or sign-in follow the record.
+    void changeDatabases(const QVariantMap& record);
+
     platform::UserDefaults& ud_;
     Services services_;
     std::unique_ptr<Analyzer> analyzer_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Seams> seams_;
     std::unique_ptr<Outputs> outputs_;
+    std::unique_ptr<stores::daylite::DayLite> linuxDayLite_;
+    std::unique_ptr<stores::daylite::DayliteComponent> daylite_;
     capture::CaptureHooks hooks_;
     capture::NoSmsLookup sms_;
     capture::FixedNoteFlagSource noteFlags_;
