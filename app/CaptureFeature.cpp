@@ -19,6 +19,7 @@
 #include "stores/daylite/DayLite.h"
 #include "stores/daylite/DayliteComponent.h"
 #include "stores/daylite/DayliteStore.h"
+#include "stores/entourage/EntourageStore.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/Log.h"
 #include "utilities/VoruDori.h"
@@ -145,6 +146,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
                                                        [](const QString& id) { return utilities::AppleScriptTool::isApplicationInstalled(id); });
     outputs_ = std::make_unique<Outputs>(*archive_, *postProcessing_);
     save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
+    save_->addStore(std::make_unique<stores::EntourageStore>(ud_));
     save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
     save_->addStore(std::make_unique<stores::daylite::DayliteStore>(*daylite_));
     commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
