@@ -272,7 +272,7 @@ TEST_F(Commands, DayLiteChosenWithoutDayLiteStillSavesTheCard)
                      {"totalNewContacts", 0}});
     ASSERT_TRUE(platform::PropertyList::writeFile(settingsFile, settings));
     write("signature.txt", kSignature + "Source: trade fair\n");
-    const ToolRun saved = client({"contactFromFile", "signature.txt", "--auto-save"});
+    const ProgramRun saved = client({"contactFromFile", "signature.txt", "--auto-save"});
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     ASSERT_EQ(cards().size(), 1);
     EXPECT_TRUE(allCards().contains("FN:Jane Q. Roe")) << allCards().toStdString();
