@@ -41,6 +41,7 @@ class DayliteComponent;
 
 namespace carvello::app {
 
+class OtherStores;
 class PostProcessing;
 
 // The capture as the program runs it: the sources, the text preparation, the engine's result
@@ -58,6 +59,7 @@ public:
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
+        OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);
