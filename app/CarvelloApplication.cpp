@@ -3,6 +3,7 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/OtherStores.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
@@ -32,8 +33,9 @@ const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
 } // namespace
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
+    , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -83,13 +85,19 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
+    OtherStores::Options stores;
+    stores.makeToDoPanel = windows_.makeToDoPanel;
+    stores.beep = windows_.beep;
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(stores));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
     services.quit = [this] { quit(); };
+    services.otherStores = otherStores.get();
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);
+    components.otherStores = std::move(otherStores);
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.
