@@ -4,6 +4,7 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "app/OtherStores.h"
+#include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
@@ -85,10 +86,11 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
-    OtherStores::Options stores;
-    stores.makeToDoPanel = windows_.makeToDoPanel;
-    stores.beep = windows_.beep;
-    auto otherStores = std::make_unique<OtherStores>(ud, std::move(stores));
+    OtherStores::Options storeOptions;
+    storeOptions.makeToDoPanel = windows_.makeToDoPanel;
+    storeOptions.beep = windows_.beep;
+    storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
