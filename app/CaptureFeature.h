@@ -55,6 +55,8 @@ public:
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
     capture::SaveSequence& saveSequence() { return *save_; }
     capture::CaptureState& state();
+    // The hooks the capture calls into other features by (the Google check, ...).
+    capture::CaptureHooks& hooks() { return hooks_; }
 
     // CaptureComponent
     void handleCommandLine(const QStringList& arguments) override;
