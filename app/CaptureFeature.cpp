@@ -16,6 +16,7 @@
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "stores/addressbook/AddressBookStore.h"
+#include "stores/entourage/EntourageStore.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/Log.h"
 #include "utilities/VoruDori.h"
@@ -124,6 +125,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
                                                        [](const QString& id) { return utilities::AppleScriptTool::isApplicationInstalled(id); });
     outputs_ = std::make_unique<Outputs>(*archive_, *postProcessing_);
     save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
+    save_->addStore(std::make_unique<stores::EntourageStore>(ud_));
     save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
     commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
 }

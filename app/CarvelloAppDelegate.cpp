@@ -302,6 +302,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
 
     if (owner->menuPrefs().isEmpty())
         layer.initializeCarvelloGeoRegion();
+    layer.settleDefaultCountry();
     if (tracing)
         Log::note(kClassName, operation, QStringLiteral("GeoRegions established"));
 

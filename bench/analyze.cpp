@@ -2,67 +2,20 @@
 // carvello-extract starts it: a corpus of typical signatures (the median of nine runs, per
 // signature), texts of 10, 100 and 1,000 rows, and of 1, 4 and 16 MB, so that growth faster than
 // linear shows.
-#include "app/CarvelloAppDelegate.h"
-#include "engine/CarvelloTool.h"
-#include "model/CarvelloDataLayer.h"
-#include "platform/SupportPaths.h"
-#include "platform/UserDefaults.h"
-#include "utilities/Log.h"
+#include "StartedProgram.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 using namespace carvello;
 
-// A temporary home with the started data layer and one engine, for the whole run.
-class Setting {
-public:
-    Setting()
-    {
-        const QString home = home_.path();
-        const char* const names[][2] = {{"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"},
-                                        {"XDG_CONFIG_HOME", "/.config"}, {"XDG_STATE_HOME", "/.local/state"},
-                                        {"XDG_CACHE_HOME", "/.cache"}, {"XDG_DESKTOP_DIR", "/Desktop"}};
-        for (const auto& name : names) {
-            QDir().mkpath(home + QString::fromLatin1(name[1]));
-            qputenv(name[0], (home + QString::fromLatin1(name[1])).toUtf8());
-        }
-        defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        carvello::utilities::Log::setSettings(defaults_.get());
-        delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
-        ready_ = delegate_->init() == app::StartupStatus::Ready;
-        tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
-        if (ready_)
-            tool_->setManagedObjectContext(delegate_->dataLayer().managedObjectContext());
-    }
-    ~Setting()
-    {
-        tool_.reset();
-        delegate_.reset();
-        carvello::utilities::Log::setSettings(nullptr);
-    }
-
-    bool ready() const { return ready_; }
-    engine::CarvelloTool& tool() const { return *tool_; }
-
-private:
-    QTemporaryDir home_;
-    std::unique_ptr<platform::UserDefaults> defaults_;
-    std::unique_ptr<app::CarvelloAppDelegate> delegate_;
-    std::unique_ptr<engine::CarvelloTool> tool_;
-    bool ready_ = false;
-};
-
-Setting* setting = nullptr;
+bench::StartedProgram* setting = nullptr;
 
 const QStringList& signatures()
 {
@@ -151,7 +104,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    setting = new Setting;
+    setting = new bench::StartedProgram;
     if (!setting->ready()) {
         std::fprintf(stderr, "bench_analyze: the data layer did not start\n");
         return 1;

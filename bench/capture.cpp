@@ -4,26 +4,20 @@
 // growth faster than linear shows. The panel and the save are do-nothing stand-ins; the citation
 // script host answers at once (running the script is another program's time).
 #include "BenchSupport.h"
+#include "StartedProgram.h"
 
-#include "app/CarvelloAppDelegate.h"
 #include "capture/CaptureSources.h"
 #include "capture/ContactRecord.h"
 #include "capture/ResultApplication.h"
 #include "capture/TextPreparation.h"
-#include "engine/CarvelloTool.h"
-#include "model/CarvelloDataLayer.h"
 #include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
-#include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
-#include "utilities/Log.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -72,32 +66,19 @@ class Setting {
 public:
     Setting()
     {
-        const QString home = home_.path();
-        const char* const names[][2] = {{"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"},
-                                        {"XDG_CONFIG_HOME", "/.config"}, {"XDG_STATE_HOME", "/.local/state"},
-                                        {"XDG_CACHE_HOME", "/.cache"}, {"XDG_DESKTOP_DIR", "/Desktop"}};
-        for (const auto& name : names) {
-            QDir().mkpath(home + QString::fromLatin1(name[1]));
-            qputenv(name[0], (home + QString::fromLatin1(name[1])).toUtf8());
-        }
-        defaults_ = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-        utilities::Log::setSettings(defaults_.get());
-        delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_);
-        ready_ = delegate_->init() == app::StartupStatus::Ready;
-        if (!ready_)
+        if (!program_.ready())
             return;
-        model::ManagedObjectContext* context = delegate_->dataLayer().managedObjectContext();
-        tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
-        tool_->setManagedObjectContext(context);
-        analyzer_ = std::make_unique<capture::CarvelloToolAnalyzer>(*tool_);
-        record_ = std::make_unique<capture::ContactRecord>(*defaults_, *analyzer_, display_, hooks_);
+        model::ManagedObjectContext* context = program_.delegate().dataLayer().managedObjectContext();
+        platform::UserDefaults& ud = program_.defaults();
+        analyzer_ = std::make_unique<capture::CarvelloToolAnalyzer>(program_.tool());
+        record_ = std::make_unique<capture::ContactRecord>(ud, *analyzer_, display_, hooks_);
         application_ = std::make_unique<capture::ResultApplication>(
-            *defaults_, *record_, *analyzer_, capture::storePhoneFormatter(context, *defaults_), sms_);
-        preparation_ = std::make_unique<capture::TextPreparation>(*defaults_, *record_, *application_, noteFlags_,
+            ud, *record_, *analyzer_, capture::storePhoneFormatter(context, ud), sms_);
+        preparation_ = std::make_unique<capture::TextPreparation>(ud, *record_, *application_, noteFlags_,
                                                                   display_, saver_, hooks_);
         clipboard_ = platform::makeQtClipboardReader();
         sources_ = std::make_unique<capture::CaptureSources>(
-            *defaults_, *record_, *preparation_,
+            ud, *record_, *preparation_,
             capture::CaptureSources::Seams{*clipboard_, front_, citations_, keys_, display_}, hooks_);
     }
     ~Setting()
@@ -106,22 +87,16 @@ public:
         preparation_.reset();
         application_.reset();
         record_.reset();
-        tool_.reset();
-        delegate_.reset();
-        utilities::Log::setSettings(nullptr);
     }
 
-    bool ready() const { return ready_; }
-    engine::CarvelloTool& tool() const { return *tool_; }
+    bool ready() const { return program_.ready(); }
+    engine::CarvelloTool& tool() const { return program_.tool(); }
     capture::CaptureSources& sources() const { return *sources_; }
     capture::TextPreparation& preparation() const { return *preparation_; }
     capture::CaptureState& state() const { return record_->state(); }
 
 private:
-    QTemporaryDir home_;
-    std::unique_ptr<platform::UserDefaults> defaults_;
-    std::unique_ptr<app::CarvelloAppDelegate> delegate_;
-    std::unique_ptr<engine::CarvelloTool> tool_;
+    bench::StartedProgram program_;
     std::unique_ptr<capture::CarvelloToolAnalyzer> analyzer_;
     QuietDisplay display_;
     QuietSaver saver_;
@@ -136,7 +111,6 @@ private:
     std::unique_ptr<capture::ResultApplication> application_;
     std::unique_ptr<capture::TextPreparation> preparation_;
     std::unique_ptr<capture::CaptureSources> sources_;
-    bool ready_ = false;
 };
 
 Setting* setting = nullptr;

@@ -13,4 +13,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   zip unzip libglib2.0-bin iso-codes libphonenumber-dev \
   khard python3-vobject vdirsyncer radicale xvfb dbus-daemon libdbus-1-dev \
+  adwaita-icon-theme libqt6svg6 \
   >/dev/null

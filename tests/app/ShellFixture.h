@@ -6,6 +6,7 @@
 #include "platform/AddressBook.h"
 #include "platform/ModifierKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/Log.h"
@@ -102,18 +103,6 @@ struct FakeMachine final : app::MachineFacts {
     QString executablePath() const override { return "/opt/velmora/bin/carvello"; }
 };
 
-// Records the alerts shown and the quits asked for.
-struct RecordingShell final : utilities::AlertPresenter, utilities::ApplicationTerminator {
-    int runModal(const utilities::AlertRequest& request) override
-    {
-        shown.append(request);
-        return utilities::kAlertFirstButtonReturn;
-    }
-    void terminate() override { ++terminations; }
-    QList<utilities::AlertRequest> shown;
-    int terminations = 0;
-};
-
 // A temporary home, settings of its own, the fake components and the en_US locale; launch() is
 // one start of the program through its phases.
 class ShellTest : public ::testing::Test {
@@ -203,7 +192,7 @@ protected:
 
     TempHome home_;
     std::unique_ptr<platform::UserDefaults> defaults_ = std::make_unique<platform::UserDefaults>(settingsPath());
-    RecordingShell shell_;
+    RecordingAlerts shell_;
     platform::FakeModifierKeySource keys_;
     FakeInstallable installed_;  // what is present at the next launch
     FakeInstallable* installable_ = nullptr;

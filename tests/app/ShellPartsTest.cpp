@@ -6,6 +6,7 @@
 #include "platform/ABGlobals.h"
 #include "platform/PropertyList.h"
 #include "platform/SupportPaths.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,27 +19,6 @@ namespace {
 namespace Factory = app::FactoryDefaults;
 namespace Paths = platform::SupportPaths;
 std::string str(const QString& text) { return text.toStdString(); }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

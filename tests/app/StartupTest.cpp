@@ -11,6 +11,8 @@
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "stores/AddressBookComponent.h"
+#include "support/RecordingAlerts.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 #include "utilities/VoruDori.h"
 
@@ -43,46 +45,6 @@ using model::Support;
 using platform::UserDefaults;
 
 std::string str(const QString& text) { return text.toStdString(); }
-
-// Records the alerts shown and the quits asked for.
-struct RecordingAlerts final : utilities::AlertPresenter, utilities::ApplicationTerminator {
-    int runModal(const utilities::AlertRequest& request) override
-    {
-        shown.append(request);
-        return utilities::kAlertFirstButtonReturn;
-    }
-    void terminate() override { ++terminations; }
-
-    QList<utilities::AlertRequest> shown;
-    int terminations = 0;
-};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name)
-        , had_(qEnvironmentVariableIsSet(name))
-        , old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 // A temporary home with its own settings, a recording alert presenter and an ICU default locale
 // that each test chooses; every start() is one launch of the application.

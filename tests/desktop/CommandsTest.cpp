@@ -4,6 +4,7 @@
 #include "platform/CarvelloBus.h"
 #include "platform/PropertyList.h"
 #include "platform/ScriptHost.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 #include <QDeadlineTimer>
@@ -26,12 +27,6 @@ namespace {
 
 using platform::CarvelloBus::registeredNames;
 using platform::CarvelloBus::serviceName;
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 const QByteArray kSignature = "Jane Q. Roe\nDirector of Sales\nAcme Widgets, Inc.\n123 Main Street\n"
                               "Springfield, IL 62701\nPhone: (217) 555-0142\njane.roe@acmewidgets.example\n";
@@ -68,31 +63,18 @@ protected:
         return env;
     }
 
-    ToolRun run(const QString& program, const QStringList& arguments, int timeoutMs = 120000) const
+    ProgramRun run(const QString& program, const QStringList& arguments, int timeoutMs = 120000) const
     {
-        ToolRun result;
-        QProcess process;
         QProcessEnvironment env = environment();
         // The peers need a locale the system has.
         if (program != QLatin1String(CARVELLO_PROGRAM)) {
             env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
             env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         }
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(home_.path());
-        process.start(program, arguments);
-        if (!process.waitForStarted(10000) || !process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished(5000);
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runProgram(program, arguments, env, {}, timeoutMs, home_.path());
     }
 
-    ToolRun client(const QStringList& arguments) const { return run(QStringLiteral(CARVELLO_PROGRAM), arguments); }
+    ProgramRun client(const QStringList& arguments) const { return run(QStringLiteral(CARVELLO_PROGRAM), arguments); }
 
     QString write(const QString& name, const QByteArray& text) const
     {
@@ -127,7 +109,7 @@ TEST_F(Commands, ThroughTheClientAndTheBus)
 {
     // The client starts the program when none runs.
     const QString signature = write("signature.txt", kSignature);
-    const ToolRun first = client({"contactFromFile", "signature.txt", "--auto-save"});
+    const ProgramRun first = client({"contactFromFile", "signature.txt", "--auto-save"});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(registeredNames().contains(serviceName()));
     ASSERT_EQ(cards().size(), 1);
@@ -154,7 +136,7 @@ TEST_F(Commands, ThroughTheClientAndTheBus)
         {{"--help"}, 0, ""},
     };
     for (const ClientCase& c : clientCases) {
-        const ToolRun result = client(c.arguments);
+        const ProgramRun result = client(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
     }
@@ -191,7 +173,7 @@ TEST_F(Commands, ThroughTheClientAndTheBus)
     // Three files in list order, each saved.
     const QStringList files{write("a.txt", "Alma Able\nalma@able.example\n"), write("b.txt", "Bert Baker\nbert@baker.example\n"),
                             write("c.txt", "Cleo Cole\ncleo@cole.example\n")};
-    const ToolRun list = client({"contactsFromFileList", "a.txt", "b.txt", "c.txt", "--no-vacuum"});
+    const ProgramRun list = client({"contactsFromFileList", "a.txt", "b.txt", "c.txt", "--no-vacuum"});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(cards().size(), 5);
     const QStringList lines = archiveLines();
@@ -201,7 +183,7 @@ TEST_F(Commands, ThroughTheClientAndTheBus)
     EXPECT_TRUE(lines.at(5).startsWith("\tCleo\tCole\t")) << lines.at(5).toStdString();
 
     // stopCarvello answers at once; the program goes about a second later.
-    const ToolRun stop = client({"stopCarvello"});
+    const ProgramRun stop = client({"stopCarvello"});
     EXPECT_EQ(stop.exitCode, 0);
     QDeadlineTimer deadline(15000);
     while (registeredNames().contains(serviceName()) && !deadline.hasExpired())
@@ -230,10 +212,10 @@ TEST_F(Commands, SavedCardIsReadByKhardAndSyncedToACardDavServer)
     // khard lists the card and shows its fields.
     const QString khardConfig = write("khard.conf", ("[addressbooks]\n[[carvello]]\npath = " + folder() + "\n"
                                                      "[general]\ndefault_action = list\n").toUtf8());
-    const ToolRun listed = run("khard", {"-c", khardConfig, "list"});
+    const ProgramRun listed = run("khard", {"-c", khardConfig, "list"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_TRUE(listed.out.contains("Jane Q. Roe")) << listed.out.toStdString();
-    const ToolRun shown = run("khard", {"-c", khardConfig, "show", "Roe"});
+    const ProgramRun shown = run("khard", {"-c", khardConfig, "show", "Roe"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     for (const char* field : {"Acme Widgets, Inc.", "Director of Sales", "jane.roe@acmewidgets.example", "(217) 555-0142",
                               "Springfield"})
@@ -257,7 +239,7 @@ TEST_F(Commands, SavedCardIsReadByKhardAndSyncedToACardDavServer)
          "[storage local]\ntype = \"filesystem\"\npath = \"" + folder() + "\"\nfileext = \".vcf\"\n"
          "[storage remote]\ntype = \"carddav\"\nurl = \"http://127.0.0.1:" + port + "/user/contacts/\"\n"
          "username = \"user\"\npassword = \"secret\"\n").toUtf8());
-    ToolRun synced;
+    ProgramRun synced;
     QDeadlineTimer deadline(20000);
     do {
         QThread::msleep(300);

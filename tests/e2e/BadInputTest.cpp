@@ -1,6 +1,8 @@
 // carvello-extract given what a careless or hostile world gives it: inputs too large or endless,
 // terminal escapes, UTF-16 texts, a store it cannot use, and a run ended by SIGTERM while a
 // lexicon file waits in the support folder. Each case runs the real program in a home of its own.
+#include "support/ProgramRun.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -18,12 +21,6 @@
 namespace carvello::testing {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 class BadInputTest : public ::testing::Test {
 protected:
     static QString program()
@@ -31,38 +28,11 @@ protected:
         return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/carvello-extract/carvello-extract");
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString home = home_.path();
-        environment.insert("HOME", home);
-        environment.insert("XDG_DATA_HOME", home + "/data");
-        environment.insert("XDG_CONFIG_HOME", home + "/config");
-        environment.insert("XDG_STATE_HOME", home + "/state");
-        environment.insert("XDG_CACHE_HOME", home + "/cache");
-        environment.insert("XDG_DESKTOP_DIR", home + "/Desktop");
-        environment.insert("LANG", "C.UTF-8");
-        environment.insert("LC_ALL", "C.UTF-8");
-        return environment;
-    }
+    QProcessEnvironment environment() const { return homeEnvironment(home_.path()); }
 
-    ToolRun extract(const QStringList& arguments, const QByteArray& input = {})
+    ProgramRun extract(const QStringList& arguments, const QByteArray& input = {})
     {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program(), arguments);
-        ToolRun result;
-        if (!process.waitForStarted(10000)) {
-            result.err = process.errorString().toUtf8();
-            return result;
-        }
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(600000);
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return runProgram(program(), arguments, environment(), input, 600000);
     }
 
     QString supportFolder() const { return home_.path() + "/data/Carvello"; }
@@ -118,7 +88,7 @@ TEST_F(BadInputTest, InputsOverSixteenMegabytesAreRefusedAndTheOthersAnalysed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ToolRun run = extract(c.arguments, c.input);
+        const ProgramRun run = extract(c.arguments, c.input);
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("larger than 16 MB; not analysed")) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("Email: jane@example.com")) << run.out.left(2000).toStdString();
@@ -131,7 +101,7 @@ TEST_F(BadInputTest, TenMegabytesAreAnalysed)
     for (int i = 0; text.size() < 10 * 1024 * 1024; ++i)
         text += QByteArray("Robert Smith ") + QByteArray::number(i) + "\nNorthwind Traders LLC\nTel: 312-555-"
               + QByteArray::number(1000 + i % 9000) + "\n";
-    const ToolRun run = extract({"-"}, text);
+    const ProgramRun run = extract({"-"}, text);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("file: -\n"));
 }
@@ -139,7 +109,7 @@ TEST_F(BadInputTest, TenMegabytesAreAnalysed)
 // Terminal escapes in the input never reach the terminal, and an "address" holding them is none.
 TEST_F(BadInputTest, ControlCharactersAreEscapedAndNeverAnAddress)
 {
-    const ToolRun run = extract({"-"}, "Evil Person\n\x1b]0;pwned\x07red@example.com\nwww.ex\x1b[2Jample.com\n");
+    const ProgramRun run = extract({"-"}, "Evil Person\n\x1b]0;pwned\x07red@example.com\nwww.ex\x1b[2Jample.com\n");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char c : run.out) {
         const auto u = static_cast<unsigned char>(c);
@@ -150,7 +120,7 @@ TEST_F(BadInputTest, ControlCharactersAreEscapedAndNeverAnAddress)
     EXPECT_FALSE(run.out.contains("url: www.ex")) << run.out.toStdString();
 
     // A file name is shown escaped too.
-    const ToolRun named = extract({"no\x1b]0;such"});
+    const ProgramRun named = extract({"no\x1b]0;such"});
     EXPECT_EQ(named.exitCode, 1);
     EXPECT_TRUE(named.err.contains("cannot read no\\x1B]0;such: no such file")) << named.err.toStdString();
 }
@@ -162,7 +132,7 @@ TEST_F(BadInputTest, ByteOrderMarksSayTheEncoding)
     const QString text = QStringLiteral("Dr. Klaus Weber\nWeber Maschinenbau GmbH\nHauptstraße 12\n80331 München\n"
                                         "Tel. +49 89 12345678\nklaus.weber@weber.example.de\n");
     auto result = [&](const QString& path) {
-        const ToolRun run = extract({path});
+        const ProgramRun run = extract({path});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         return run.out.mid(run.out.indexOf('\n'));
@@ -190,7 +160,7 @@ TEST_F(BadInputTest, DamagedStoreEndsTheRunWithTheReason)
 {
     write("data/Carvello/Carvello4.data", QByteArray(8192, 'z'));
     const QString lexicon = write("data/Carvello/mots.txt", "type\tlanguageCode\tlong\tshort\rcompany\ten\tQuuxcorp\t\r");
-    const ToolRun run = extract({"-"}, "Jane Roe\n");
+    const ProgramRun run = extract({"-"}, "Jane Roe\n");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.err.contains("the data layer did not start: Carvello cannot open its data store."))
         << run.err.toStdString();
@@ -231,7 +201,7 @@ TEST_F(BadInputTest, SigtermAtStartLosesNoLexiconWord)
         EXPECT_TRUE(QFileInfo::exists(lexicon) || storedRows(word, "company") == 1)
             << "the file is gone and its words are not in the store";
 
-        const ToolRun next = extract({"-"}, "Jane Roe\n");
+        const ProgramRun next = extract({"-"}, "Jane Roe\n");
         ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
         EXPECT_EQ(storedRows(word, "company"), 1);
         EXPECT_FALSE(QFileInfo::exists(lexicon));

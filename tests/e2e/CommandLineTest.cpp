@@ -1,6 +1,7 @@
 // carvello-extract as a user runs it: a fresh home of its own, files and standard input, plain and
 // JSON output, unreadable inputs, and the log kept off the terminal.
 #include "ShippedStore.h"
+#include "support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,18 +11,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+
 #include <gtest/gtest.h>
 
 namespace carvello::testing {
 namespace {
 
 const QString kCaseFolder = QStringLiteral(CARVELLO_TEST_DATA_DIR "/e2e");
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -40,32 +36,9 @@ protected:
     static QString logFile() { return home_->filePath(QStringLiteral("state/Velmora/com.velmora.carvello.log")); }
 
     // Runs the program in the suite's home (the first run fills its store).
-    static ToolRun extract(const QStringList& arguments, const QByteArray& input = {})
+    static ProgramRun extract(const QStringList& arguments, const QByteArray& input = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString home = home_->path();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program(), arguments);
-        ToolRun result;
-        if (!process.waitForStarted(10000)) {
-            result.err = process.errorString().toUtf8();
-            return result;
-        }
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(300000);
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return runProgram(program(), arguments, homeEnvironment(home_->path()), input);
     }
 
     static QString signature(const char* name) { return kCaseFolder + '/' + QString::fromLatin1(name) + ".txt"; }
@@ -85,7 +58,7 @@ TEST_F(CommandLineTest, JsonGivesOneLinePerInputWithTheEnginesResult)
 {
     const QString us = signature("us-labelled");
     const QString uk = signature("uk-labelled");
-    const ToolRun run = extract({QStringLiteral("--json"), us, uk});
+    const ProgramRun run = extract({QStringLiteral("--json"), us, uk});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = run.out.split('\n');
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString(); // two lines and the end of the last
@@ -108,7 +81,7 @@ TEST_F(CommandLineTest, JsonGivesOneLinePerInputWithTheEnginesResult)
 TEST_F(CommandLineTest, PlainOutputIsAHeaderAndOneSortedLinePerKey)
 {
     const QString path = signature("us-labelled");
-    const ToolRun run = extract({path});
+    const ProgramRun run = extract({path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QVariantMap result = ShippedStore::makeEngine()->analyzeString(text(path));
     ASSERT_FALSE(result.isEmpty());
@@ -132,7 +105,7 @@ TEST_F(CommandLineTest, PlainOutputIsAHeaderAndOneSortedLinePerKey)
 
 TEST_F(CommandLineTest, PlainOutputKeepsEachValueOnOneLine)
 {
-    const ToolRun run = extract({}, "Blue Harbor Books\r\n210 Harbor Road\r\nSuite 5\r\nPortland, ME 04101\r\n");
+    const ProgramRun run = extract({}, "Blue Harbor Books\r\n210 Harbor Road\r\nSuite 5\r\nPortland, ME 04101\r\n");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains('\r')) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("AddrDict.street: 210 Harbor Road\\rSuite 5\n")) << run.out.toStdString();
@@ -143,7 +116,7 @@ TEST_F(CommandLineTest, ReadsStandardInputWithoutFilesAndForADash)
 {
     const QByteArray input = "Jane Roe\njane.roe@example.com\n";
     for (const QStringList& arguments : {QStringList{QStringLiteral("--json")}, QStringList{QStringLiteral("--json"), "-"}}) {
-        const ToolRun run = extract(arguments, input);
+        const ProgramRun run = extract(arguments, input);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QJsonObject line = QJsonDocument::fromJson(run.out).object();
         EXPECT_EQ(line.value("file").toString(), QStringLiteral("-"));
@@ -158,7 +131,7 @@ TEST_F(CommandLineTest, UnreadableInputsAreNamedAndTheOthersStillAnalysed)
 {
     const QString missing = home_->filePath(QStringLiteral("no-such-signature.txt"));
     const QString good = signature("us-labelled");
-    const ToolRun run = extract({QStringLiteral("--json"), missing, home_->path(), good});
+    const ProgramRun run = extract({QStringLiteral("--json"), missing, home_->path(), good});
     EXPECT_EQ(run.exitCode, 1);
     const QString err = QString::fromUtf8(run.err);
     EXPECT_TRUE(err.contains(QStringLiteral("cannot read %1: no such file").arg(missing))) << err.toStdString();
@@ -171,7 +144,7 @@ TEST_F(CommandLineTest, UnreadableInputsAreNamedAndTheOthersStillAnalysed)
 TEST_F(CommandLineTest, LogLinesGoToTheLogFileUnlessVerbose)
 {
     const QString path = signature("us-labelled");
-    const ToolRun quiet = extract({path});
+    const ProgramRun quiet = extract({path});
     ASSERT_EQ(quiet.exitCode, 0);
     EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
     QFile log(logFile());
@@ -179,7 +152,7 @@ TEST_F(CommandLineTest, LogLinesGoToTheLogFileUnlessVerbose)
     const QByteArray logged = log.readAll();
     EXPECT_FALSE(logged.isEmpty());
 
-    const ToolRun verbose = extract({QStringLiteral("--verbose"), path});
+    const ProgramRun verbose = extract({QStringLiteral("--verbose"), path});
     ASSERT_EQ(verbose.exitCode, 0);
     EXPECT_FALSE(verbose.err.isEmpty());
     EXPECT_EQ(verbose.out, quiet.out);
@@ -187,12 +160,12 @@ TEST_F(CommandLineTest, LogLinesGoToTheLogFileUnlessVerbose)
 
 TEST_F(CommandLineTest, HelpAndWrongOptions)
 {
-    const ToolRun help = extract({QStringLiteral("--help")});
+    const ProgramRun help = extract({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--json")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--verbose"));
 
-    const ToolRun wrong = extract({QStringLiteral("--jsn")});
+    const ProgramRun wrong = extract({QStringLiteral("--jsn")});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains("jsn")) << wrong.err.toStdString();
     EXPECT_TRUE(wrong.out.isEmpty());
@@ -206,7 +179,7 @@ TEST_F(CommandLineTest, InvalidUtf8IsAnnouncedAndStillAnalysed)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Ren\xe9 Dupont\nrene@example.com\n");
     file.close();
-    const ToolRun run = extract({QStringLiteral("--json"), path});
+    const ProgramRun run = extract({QStringLiteral("--json"), path});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains("not all UTF-8")) << run.err.toStdString();
     EXPECT_FALSE(QJsonDocument::fromJson(run.out).object().value("result").toObject().isEmpty());
@@ -224,7 +197,7 @@ TEST_F(CommandLineTest, UnreadableSettingsAreKeptAsideAndReportedNotAborted)
     file.write(bytes, sizeof bytes - 1);
     file.close();
 
-    const ToolRun run = extract({QStringLiteral("--json"), signature("us-labelled")});
+    const ProgramRun run = extract({QStringLiteral("--json"), signature("us-labelled")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString err = QString::fromUtf8(run.err);
     EXPECT_TRUE(err.contains(QStringLiteral("could not be read: the text of macLanguage holds a NUL character")))
@@ -234,7 +207,7 @@ TEST_F(CommandLineTest, UnreadableSettingsAreKeptAsideAndReportedNotAborted)
     EXPECT_TRUE(err.contains(kept.at(0)));
     EXPECT_FALSE(QJsonDocument::fromJson(run.out).object().value("result").toObject().isEmpty());
 
-    const ToolRun again = extract({signature("us-labelled")});
+    const ProgramRun again = extract({signature("us-labelled")});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
 }

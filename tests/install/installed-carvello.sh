@@ -6,20 +6,8 @@
 # folder), own its bus name, and quit on SIGTERM with the settings written.
 # Usage: installed-carvello.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$1
-source=$2
-work=$(mktemp -d)
-hidden="$source/resources.hidden-by-install-test"
-restore() {
-  if [ -d "$hidden" ]; then
-    mv "$hidden" "$source/resources"
-  fi
-  rm -rf "$work"
-}
-trap restore EXIT
+source "$(dirname "$0")/fresh-prefix.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/carvello share/applications/com.velmora.carvello.desktop \
   share/icons/hicolor/scalable/apps/com.velmora.carvello.svg share/carvello/CarvelloDefaults.plist; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
@@ -31,10 +19,8 @@ for size in 16 22 24 32 48 64 128 256; do
   }
 done
 grep -q '^Exec=carvello' "$prefix/share/applications/com.velmora.carvello.desktop"
-mv "$source/resources" "$hidden"
+hide_resources
 
-home="$work/home"
-mkdir -p "$home"
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 "$CARVELLO" &
@@ -55,9 +41,7 @@ gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/
 kill -TERM "$pid"
 wait "$pid"
 SESSION
-env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-  XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" LANG=C.UTF-8 \
-  ASAN_OPTIONS=detect_leaks=0 CARVELLO="$prefix/bin/carvello" \
+in_fresh_home CARVELLO="$prefix/bin/carvello" timeout 120 \
   dbus-run-session -- bash "$work/session.sh" || {
   cat "$home/.local/state/Velmora/com.velmora.carvello.log" 2>/dev/null || true
   echo "the installed carvello failed"

@@ -6,6 +6,7 @@
 #include "platform/AddressBook.h"
 #include "platform/LocaleNames.h"
 #include "stores/addressbook/CarvelloAddressBook.h"
+#include "support/RecordingAlerts.h"
 #include "utilities/ComputerInfo.h"
 #include "utilities/VoruDori.h"
 
@@ -35,19 +36,6 @@ struct FakeComputer final : model::ComputerFacts {
     QString shortUserName() const override { return "jdoe"; }
     QString fullUserName() const override { return "Jane Doe"; }
     QString operatingSystemVersionString() const override { return "Debian GNU/Linux 12 (bookworm)"; }
-};
-
-// Records the alerts shown and the quits asked for.
-struct RecordingAlerts final : utilities::AlertPresenter, utilities::ApplicationTerminator {
-    int runModal(const utilities::AlertRequest& request) override
-    {
-        shown.append(request);
-        return utilities::kAlertFirstButtonReturn;
-    }
-    void terminate() override { ++terminations; }
-
-    QList<utilities::AlertRequest> shown;
-    int terminations = 0;
 };
 
 ABMultiValue multi(const std::vector<std::pair<QVariant, QString>>& entries, int primaryIndex = -1)
