@@ -79,7 +79,11 @@ CarvelloGoogle::CarvelloGoogle(platform::UserDefaults& ud, platform::Keychain& k
 {
 }
 
-CarvelloGoogle::~CarvelloGoogle() = default;
+CarvelloGoogle::~CarvelloGoogle()
+{
+    // The service goes first, while the fields its answers would touch are still there.
+    googleContactService_.reset();
+}
 
 GoogleContactsService& CarvelloGoogle::contactService()
 {

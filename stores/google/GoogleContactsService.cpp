@@ -92,7 +92,15 @@ GoogleContactsService::GoogleContactsService(Settings settings, QObject* parent)
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-GoogleContactsService::~GoogleContactsService() = default;
+GoogleContactsService::~GoogleContactsService()
+{
+    // Requests still on their way end here without calling back into a store that is going.
+    for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) {
+        reply->disconnect();
+        reply->abort();
+    }
+    delete network_;
+}
 
 void GoogleContactsService::setUserCredentials(const QString& account, const QString& password)
 {

@@ -73,8 +73,9 @@ private:
     FakeResponse feedPage(const FakeRequest& request, const QList<QByteArray>& entries, const QString& path);
     FakeResponse batch(const FakeRequest& request);
 
-    QTcpServer server_;
+    // The buffers outlive the server, whose sockets remove theirs as they go.
     QMap<QTcpSocket*, QByteArray> buffers_;
+    QTcpServer server_;
     int nextContactId_ = 1;
 };
 
