@@ -20,6 +20,11 @@ class ScriptHost;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores {
+class SmsComponent;
+class SmsProgress;
+} // namespace carvello::stores
+
 namespace carvello::capture {
 class ArchiveFiles;
 class CaptureSources;
@@ -31,6 +36,7 @@ class TextPreparation;
 
 namespace carvello::app {
 
+class OtherStores;
 class PostProcessing;
 
 // The capture as the program runs it: the sources, the text preparation, the engine's result
@@ -47,6 +53,7 @@ public:
         std::function<void()> quit;                   // the quit sequence
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
+        OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);
@@ -54,6 +61,8 @@ public:
 
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
     capture::SaveSequence& saveSequence() { return *save_; }
+    // The SMS lookup, the panel's SMS action and the group updates.
+    stores::SmsComponent& sms() { return *sms_; }
     capture::CaptureState& state();
     // The hooks the capture calls into other features by (the Google check, ...).
     capture::CaptureHooks& hooks() { return hooks_; }
@@ -88,7 +97,9 @@ private:
     std::unique_ptr<Seams> seams_;
     std::unique_ptr<Outputs> outputs_;
     capture::CaptureHooks hooks_;
-    capture::NoSmsLookup sms_;
+    std::unique_ptr<platform::ScriptHost> smsHost_;
+    std::unique_ptr<stores::SmsProgress> smsPanel_;
+    std::unique_ptr<stores::SmsComponent> sms_;
     capture::FixedNoteFlagSource noteFlags_;
     std::unique_ptr<platform::ClipboardReader> clipboard_;
     std::unique_ptr<platform::FrontApplicationSource> front_;

@@ -6,6 +6,8 @@
 #include "app/GoogleFeature.h"
 #include "capture/SaveSequence.h"
 #include "stores/google/GoogleContactsStore.h"
+#include "app/OtherStores.h"
+#include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
@@ -35,8 +37,9 @@ const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
 } // namespace
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
+    , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -86,10 +89,16 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
+    OtherStores::Options storeOptions;
+    storeOptions.makeToDoPanel = windows_.makeToDoPanel;
+    storeOptions.beep = windows_.beep;
+    storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
     services.quit = [this] { quit(); };
+    services.otherStores = otherStores.get();
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);
@@ -109,6 +118,7 @@ int CarvelloApplication::run()
     capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
     capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
     components.googleSignIn = std::move(googleFeature);
+    components.otherStores = std::move(otherStores);
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

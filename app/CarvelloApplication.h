@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace carvello::platform {
@@ -9,6 +10,11 @@ class CarvelloBusService;
 class TerminationSignals;
 class UserDefaults;
 } // namespace carvello::platform
+
+namespace carvello::stores {
+class ToDoPanel;
+class ToDoPanelActions;
+} // namespace carvello::stores
 
 namespace carvello::app {
 
@@ -19,8 +25,14 @@ class CarvelloAppDelegate;
 // session's end or the event loop's end all run. Needs a running Qt application object.
 class CarvelloApplication {
 public:
+    // The windows the program shows, made by the program (the only part that links Qt Widgets).
+    struct Windows {
+        std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
+        std::function<void()> beep;
+    };
+
     // What the process was started with (without the program's name).
-    explicit CarvelloApplication(const QStringList& arguments);
+    explicit CarvelloApplication(const QStringList& arguments, Windows windows = {});
     ~CarvelloApplication();
 
     // Runs the program: when another instance owns the bus name, hands it the arguments and answers
@@ -37,6 +49,7 @@ private:
     void quit();
 
     QStringList arguments_;
+    Windows windows_;
     std::unique_ptr<platform::CarvelloBusService> bus_;
     std::unique_ptr<platform::TerminationSignals> signals_;
     std::unique_ptr<CarvelloAppDelegate> delegate_;

@@ -2,6 +2,7 @@
 #include "app/CarvelloApplication.h"
 #include "app/CommandLineClient.h"
 #include "platform/Bundle.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
 
@@ -61,7 +62,12 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    const int status = carvello::app::CarvelloApplication(arguments).run();
+    carvello::app::CarvelloApplication::Windows windows;
+    windows.makeToDoPanel = [](carvello::platform::UserDefaults& ud, carvello::stores::ToDoPanelActions& actions) {
+        return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
+    };
+    windows.beep = [] { QApplication::beep(); };
+    const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
 }
