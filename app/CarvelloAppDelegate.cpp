@@ -269,11 +269,7 @@ void CarvelloAppDelegate::quitSoon()
 
 void CarvelloAppDelegate::pollForInternet()
 {
-    startup_->pollForInternet([this]() {
-        startup_->setHasInternetConnection(googleSignIn_->setHasInternetConnection());
-        if (startup_->hasInternetConnection())
-            googleSignIn_->initializeGoogle();
-    });
+    startup_->pollForInternet([this]() { startup_->setHasInternetConnection(googleSignIn_->attemptLogin()); });
 }
 
 StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()

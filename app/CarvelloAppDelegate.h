@@ -105,8 +105,6 @@ public:
     void terminateStatusItem();
     // terminateStatusItem after a second (the quit command, so that its reply leaves first).
     void quitSoon();
-    // The configuration window (the status menu's item).
-    void configure() { configuration_->configure(false); }
 
     // --- Operations other code reaches the controller by ---
 
@@ -172,6 +170,8 @@ public:
     void setWhoAmI() { startup_->setWhoAmI(); }
     QVariantMap whoAmI() const { return startup_->whoAmI(); }
     void pollForInternet();
+    // Opens the configuration window (on its welcome content on first use).
+    void configure(bool welcome) { configuration_->configure(welcome); }
     QString versionInfo() const { return StartupEnvironment::versionInfo(); }
     bool isLeopardPlus() const { return startup_->isLeopardPlus(); }
     bool isSnowLeopardPlus() const { return startup_->isSnowLeopardPlus(); }

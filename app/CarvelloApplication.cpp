@@ -3,6 +3,9 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/GoogleFeature.h"
+#include "capture/SaveSequence.h"
+#include "stores/google/GoogleContactsStore.h"
 #include "app/OtherStores.h"
 #include "app/PostProcessing.h"
 #include "app/StatusItem.h"
@@ -140,7 +143,7 @@ int CarvelloApplication::run()
     operations.carvelloBlankContact = [this] { delegate_->carvelloBlankContact(); };
     operations.toDoFromClipboard = [toDos] { toDos->toDoFromClipboard(); };
     operations.blankToDo = [toDos] { toDos->blankToDo(); };
-    operations.configure = [this] { delegate_->configure(); };
+    operations.configure = [this] { delegate_->configure(false); };
     operations.terminateStatusItem = [this] { delegate_->terminateStatusItem(); };
     operations.buildScriptNames = [capture] {
         capture->postProcessing().buildScriptsMenu();
@@ -152,6 +155,24 @@ int CarvelloApplication::run()
     auto statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
     toDos->setStatusItemFrame([item = statusItem.get()] { return item->statusItemFrame(); });
     components.statusItem = std::move(statusItem);
+    GoogleFeature::Services google;
+    google.configure = [this](bool welcome) {
+        if (delegate_)
+            delegate_->configure(welcome);
+    };
+    google.quit = [this] {
+        if (delegate_)
+            delegate_->terminateStatusItem();
+    };
+    google.pollForInternet = [this] {
+        if (delegate_)
+            delegate_->pollForInternet();
+    };
+    auto googleFeature = std::make_unique<GoogleFeature>(ud, std::move(google));
+    GoogleFeature* googleSignIn = googleFeature.get();
+    capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
+    capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
+    components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
     if (windows_.requestAlerts)
         components.requestAlerts = windows_.requestAlerts();
