@@ -89,6 +89,8 @@ int CarvelloApplication::run()
     services.quit = [this] { quit(); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    if (panelMaker_)
+        components.panel = panelMaker_(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes

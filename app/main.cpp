@@ -1,6 +1,8 @@
 // carvello: the desktop program.
 #include "app/CarvelloApplication.h"
+#include "app/CaptureFeature.h"
 #include "app/CommandLineClient.h"
+#include "app/panel/ContactPanelFeature.h"
 #include "platform/Bundle.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
@@ -61,7 +63,12 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    const int status = carvello::app::CarvelloApplication(arguments).run();
+    carvello::app::CarvelloApplication program(arguments);
+    program.setPanelMaker([](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
+                             std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));
+    });
+    const int status = program.run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
 }

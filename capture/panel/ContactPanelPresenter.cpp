@@ -427,7 +427,7 @@ QString ContactPanelPresenter::swapRequest(int tag)
 
 void ContactPanelPresenter::defaultButtonAction(DefaultKind kind, int tag)
 {
-    const int offset = kind == DefaultKind::City ? 2 : kind == DefaultKind::State ? 3 : 4;
+    const int offset = kind == DefaultKind::City ? 2 : kind == DefaultKind::State ? 3 : kind == DefaultKind::Postal ? 4 : 6;
     const bool work = tag == 180 + offset;
     const bool home = tag == 280 + offset;
     if (work || home) {
@@ -680,6 +680,8 @@ void ContactPanelPresenter::selectRow(int row)
     state_.currentCVContact = state_.tabDataArray.at(row).toMap();
     refreshAll();
 }
+
+void ContactPanelPresenter::resetRows() { currentRow_ = -1; }
 
 void ContactPanelPresenter::clearCurrentRecord()
 {

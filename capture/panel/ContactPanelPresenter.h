@@ -149,7 +149,8 @@ public:
     QString swapRequest(int tag);
 
     // --- Defaults, countries ---
-    // The city, state or postal default button of a side (its field's tag).
+    // The default button of a side (its field's tag): fills an empty field with the default,
+    // empties a filled one.
     void defaultButtonAction(DefaultKind kind, int tag);
     // A country chosen in a pop-up (186 work, 286 home): the engine gets its country and the
     // source text is analysed again.
@@ -194,6 +195,8 @@ public:
     int currentRow() const { return currentRow_; }
     // The current record written back into its row (before a save of the rows).
     void storeCurrentRow();
+    // A new capture's rows: no row is current yet (nothing is written back).
+    void resetRows();
     // No row left by the filter: the current record is a new empty one.
     void clearCurrentRecord();
 
