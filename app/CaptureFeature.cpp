@@ -11,11 +11,14 @@
 #include "platform/AddressBook.h"
 #include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
+#include "platform/LinuxScriptHost.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "stores/SmsComponent.h"
 #include "stores/addressbook/AddressBookStore.h"
+#include "stores/entourage/EntourageStore.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/Log.h"
 #include "utilities/VoruDori.h"
@@ -137,9 +140,19 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     clipboard_ = platform::makeQtClipboardReader();
     front_ = platform::makeDefaultFrontApplicationSource();
     hooks_.beep = [] {};
+    // A lookup program of the user's that hangs is ended well before a whole group update waits on it.
+    if (!services_.scriptHost) {
+        platform::LinuxScriptHost::Options smsOptions;
+        smsOptions.handlerTimeoutMs = stores::SmsGatewayLookup::kTimeLimitMs;
+        smsHost_ = std::make_unique<platform::LinuxScriptHost>(smsOptions);
+    }
+    smsPanel_ = std::make_unique<stores::NoSmsPanel>();
+    sms_ = std::make_unique<stores::SmsComponent>(ud_, smsHost_ ? *smsHost_ : host,
+                                                  stores::SmsGatewayLookup::kIgnoredResponses, *smsPanel_,
+                                                  [this] { hooks_.beep(); });
     record_ = std::make_unique<capture::ContactRecord>(ud_, *analyzer_, *display_, hooks_);
     auto format = services_.formatPhone ? services_.formatPhone : [](const QString& phone) { return phone; };
-    application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_);
+    application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_->lookup());
     preparation_ = std::make_unique<capture::TextPreparation>(ud_, *record_, *application_, noteFlags_, *display_, *this, hooks_);
     sources_ = std::make_unique<capture::CaptureSources>(
         ud_, *record_, *preparation_,
@@ -149,6 +162,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
                                                        [](const QString& id) { return utilities::AppleScriptTool::isApplicationInstalled(id); });
     outputs_ = std::make_unique<Outputs>(*archive_, *postProcessing_);
     save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
+    save_->addStore(std::make_unique<stores::EntourageStore>(ud_));
     save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
     commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
 }

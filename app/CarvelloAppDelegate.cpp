@@ -306,6 +306,7 @@ StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()
 
     if (owner->menuPrefs().isEmpty())
         layer.initializeCarvelloGeoRegion();
+    layer.settleDefaultCountry();
     if (tracing)
         Log::note(kClassName, operation, QStringLiteral("GeoRegions established"));
 

@@ -2,7 +2,7 @@
 #include "app/CarvelloApplication.h"
 #include "app/CaptureFeature.h"
 #include "app/CommandLineClient.h"
-#include "app/panel/ContactPanelFeature.h"
+#include "app/ui/ContactPanelFeature.h"
 #include "platform/Bundle.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"

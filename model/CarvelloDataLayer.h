@@ -142,6 +142,26 @@ public:
     QList<Country*> useCountriesArray() const { return useCountriesArray_; }
     void setUseCountriesArray(const QList<Country*>& countries) { useCountriesArray_ = countries; }
 
+    // The names (localeName) of the countries of the regions in the owner's menuPrefs, sorted
+    // without regard to case: the contact panel's country menus. Rebuilt before every capture
+    // (loadCountryData) and by the Location pane.
+    QStringList countryNamesArray() const { return countryNamesArray_; }
+    void setCountryNamesArray(const QStringList& names) { countryNamesArray_ = names; }
+    // countryNamesArray from the stored regions, so it works while the configuration window is
+    // closed. Empty without an owner.
+    void loadCountryData();
+
+    // The default country of new addresses is kept by its ISO code ("defaultCountryCode"), since
+    // its name ("defaultCountry", which the capture reads) changes with the locale. Brings the name
+    // to the current locale's name of that country; an older settings file that holds only a name
+    // has it looked up once and its code kept. A name that matches no country is left as it is.
+    void settleDefaultCountry();
+    // Makes the country the default one: both keys; null (or a country without a code) clears
+    // both to "".
+    void setDefaultCountry(Country* country);
+    // The country the default-country keys name; null for none.
+    Country* defaultCountryObject() const;
+
     OmbrelOwner* owner() const { return owner_; }
     void setOwner(OmbrelOwner* owner) { owner_ = owner; }
     Country* curCountry() const { return curCountry_; }
@@ -182,6 +202,7 @@ private:
     QVariantList allLanguages_;
     QStringList allLocaleIDs_;
     QList<Country*> useCountriesArray_;
+    QStringList countryNamesArray_;
 };
 
 } // namespace carvello::model

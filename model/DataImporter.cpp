@@ -76,7 +76,7 @@ using FieldTest = std::function<bool(const QStringList&)>;
 // Calls `row` with the fields of every non-empty line that is not a header and has at least
 // `needed` fields; shorter lines are logged and skipped.
 void forEachRow(const TextLines& file, qsizetype needed, const std::function<void(const QStringList&)>& row,
-                const FieldTest& isHeader = {})
+                const FieldTest& isHeader = {}, QList<qsizetype>* skipped = nullptr)
 {
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const QString& line = file.lines.at(i);
@@ -87,6 +87,8 @@ void forEachRow(const TextLines& file, qsizetype needed, const std::function<voi
             continue;
         if (fields.size() < needed) {
             Text::logSkippedLine(file.fileName, i + 1, fields.size(), needed);
+            if (skipped)
+                skipped->append(i + 1);
             continue;
         }
         row(fields);
@@ -181,7 +183,8 @@ QChar droppedListSeparator(const QStringList& lines)
 }
 
 // Calls `row` with the fields of each dropped-list line that holds a word.
-void forEachDroppedWord(const TextLines& file, const std::function<void(const QStringList&)>& row)
+void forEachDroppedWord(const TextLines& file, const std::function<void(const QStringList&)>& row,
+                        QList<qsizetype>* skipped)
 {
     const QChar separator = droppedListSeparator(file.lines);
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
@@ -191,6 +194,8 @@ void forEachDroppedWord(const TextLines& file, const std::function<void(const QS
         const QStringList fields = Text::splitFields(line, separator);
         if (fields.first().isEmpty()) {
             Text::logSkippedLine(file.fileName, i + 1, 0, 1);
+            if (skipped)
+                skipped->append(i + 1);
             continue;
         }
         row(fields);
@@ -429,7 +434,8 @@ void DataImporter::importSupportLabelsOnlyInContext(ManagedObjectContext* contex
 }
 
 std::optional<QList<Gender*>> DataImporter::importGenderFileSourceTagInContext(const QString& path, int tag,
-                                                                                ManagedObjectContext* context)
+                                                                                ManagedObjectContext* context,
+                                                                                QList<qsizetype>* skippedLines)
 {
     const std::optional<TextLines> file = linesOfDroppedFile(path);
     if (!file || !context)
@@ -456,12 +462,13 @@ std::optional<QList<Gender*>> DataImporter::importGenderFileSourceTagInContext(c
         row->setStringVal(word);
         row->setComment(word);
         rows.append(row);
-    });
+    }, skippedLines);
     return rows;
 }
 
 std::optional<QList<Support*>> DataImporter::importSupportFileSourceTagInContext(const QString& path, int tag,
-                                                                                  ManagedObjectContext* context)
+                                                                                  ManagedObjectContext* context,
+                                                                                  QList<qsizetype>* skippedLines)
 {
     const std::optional<TextLines> file = linesOfDroppedFile(path);
     if (!file || !context)
@@ -489,12 +496,13 @@ std::optional<QList<Support*>> DataImporter::importSupportFileSourceTagInContext
         row->setType(kind);
         row->setCode(street ? Text::field(f, 1) : QStringLiteral(""));
         rows.append(row);
-    });
+    }, skippedLines);
     return rows;
 }
 
 QList<State*> DataImporter::importStatesNameFileForCountryInContext(const QString& path, const QString& country,
-                                                                     ManagedObjectContext* context)
+                                                                     ManagedObjectContext* context,
+                                                                     QList<qsizetype>* skippedLines)
 {
     QList<State*> rows;
     const std::optional<TextLines> file = linesOfDroppedFile(path);
@@ -512,7 +520,7 @@ QList<State*> DataImporter::importStatesNameFileForCountryInContext(const QStrin
         state->setCountry(owner);
         state->setLanguageCode(language);
         rows.append(state);
-    });
+    }, {}, skippedLines);
     return rows;
 }
 

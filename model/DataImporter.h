@@ -113,17 +113,22 @@ public:
     // (separated by "," or TAB, chosen from the first line): the new rows, in file order; words the
     // locale's language already holds are skipped. Nothing when the file cannot be read; an empty
     // list for another tag.
+    // `skippedLines`, when given, receives the numbers (from 1) of the lines skipped for want of a word.
     static std::optional<QList<Gender*>> importGenderFileSourceTagInContext(const QString& path, int tag,
-                                                                             ManagedObjectContext* context);
+                                                                             ManagedObjectContext* context,
+                                                                             QList<qsizetype>* skippedLines = nullptr);
     // A dropped list of lexicon words for the kind of the tag (402 to 410); for street words the
     // second field, when present, is the abbreviation. As above otherwise.
     static std::optional<QList<Support*>> importSupportFileSourceTagInContext(const QString& path, int tag,
-                                                                               ManagedObjectContext* context);
+                                                                               ManagedObjectContext* context,
+                                                                               QList<qsizetype>* skippedLines = nullptr);
     // A dropped list of states, "code TAB name" per line, for the country found by the text (a
     // name or a code; none when not found): a new state per line, no duplicate check. Empty when
-    // the file cannot be read.
+    // the file cannot be read. Lines without both fields are skipped (their numbers into
+    // `skippedLines` when given).
     static QList<State*> importStatesNameFileForCountryInContext(const QString& path, const QString& country,
-                                                                  ManagedObjectContext* context);
+                                                                  ManagedObjectContext* context,
+                                                                  QList<qsizetype>* skippedLines = nullptr);
 
 private:
     // The country's states file: its states, and the country active; inactive without a file.

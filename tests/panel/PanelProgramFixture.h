@@ -2,7 +2,7 @@
 
 #include "app/CaptureFeature.h"
 #include "app/ShellFixture.h"
-#include "app/panel/ContactPanelFeature.h"
+#include "app/ui/ContactPanelFeature.h"
 #include "capture/panel/CarvelloContactPanel.h"
 #include "capture/panel/ContactPanelController.h"
 #include "utilities/RecordingScriptHost.h"

@@ -1,4 +1,4 @@
-#include "app/panel/ContactPanelFeature.h"
+#include "app/ui/ContactPanelFeature.h"
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"

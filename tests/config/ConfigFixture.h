@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/ShellFixture.h"
+#include "app/config/ConfigurationController.h"
+#include "engine/CarvelloTool.h"
+#include "model/CarvelloDataLayer.h"
+#include "stores/AddressBookComponent.h"
+
+#include <QFile>
+
+namespace carvello::testing {
+
+// What the controller asked of its window.
+struct FakeView final : app::ConfigurationView {
+    void showPane(const QString& tabItem) override { calls << "pane " + tabItem; pane = tabItem; }
+    void setWindowTitle(const QString& text) override { title = text; }
+    double contentHeight() const override { return height; }
+    void setContentHeight(double value) override { calls << QString("height %1").arg(value); height = value; }
+    void centerLocationSplit() override { calls << "split"; }
+    void showStorageTab(const QString& id) override { calls << "storage tab " + id; }
+    void removeStorageTab(const QString& id) override { calls << "remove tab " + id; }
+    void removeSmsTabs() override { calls << "remove SMS tabs"; }
+    QString noteText() const override { return note; }
+    void setNoteText(const QString& text) override { note = text; }
+    bool endEditing() override { return editingEnds; }
+    void reload() override {}
+    void rebuildToolbar() override { calls << "toolbar"; }
+    void placeUnder(const QRectF&) override {}
+    void present() override { shown = true; }
+    void hide() override { shown = false; }
+    bool isShown() const override { return shown; }
+
+    QStringList calls;
+    QString pane, title, note;
+    double height = 0;
+    bool editingEnds = true;
+    bool shown = false;
+};
+
+// A whole start of the program with the configuration window's controller over a fake window;
+// the other components are the shell tests' fakes.
+class ConfigTest : public ShellTest {
+protected:
+    void launchWithController(bool firstUse = false)
+    {
+        delegate_.reset();
+        platform::AddressBook::setSharedAddressBook(nullptr);
+        // A settings file that exists makes the start a later one.
+        if (!firstUse && !QFile::exists(settingsPath())) {
+            defaults_->setBoolForKey(true, "configTestRan");
+            defaults_->synchronize();
+        }
+        ::testing::internal::CaptureStderr();
+        const bool first = app::CarvelloAppDelegate::settingsFileIsMissing(*defaults_);
+        ASSERT_EQ(app::CarvelloAppDelegate::initialize(*defaults_), app::StartupStatus::Ready);
+        app::CarvelloAppDelegate::Components made = fakes();
+        auto controller = std::make_unique<app::ConfigurationController>(*defaults_, services());
+        controller_ = controller.get();
+        controller_->setView(&view_);
+        made.configuration = std::move(controller);
+        delegate_ = std::make_unique<app::CarvelloAppDelegate>(*defaults_, first, std::move(made));
+        ready_ = delegate_->init() == app::StartupStatus::Ready;
+        if (ready_) {
+            delegate_->awakeFromNib();
+            delegate_->applicationDidFinishLaunching();
+        }
+        startLog_ = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ready_) << startLog_;
+    }
+
+    app::ConfigurationServices services()
+    {
+        app::ConfigurationServices s;
+        s.dataLayer = [this] { return delegate_ ? &delegate_->dataLayer() : nullptr; };
+        s.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
+        s.isUSAUser = [this] { return usaUser_; };
+        s.isDayliteInstalled = [] { return false; };
+        s.isEntourageInstalled = [] { return false; };
+        s.firstPrefUse = [this] { return delegate_ && delegate_->startup().firstPrefUse(); };
+        s.setMenuTitles = [this](const QString& blank, const QString& toDo, const QString& blankToDo) {
+            menuTitles_ = {blank, toDo, blankToDo};
+        };
+        s.contactKeywordArray = [this] { return contactKeywords_; };
+        return s;
+    }
+
+    model::CarvelloDataLayer& layer() { return delegate_->dataLayer(); }
+    model::ManagedObjectContext* context() { return layer().managedObjectContext(); }
+
+    FakeView view_;
+    app::ConfigurationController* controller_ = nullptr;
+    bool usaUser_ = true;
+    QStringList menuTitles_;
+    QVariantList contactKeywords_;
+    std::string startLog_;
+};
+
+} // namespace carvello::testing
