@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
@@ -72,6 +73,10 @@ CarvelloContactPanel::CarvelloContactPanel(QWidget* parent) : QDialog(parent, Qt
     toolbar = new QToolBar(this);
     toolbar->setObjectName(CarvelloMainWindowToolbarIdentifier);
     toolbar->setMovable(false);
+    // The page items are tabs: the chosen one stands out.
+    toolbar->setStyleSheet(QStringLiteral("QToolButton { padding: 3px 8px; border-radius: 4px; }"
+                                          "QToolButton:checked { background: palette(highlight);"
+                                          " color: palette(highlighted-text); }"));
 
     auto* main = new QWidget(this);
     auto* mainLayout = new QVBoxLayout(main);
@@ -122,7 +127,7 @@ CarvelloContactPanel::CarvelloContactPanel(QWidget* parent) : QDialog(parent, Qt
     outer->addWidget(toolbar);
     outer->addLayout(body, 1);
     setMinimumWidth(560);
-    resize(620, 435);
+    resize(600, 435);
 }
 
 CVTextField* CarvelloContactPanel::field(int tag, const QString& keyPath, const QString& placeholder)
@@ -231,6 +236,7 @@ QWidget* CarvelloContactPanel::buildAddressPage(bool work)
         b->setObjectName(QStringLiteral("%1%2DefaultButton").arg(name.toLower(), work ? "Work" : "Home"));
         b->setText(QStringLiteral("Default"));
         b->setCheckable(true);
+        b->setAutoRaise(false);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         setTag(b, tag);
         defaultButtons[side][kind] = b;
@@ -271,20 +277,22 @@ QWidget* CarvelloContactPanel::buildAddressPage(bool work)
     grid->addWidget(field(contact + 1, prefix + "FaxPhone"), row, 4);
     grid->addWidget(swapButton(3, "Fax"), row, 5);
     ++row;
-    grid->addWidget(label(QStringLiteral("E-mail:"), page), row, 0);
-    grid->addWidget(field(contact + 3, prefix + "Email"), row, 1);
-    grid->addWidget(swapButton(1, "Email"), row, 2);
+    if (work) {
+        grid->addWidget(label(QStringLiteral("Mobile:"), page), row, 0);
+        grid->addWidget(field(Tag::mobilePhone, "mobilePhone"), row, 1);
+    }
     grid->addWidget(label(QStringLiteral("Messaging:"), page), row, 3);
     grid->addWidget(field(contact + 4, prefix + "IM"), row, 4);
     grid->addWidget(swapButton(2, "IM"), row, 5);
     ++row;
+    // Addresses are long: e-mail and web take the whole width.
+    grid->addWidget(label(QStringLiteral("E-mail:"), page), row, 0);
+    grid->addWidget(field(contact + 3, prefix + "Email"), row, 1, 1, 4);
+    grid->addWidget(swapButton(1, "Email"), row, 5);
+    ++row;
     grid->addWidget(label(QStringLiteral("Web:"), page), row, 0);
-    grid->addWidget(field(contact, prefix + "URL"), row, 1);
-    grid->addWidget(swapButton(4, "URL"), row, 2);
-    if (work) {
-        grid->addWidget(label(QStringLiteral("Mobile:"), page), row, 3);
-        grid->addWidget(field(Tag::mobilePhone, "mobilePhone"), row, 4);
-    }
+    grid->addWidget(field(contact, prefix + "URL"), row, 1, 1, 4);
+    grid->addWidget(swapButton(4, "URL"), row, 5);
     ++row;
     if (work) {
         swapWorkHomeButton = new QPushButton(QStringLiteral("Swap Home and Work"), page);
@@ -445,11 +453,12 @@ QWidget* CarvelloContactPanel::buildRowPane()
     tabDataTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabDataTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     tabDataTableView->verticalHeader()->hide();
-    tabDataTableView->horizontalHeader()->setStretchLastSection(true);
+    tabDataTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tabDataTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabDataTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(rowSearchField);
     layout->addWidget(tabDataTableView, 1);
-    pane->setFixedWidth(240);
+    pane->setFixedWidth(200);
     return pane;
 }
 
@@ -474,6 +483,25 @@ QString CarvelloContactPanel::currentPage() const
     return newContactTabView->currentWidget() ? newContactTabView->currentWidget()->objectName() : QString();
 }
 
+void CarvelloContactPanel::keepOnScreen()
+{
+    QScreen* screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.width() > area.width())
+        resize(width() - (frame.width() - area.width()), height());
+    frame = frameGeometry();
+    QPoint corner = frame.topLeft();
+    if (frame.right() > area.right())
+        corner.setX(area.right() - frame.width() + 1);
+    if (corner.x() < area.left())
+        corner.setX(area.left());
+    if (corner != frame.topLeft())
+        move(corner);
+}
+
 void CarvelloContactPanel::setSourcePaneOpen(bool open, int width)
 {
     if (open == sourcePane->isVisible())
@@ -482,6 +510,7 @@ void CarvelloContactPanel::setSourcePaneOpen(bool open, int width)
         sourcePane->setFixedWidth(width);
         sourcePane->show();
         resize(this->width() + width, height());
+        keepOnScreen();
     } else {
         const int w = sourcePane->width();
         sourcePane->hide();
@@ -497,6 +526,7 @@ void CarvelloContactPanel::setRowPaneOpen(bool open)
         return;
     rowPane->setVisible(open);
     resize(width() + (open ? rowPane->width() : -rowPane->width()), height());
+    keepOnScreen();
 }
 
 bool CarvelloContactPanel::isRowPaneOpen() const { return !rowPane->isHidden(); }

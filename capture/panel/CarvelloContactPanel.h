@@ -53,6 +53,8 @@ public:
     bool isRowPaneOpen() const;
 
     static QIcon statusIcon(bool filled); // "OnStatus" / "OffStatus"
+    // Moves (and if need be narrows) the window so that it lies within its screen.
+    void keepOnScreen();
 
     QToolBar* toolbar = nullptr;
     QStackedWidget* newContactTabView = nullptr;

@@ -369,6 +369,7 @@ void ContactPanelController::showRecord(bool openSourceDrawer)
         placed_ = true;
     }
     window_->show();
+    window_->keepOnScreen();
     bringToFront();
     if (openSourceDrawer)
         toggleSourceDataDrawer();
@@ -467,7 +468,10 @@ void ContactPanelController::setupToolbarForMainWindow()
 {
     QToolBar* toolbar = window_->toolbar;
     const QString selected = pages_ && pages_->checkedAction() ? pages_->checkedAction()->objectName() : QString();
+    // The old items go with their group, so that only the new ones answer to their identifiers.
+    const QList<QAction*> old = toolbar->actions();
     toolbar->clear();
+    qDeleteAll(old);
     delete pages_;
     if (ud_.boolForKey(QStringLiteral("showToolbarIcons"))) {
         toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

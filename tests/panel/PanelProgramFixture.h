@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace carvello::testing {
 
@@ -46,7 +47,11 @@ protected:
     capture::panel::ContactPanelController& controller() { return panel_->panel(); }
     capture::panel::CarvelloContactPanel& window() { return controller().window(); }
     QWidget* control(int tag) { return window().controlWithTag(tag); }
-    QString textOf(int tag);
+    QString textOf(int tag)
+    {
+        auto* field = qobject_cast<QLineEdit*>(control(tag));
+        return field ? field->text() : QStringLiteral("<no field %1>").arg(tag);
+    }
 
     QString folder() const { return home_.filePath(".local/share/Carvello/AddressBook"); }
     QStringList cards() const { return QDir(folder()).entryList({"*.vcf"}, QDir::Files, QDir::Name); }

@@ -17,12 +17,6 @@
 
 namespace carvello::testing {
 
-QString PanelProgramTest::textOf(int tag)
-{
-    auto* field = qobject_cast<QLineEdit*>(control(tag));
-    return field ? field->text() : QStringLiteral("<no field %1>").arg(tag);
-}
-
 namespace {
 
 using namespace capture::panel;
@@ -131,7 +125,13 @@ TEST_F(PanelWindow, AutoSaveSkipsThePanelAndAltDoubleClickSwapsNames)
     ASSERT_TRUE(home);
     home->trigger();
     EXPECT_EQ(window().newContactTabView->currentWidget()->objectName(), "home");
+    EXPECT_TRUE(home->isChecked());
+    EXPECT_FALSE(home->text().isEmpty());
+    EXPECT_EQ(controller().selectedToolbarItemLabel(), home->text());
     EXPECT_TRUE(window().windowTitle().endsWith("(" + home->text() + ")")) << window().windowTitle().toStdString();
+    // A rebuilt toolbar (the configuration window closed) keeps one item per identifier.
+    controller().setupToolbarForMainWindow();
+    EXPECT_EQ(window().toolbar->findChildren<QAction*>(HomeToolbarIdentifier).size(), 1);
     EXPECT_EQ(window().height(), 435);
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_FALSE(window().isVisible());
