@@ -26,6 +26,7 @@ class CarvelloTool;
 
 namespace carvello::stores {
 class AddressBookComponent;
+class EntourageComponent;
 }
 
 namespace carvello::app {
@@ -142,6 +143,9 @@ public:
         captureCore_->sources().carvelloScriptFromStringVacuumAutoSave(text, vacuum, autoSave);
     }
     void carvelloScriptFromServiceFile(const QString& path) { captureCore_->sources().carvelloScriptFromServiceFile(path); }
+    // To-dos (the hot keys and the status menu).
+    void toDoFromClipboard() { otherStores_->toDoFromClipboard(); }
+    void blankToDo() { otherStores_->blankToDo(); }
     void preflightPanelString(const QString& text) { captureCore_->preparation().preflightPanelString(text); }
     void reextract() { captureCore_->preparation().reextract(); }
     void setupNewContact() { captureCore_->record().setupNewContact(); }
@@ -173,6 +177,8 @@ public:
     StartupEnvironment& startup() { return *startup_; }
     model::CarvelloDataLayer& dataLayer() { return *dataLayer_; }
     stores::AddressBookComponent& addressBook() { return *addressBook_; }
+    // Whether Entourage is installed (set when the interface is loaded) and its lists.
+    stores::EntourageComponent& entourage() { return *entourage_; }
     SupportFolder& supportFolder() { return *supportFolder_; }
     // The extraction engine; nullptr until awakeFromNib.
     engine::CarvelloTool* carvelloTool() const { return carvelloTool_.get(); }
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<model::CarvelloDataLayer> dataLayer_;
     std::unique_ptr<StartupEnvironment> startup_;
     std::unique_ptr<stores::AddressBookComponent> addressBook_;
+    std::unique_ptr<stores::EntourageComponent> entourage_;
     std::unique_ptr<model::PhoneFormatSource> phoneFormats_;
     std::unique_ptr<StatusItemComponent> statusItem_;
     std::unique_ptr<ContactPanelComponent> panel_;

@@ -3,6 +3,8 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/OtherStores.h"
+#include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
@@ -32,8 +34,9 @@ const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
 } // namespace
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
+    , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -83,15 +86,22 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
+    OtherStores::Options storeOptions;
+    storeOptions.makeToDoPanel = windows_.makeToDoPanel;
+    storeOptions.beep = windows_.beep;
+    storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
     services.quit = [this] { quit(); };
+    services.otherStores = otherStores.get();
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
-    if (panelMaker_)
-        components.panel = panelMaker_(ud, *capture, [this] { return delegate_.get(); });
+    if (windows_.makeContactPanel)
+        components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
+    components.otherStores = std::move(otherStores);
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

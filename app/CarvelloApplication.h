@@ -11,6 +11,11 @@ class TerminationSignals;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores {
+class ToDoPanel;
+class ToDoPanelActions;
+} // namespace carvello::stores
+
 namespace carvello::app {
 
 class CaptureFeature;
@@ -22,15 +27,20 @@ class ContactPanelComponent;
 // session's end or the event loop's end all run. Needs a running Qt application object.
 class CarvelloApplication {
 public:
-    // What the process was started with (without the program's name).
-    explicit CarvelloApplication(const QStringList& arguments);
-    ~CarvelloApplication();
+    // The windows the program shows, made by the program (the only part that links Qt Widgets).
+    struct Windows {
+        std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
+        std::function<void()> beep;
+        // The contact panel over the capture (without it every capture is saved at once); the
+        // controller function answers the controller once it is made.
+        std::function<std::unique_ptr<ContactPanelComponent>(platform::UserDefaults&, CaptureFeature&,
+                                                             std::function<CarvelloAppDelegate*()> controller)>
+            makeContactPanel;
+    };
 
-    // Makes the contact panel over the capture (user-interface code gives it; without it every
-    // capture is saved at once). The controller function answers the controller once it is made.
-    using PanelMaker = std::function<std::unique_ptr<ContactPanelComponent>(
-        platform::UserDefaults& ud, CaptureFeature& capture, std::function<CarvelloAppDelegate*()> controller)>;
-    void setPanelMaker(PanelMaker maker) { panelMaker_ = std::move(maker); }
+    // What the process was started with (without the program's name).
+    explicit CarvelloApplication(const QStringList& arguments, Windows windows = {});
+    ~CarvelloApplication();
 
     // Runs the program: when another instance owns the bus name, hands it the arguments and answers
     // 0 (1 when it does not take them); otherwise reopens standard error on the log file, starts
@@ -46,7 +56,7 @@ private:
     void quit();
 
     QStringList arguments_;
-    PanelMaker panelMaker_;
+    Windows windows_;
     std::unique_ptr<platform::CarvelloBusService> bus_;
     std::unique_ptr<platform::TerminationSignals> signals_;
     std::unique_ptr<CarvelloAppDelegate> delegate_;

@@ -4,6 +4,7 @@
 #include "app/CommandLineClient.h"
 #include "app/ui/ContactPanelFeature.h"
 #include "platform/Bundle.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
 
@@ -63,12 +64,16 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    carvello::app::CarvelloApplication program(arguments);
-    program.setPanelMaker([](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
-                             std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+    carvello::app::CarvelloApplication::Windows windows;
+    windows.makeToDoPanel = [](carvello::platform::UserDefaults& ud, carvello::stores::ToDoPanelActions& actions) {
+        return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
+    };
+    windows.beep = [] { QApplication::beep(); };
+    windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
+                                  std::function<carvello::app::CarvelloAppDelegate*()> controller) {
         return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));
-    });
-    const int status = program.run();
+    };
+    const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
 }
