@@ -129,6 +129,8 @@ int CarvelloApplication::run()
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    if (windows_.makeContactPanel)
+        components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
 
     hotKeys_ = platform::makeDefaultHotKeyRegistry();

@@ -20,7 +20,9 @@ class ToDoPanelActions;
 
 namespace carvello::app {
 
+class CaptureFeature;
 class CarvelloAppDelegate;
+class ContactPanelComponent;
 class RequestAlertPresenter;
 class StatusItemView;
 
@@ -34,6 +36,11 @@ public:
     struct Windows {
         std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
         std::function<void()> beep;
+        // The contact panel over the capture (without it every capture is saved at once); the
+        // controller function answers the controller once it is made.
+        std::function<std::unique_ptr<ContactPanelComponent>(platform::UserDefaults&, CaptureFeature&,
+                                                             std::function<CarvelloAppDelegate*()> controller)>
+            makeContactPanel;
         StatusItemView* statusItem = nullptr; // not owned
         // Makes the request alerts' presenter (the controller owns it).
         std::function<std::unique_ptr<RequestAlertPresenter>()> requestAlerts;
