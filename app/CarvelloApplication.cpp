@@ -4,6 +4,7 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "app/OtherStores.h"
+#include "stores/daylite/DayliteSave.h"
 #include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
@@ -90,6 +91,10 @@ int CarvelloApplication::run()
     storeOptions.makeToDoPanel = windows_.makeToDoPanel;
     storeOptions.beep = windows_.beep;
     storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    // The DayLite component is the capture's, made just below.
+    auto captureHolder = std::make_shared<CaptureFeature*>(nullptr);
+    storeOptions.dayliteTasks = std::make_unique<stores::daylite::DayliteTaskStore>(
+        [captureHolder]() -> stores::daylite::DayliteComponent* { return *captureHolder ? &(*captureHolder)->daylite() : nullptr; }, ud);
     auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
@@ -98,6 +103,7 @@ int CarvelloApplication::run()
     services.otherStores = otherStores.get();
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    *captureHolder = capture;
     components.capture = std::move(captureFeature);
     components.otherStores = std::move(otherStores);
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
