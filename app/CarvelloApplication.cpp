@@ -107,6 +107,8 @@ int CarvelloApplication::run()
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     *captureHolder = capture;
+    if (windows_.makeContactPanel)
+        components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
 
     GoogleFeature::Services google;
