@@ -122,10 +122,13 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
         smsOptions.handlerTimeoutMs = stores::SmsGatewayLookup::kTimeLimitMs;
         smsHost_ = std::make_unique<platform::LinuxScriptHost>(smsOptions);
     }
-    smsPanel_ = std::make_unique<stores::NoSmsPanel>();
+    if (services_.makeSmsPanel)
+        smsPanel_ = services_.makeSmsPanel([this] { sms_->smsStop(); });
+    if (!smsPanel_)
+        smsPanel_ = std::make_unique<stores::NoSmsPanel>();
     sms_ = std::make_unique<stores::SmsComponent>(ud_, smsHost_ ? *smsHost_ : host,
                                                   stores::SmsGatewayLookup::kIgnoredResponses, *smsPanel_,
-                                                  [this] { hooks_.beep(); });
+                                                  services_.beep ? services_.beep : hooks_.beep);
     record_ = std::make_unique<capture::ContactRecord>(ud_, *analyzer_, *display_, hooks_);
     auto format = services_.formatPhone ? services_.formatPhone : [](const QString& phone) { return phone; };
     application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_->lookup());

@@ -54,6 +54,9 @@ public:
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
+        // The SMS progress panel (updates run unseen without it) and the beep of an empty update.
+        std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
+        std::function<void()> beep;
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);

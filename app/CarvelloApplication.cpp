@@ -96,6 +96,8 @@ int CarvelloApplication::run()
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
     services.quit = [this] { quit(); };
     services.otherStores = otherStores.get();
+    services.makeSmsPanel = windows_.makeSmsPanel;
+    services.beep = windows_.beep;
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);

@@ -12,6 +12,7 @@ class UserDefaults;
 } // namespace carvello::platform
 
 namespace carvello::stores {
+class SmsProgress;
 class ToDoPanel;
 class ToDoPanelActions;
 } // namespace carvello::stores
@@ -29,6 +30,8 @@ public:
     struct Windows {
         std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
         std::function<void()> beep;
+        // The SMS progress panel; its stop button calls onStop.
+        std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
     };
 
     // What the process was started with (without the program's name).

@@ -2,6 +2,7 @@
 #include "app/CarvelloApplication.h"
 #include "app/CommandLineClient.h"
 #include "platform/Bundle.h"
+#include "stores/smspanel/SmsPanelWindow.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
         return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
     };
     windows.beep = [] { QApplication::beep(); };
+    windows.makeSmsPanel = [](std::function<void()> onStop) {
+        return std::unique_ptr<carvello::stores::SmsProgress>(std::make_unique<carvello::stores::SmsPanelWindow>(std::move(onStop)));
+    };
     const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
