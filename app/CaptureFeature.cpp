@@ -113,6 +113,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     clipboard_ = platform::makeQtClipboardReader();
     front_ = platform::makeDefaultFrontApplicationSource();
     hooks_.beep = [] {};
+    hooks_.loadCountryData = services_.loadCountryData;
     record_ = std::make_unique<capture::ContactRecord>(ud_, *analyzer_, *display_, hooks_);
     auto format = services_.formatPhone ? services_.formatPhone : [](const QString& phone) { return phone; };
     application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_);

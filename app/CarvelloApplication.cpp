@@ -4,6 +4,7 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "capture/ScriptingCommands.h"
+#include "model/CarvelloDataLayer.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
 #include "platform/SupportPaths.h"
@@ -32,8 +33,9 @@ const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
 } // namespace
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, WindowComponents windows)
     : arguments_(arguments)
+    , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
 {
 }
@@ -87,9 +89,15 @@ int CarvelloApplication::run()
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
     services.quit = [this] { quit(); };
+    services.loadCountryData = [this] {
+        if (delegate_)
+            delegate_->dataLayer().loadCountryData();
+    };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);
+    if (windows_)
+        windows_(components, [this] { return delegate_.get(); });
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

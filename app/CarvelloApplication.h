@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/CarvelloAppDelegate.h"
+
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace carvello::platform {
@@ -19,8 +22,13 @@ class CarvelloAppDelegate;
 // session's end or the event loop's end all run. Needs a running Qt application object.
 class CarvelloApplication {
 public:
+    // Adds the components that have windows (made by the program, which links the user
+    // interface); the function reaches the controller once it exists.
+    using WindowComponents =
+        std::function<void(CarvelloAppDelegate::Components& components, std::function<CarvelloAppDelegate*()> controller)>;
+
     // What the process was started with (without the program's name).
-    explicit CarvelloApplication(const QStringList& arguments);
+    explicit CarvelloApplication(const QStringList& arguments, WindowComponents windows = {});
     ~CarvelloApplication();
 
     // Runs the program: when another instance owns the bus name, hands it the arguments and answers
@@ -37,6 +45,7 @@ private:
     void quit();
 
     QStringList arguments_;
+    WindowComponents windows_;
     std::unique_ptr<platform::CarvelloBusService> bus_;
     std::unique_ptr<platform::TerminationSignals> signals_;
     std::unique_ptr<CarvelloAppDelegate> delegate_;

@@ -1,7 +1,11 @@
 // carvello: the desktop program.
 #include "app/CarvelloApplication.h"
 #include "app/CommandLineClient.h"
+#include "app/config/ConfigurationController.h"
+#include "app/ui/ConfigurationWindow.h"
+#include "app/ui/ToolTipFilter.h"
 #include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
 
@@ -61,7 +65,15 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    const int status = carvello::app::CarvelloApplication(arguments).run();
+    carvello::app::ToolTipFilter toolTips(carvello::platform::UserDefaults::standardUserDefaults());
+    application.installEventFilter(&toolTips);
+    const auto windows = [](carvello::app::CarvelloAppDelegate::Components& components,
+                            std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        components.configuration = std::make_unique<carvello::app::ConfigurationWindowComponent>(
+            carvello::platform::UserDefaults::standardUserDefaults(),
+            carvello::app::configurationServicesOf(std::move(controller)));
+    };
+    const int status = carvello::app::CarvelloApplication(arguments, windows).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
 }

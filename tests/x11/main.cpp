@@ -2,7 +2,7 @@
 // with the xcb platform; without Xvfb they are skipped.
 #include "X11Display.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
         carvello::testing::g_haveX11 = true;
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv); // windows too
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     } else {
