@@ -11,10 +11,12 @@
 #include "platform/AddressBook.h"
 #include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
+#include "platform/LinuxScriptHost.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "stores/SmsComponent.h"
 #include "stores/addressbook/AddressBookStore.h"
 #include "stores/entourage/EntourageStore.h"
 #include "utilities/AppleScriptTool.h"
@@ -114,9 +116,19 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     front_ = platform::makeDefaultFrontApplicationSource();
     hooks_.beep = [] {};
     hooks_.loadCountryData = services_.loadCountryData;
+    // A lookup program of the user's that hangs is ended well before a whole group update waits on it.
+    if (!services_.scriptHost) {
+        platform::LinuxScriptHost::Options smsOptions;
+        smsOptions.handlerTimeoutMs = stores::SmsGatewayLookup::kTimeLimitMs;
+        smsHost_ = std::make_unique<platform::LinuxScriptHost>(smsOptions);
+    }
+    smsPanel_ = std::make_unique<stores::NoSmsPanel>();
+    sms_ = std::make_unique<stores::SmsComponent>(ud_, smsHost_ ? *smsHost_ : host,
+                                                  stores::SmsGatewayLookup::kIgnoredResponses, *smsPanel_,
+                                                  [this] { hooks_.beep(); });
     record_ = std::make_unique<capture::ContactRecord>(ud_, *analyzer_, *display_, hooks_);
     auto format = services_.formatPhone ? services_.formatPhone : [](const QString& phone) { return phone; };
-    application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_);
+    application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_->lookup());
     preparation_ = std::make_unique<capture::TextPreparation>(ud_, *record_, *application_, noteFlags_, *display_, *this, hooks_);
     sources_ = std::make_unique<capture::CaptureSources>(
         ud_, *record_, *preparation_,

@@ -20,6 +20,11 @@ class ScriptHost;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores {
+class SmsComponent;
+class SmsProgress;
+} // namespace carvello::stores
+
 namespace carvello::capture {
 class ArchiveFiles;
 class CaptureSources;
@@ -55,6 +60,8 @@ public:
 
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
     capture::SaveSequence& saveSequence() { return *save_; }
+    // The SMS lookup, the panel's SMS action and the group updates.
+    stores::SmsComponent& sms() { return *sms_; }
     capture::CaptureState& state();
 
     // CaptureComponent
@@ -87,7 +94,9 @@ private:
     std::unique_ptr<Seams> seams_;
     std::unique_ptr<Outputs> outputs_;
     capture::CaptureHooks hooks_;
-    capture::NoSmsLookup sms_;
+    std::unique_ptr<platform::ScriptHost> smsHost_;
+    std::unique_ptr<stores::SmsProgress> smsPanel_;
+    std::unique_ptr<stores::SmsComponent> sms_;
     capture::FixedNoteFlagSource noteFlags_;
     std::unique_ptr<platform::ClipboardReader> clipboard_;
     std::unique_ptr<platform::FrontApplicationSource> front_;

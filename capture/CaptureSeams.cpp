@@ -4,6 +4,7 @@
 #include "model/Country.h"
 #include "model/PhoneFormat.h"
 #include "model/Support.h"
+#include "utilities/StringToolkit.h"
 
 namespace carvello::capture {
 
@@ -31,6 +32,28 @@ QList<NoteFlag> StoreNoteFlagSource::noteFlags() const
          model::Support::allForTypeForLanguageInContext(QStringLiteral("trigger"), language, context))
         flags.append({row->stringVal(), static_cast<int>(row->intVal())});
     return flags;
+}
+
+QString smsLookupDigits(const QString& phone)
+{
+    QString digits = utilities::extractDigits(phone);
+    if (digits.startsWith(u'1'))
+        digits.remove(0, 1);
+    return digits.size() < 10 ? QStringLiteral("") : digits.left(10);
+}
+
+bool isUsableGateway(const QString& gateway, const QStringList& ignored)
+{
+    return !gateway.isEmpty() && !ignored.contains(gateway) && !gateway.contains(QLatin1String("Unknown"));
+}
+
+QString smsEmailAddress(const QString& phone, SmsLookup& lookup)
+{
+    const QString digits = smsLookupDigits(phone);
+    if (digits.isEmpty())
+        return QStringLiteral("");
+    const QString gateway = lookup.smsValueForPhone(digits);
+    return isUsableGateway(gateway, lookup.ignoredSMSResponses()) ? digits + gateway : QStringLiteral("");
 }
 
 PhoneFormatter storePhoneFormatter(model::ManagedObjectContext* context, const platform::UserDefaults& ud)

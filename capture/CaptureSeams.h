@@ -88,6 +88,16 @@ public:
     QStringList ignoredSMSResponses() const override { return {}; }
 };
 
+// The ten digits a mobile number is looked up by: its decimal digits without a leading "1", the
+// first ten of them; "" when fewer than ten remain.
+QString smsLookupDigits(const QString& phone);
+// Whether a lookup reply is a gateway text: not empty, none of the ignored replies, and without
+// "Unknown".
+bool isUsableGateway(const QString& gateway, const QStringList& ignored);
+// The SMS e-mail address of a mobile number: the same ten digits that were looked up, followed by
+// the gateway text; "" when the number has no ten digits or the reply is no gateway.
+QString smsEmailAddress(const QString& phone, SmsLookup& lookup);
+
 // A note-flag word and its mode.
 struct NoteFlag {
     QString word;

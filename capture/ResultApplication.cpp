@@ -224,18 +224,8 @@ void ResultApplication::finishRecord(QVariantMap& record, bool hadEmail)
 
     // The SMS address of the mobile number.
     QString sms = QStringLiteral("");
-    if (record.value(ContactKey::captureSMS).toBool()) {
-        QString digits = utilities::extractDigits(text(record, ContactKey::mobilePhone));
-        if (!digits.isEmpty()) {
-            if (digits.startsWith(u'1'))
-                digits.remove(0, 1);
-            const QString gateway = sms_.smsValueForPhone(digits);
-            if (!gateway.isEmpty())
-                sms = gateway.contains(QStringLiteral("Unknown")) || sms_.ignoredSMSResponses().contains(gateway)
-                          ? QStringLiteral("")
-                          : digits + gateway;
-        }
-    }
+    if (record.value(ContactKey::captureSMS).toBool())
+        sms = smsEmailAddress(text(record, ContactKey::mobilePhone), sms_);
     record.insert(ContactKey::smsEmail, sms);
 
     if (record.value(ContactKey::useFirstForNickname).toBool())

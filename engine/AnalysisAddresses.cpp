@@ -779,12 +779,38 @@ void takeRepeatedName(CarvelloTool& tool, AnalysisState& a)
     }
 }
 
+// A province in brackets after the city ("Montréal (Québec)") was set aside as a note before the
+// address was read; read as the state, it is no note as well.
+void dropStateFromNotes(AnalysisState& a)
+{
+    const QString state = textAt(a.result, a.keys.state);
+    const QString notes = textAt(a.result, ResultKey::notes);
+    if (state.isEmpty() || notes.isEmpty())
+        return;
+    const QString bracketed = u'(' + state + u')';
+    if (std::none_of(a.workRows.cbegin(), a.workRows.cend(),
+                     [&](const QString& row) { return row.contains(bracketed, Qt::CaseInsensitive); }))
+        return;
+    QStringList pieces = notes.split(QStringLiteral("\r\r"));
+    const auto noted = std::find_if(pieces.begin(), pieces.end(), [&](const QString& piece) {
+        return utilities::clean(piece).compare(state, Qt::CaseInsensitive) == 0;
+    });
+    if (noted == pieces.end())
+        return;
+    pieces.erase(noted);
+    if (pieces.isEmpty())
+        a.result.remove(ResultKey::notes);
+    else
+        a.result.insert(ResultKey::notes, pieces.join(QStringLiteral("\r\r")));
+}
+
 } // namespace
 
 void readAddressRows(CarvelloTool& tool, AnalysisState& a)
 {
     takeRepeatedName(tool, a);
     AddressBlock(tool, a).read();
+    dropStateFromNotes(a);
 }
 
 void assembleResult(CarvelloTool& tool, AnalysisState& a)

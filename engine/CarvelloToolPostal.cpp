@@ -2,6 +2,7 @@
 // into street, city, state, postal code and country.
 #include "engine/CarvelloTool.h"
 
+#include "engine/PostalCodes.h"
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
 #include "engine/TextCase.h"
@@ -134,6 +135,47 @@ bool isPostalLineField(const QString& field)
 {
     return hasDigit(field) && !(field.size() > 0 && justDigits.contains(field.at(0)))
         && !field.toLower().contains(QStringLiteral("box"));
+}
+
+// How many words at the front of the words form a postal code the country's rules accept: one,
+// two where its codes hold a blank ("203 12"), 0 when none do.
+qsizetype postalCodeWordsAtFront(const QStringList& words, const Country* country)
+{
+    if (words.isEmpty() || !hasDigit(words.first()))
+        return 0;
+    if (isPostalCodeAlone(words.first(), country))
+        return 1;
+    if (words.size() >= 2 && country->spacePostalCode() && isPostalCodeAlone(pair(words[0], words[1]), country))
+        return 2;
+    return 0;
+}
+
+// A postal code is only what the rules of the country in force accept. Where the reading by type
+// left the line's leading code inside the city, the code is the postal code: "06000 Ciudad de
+// México, CDMX"; "20121 Milano MI" read by rules that put the code last. Words the reading put in
+// the postal code instead are the end of the city ("13008 Marseille Cedex 01").
+void settlePostalCodeByRules(PostalParts& parts, const QString& phrase, const Country* country)
+{
+    if (!country || country->maxPostalCode() <= 0 || isPostalCodeAlone(parts.postal, country))
+        return;
+    const QString line = clean(utilities::scrub(phrase));
+    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    // After a comma only words the reading put nowhere else may move; without one, a country
+    // read at the end of the line stays where it is.
+    if (comma >= 0 ? !parts.postal.isEmpty() : !parts.country.isEmpty())
+        return;
+    const QStringList words = clean(comma < 0 ? line : line.left(comma)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype span = postalCodeWordsAtFront(words, country);
+    const QStringList cityWords = clean(parts.city).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (span == 0 || span == words.size() || cityWords.size() <= span || cityWords.mid(0, span) != words.mid(0, span))
+        return;
+    if (parts.postal.isEmpty()) {
+        parts.city = cityWords.mid(span).join(QLatin1Char(' '));
+    } else {
+        parts.city = words.mid(span).join(QLatin1Char(' '));
+        parts.state = kEmpty;
+    }
+    parts.postal = words.mid(0, span).join(QLatin1Char(' ')).toUpper();
 }
 
 } // namespace
@@ -308,6 +350,7 @@ QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int ad
 {
     const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
     PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
+    settlePostalCodeByRules(parts, phrase, xCountry_);
     // Where the rules of type 1 put the word before the postal code in the country's place, a
     // word that names no country is the state ("Gurugram, Haryana 122002").
     const auto namesNoCountry = [&](const QString& text) { return !namesCountry(text) && !containsCountry(text); };
@@ -375,7 +418,9 @@ QVariantMap CarvelloTool::extractAddressOfType(const QStringList& rows, int addr
             postalLine = r0;
     } else if (count == 2) {
         const QString first = clean(r0);
-        if (hasDigit(first)) {
+        // "Postfach" above "8004 Zürich": a street word alone above a postal line is the street.
+        if (hasDigit(first)
+            || (containsStreetHintIncludeAbbreviations(first, true) && isPostalCodeLine(r1, xCountry_))) {
             street = streetBuster(first);
             postalLine = r1;
         } else {

@@ -183,14 +183,20 @@ TEST_F(ApplyTest, SmsAddressAndNickname)
         {"617 555 1212", "none", {"none"}, ""},
         {"617 555 1212", "", {}, ""},
         {"no digits", "@txt.example.net", {}, ""},
+        // The address is made of the ten digits that were looked up.
+        {"617 555 1212 ext 99", "@txt.example.net", {}, "6175551212@txt.example.net"},
+        {"555 1212", "@txt.example.net", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mobile);
         sms.gateway = c.gateway;
         sms.ignored = c.ignored;
         QVariantMap record{{"captureSMS", true}, {"mobilePhone", c.mobile}};
+        sms.asked.clear();
         application.finishRecord(record, true);
         EXPECT_EQ(record.value("smsEmail"), c.expected);
+        for (const QString& asked : sms.asked)
+            EXPECT_EQ(asked.size(), 10) << asked.toStdString();
     }
 
     QVariantMap record{{"useFirstForNickname", true}, {"nameDict", QVariantMap{{"first", "Jane"}, {"nick", ""}}}};

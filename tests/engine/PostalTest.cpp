@@ -85,6 +85,57 @@ TEST_F(Postal, PostalLineIsReadByAddressType)
     }
 }
 
+// Where the country in force has postal-code rules, the postal code is only what they accept; a
+// country without rules keeps the reading by type.
+TEST_F(Postal, PostalCodeIsWhatTheCountrysRulesAccept)
+{
+    const auto giveRules = [this](const char* iso, int least, int greatest, bool dash) {
+        model::Country* c = country(QString::fromLatin1(iso));
+        c->setMinPostalCode(least);
+        c->setMaxPostalCode(greatest);
+        c->setDashPostalCode(dash);
+        return c;
+    };
+    giveRules("US", 5, 10, true);
+    giveRules("ES", 5, 5, false);
+    addCountry("MX", "Mexico", false);
+    giveRules("MX", 5, 5, false);
+    struct Case {
+        const char* phrase;
+        int type;
+        const char* xCountry;
+        Address expected;
+    };
+    const Case cases[] = {
+        // The code first, words the rules do not take for a code after the city.
+        {"13008 Marseille Cedex 01", 0, "US", {nullptr, "Marseille Cedex 01", "", "13008", ""}},
+        {"13008 Marseille Cedex 01", 0, "FR", {nullptr, "13008 Marseille", "Cedex", "01", ""}},
+        // The code first, a province code last: the province stays the state.
+        {"20121 Milano MI", 0, "US", {nullptr, "Milano", "MI", "20121", ""}},
+        // Before a comma.
+        {"06000 Ciudad de México, CDMX", 1, "MX", {nullptr, "Ciudad de México", "CDMX", "06000", ""}},
+        {"06000 Ciudad de México, CDMX", 1, nullptr, {nullptr, "06000 Ciudad de México", "", "", "CDMX"}},
+        // Codes the rules accept stay where the reading put them.
+        {"Springfield IL 62701", 0, "US", {nullptr, "Springfield", "IL", "62701", ""}},
+        {"28001 Madrid Madrid", 2, "ES", {nullptr, "Madrid", "Madrid", "28001", ""}},
+        // A first word the rules refuse moves nothing.
+        {"1300 Marseille Cedex 01", 0, "US", {nullptr, "1300 Marseille", "Cedex", "01", ""}},
+    };
+    for (const Case& c : cases) {
+        tool().setXCountry(c.xCountry ? country(QString::fromLatin1(c.xCountry)) : nullptr);
+        expectAddress(tool().parseCSZFromPhraseOfType(QString::fromUtf8(c.phrase), c.type), c.expected,
+                      QString::fromUtf8(c.phrase) + " / " + QString::fromLatin1(c.xCountry ? c.xCountry : "none"));
+    }
+
+    // A street word alone above a postal line of the country is the street, not part of the city.
+    tool().setXCountry(giveRules("DE", 5, 5, false));
+    expectAddress(tool().extractAddressOfType({"PO Box", "10115 Berlin"}, 1), {"PO Box", "Berlin", "", "10115", ""},
+                  "PO Box | 10115 Berlin");
+    tool().setXCountry(nullptr);
+    expectAddress(tool().extractAddressOfType({"PO Box", "10115 Berlin"}, 1), {"", "Box 10115 Berlin", "", "PO", ""},
+                  "PO Box | 10115 Berlin without rules");
+}
+
 TEST_F(Postal, PostalLineWithoutCountryTakesTheDefaultCountryWhenAsked)
 {
     defaults().setBoolForKey(true, QStringLiteral("useDefaultCountry"));

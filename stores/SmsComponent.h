@@ -1,0 +1,49 @@
+#pragma once
+
+#include "stores/sms/SmsGatewayLookup.h"
+#include "stores/sms/SmsGroupUpdate.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace carvello::platform {
+class AddressBook;
+class ScriptHost;
+class UserDefaults;
+} // namespace carvello::platform
+
+namespace carvello::stores {
+
+// The application controller's SMS share: the lookup, the SMS address of the record in the panel
+// and the group updates of the stores.
+class SmsComponent {
+public:
+    SmsComponent(platform::UserDefaults& ud, platform::ScriptHost& host, const QStringList& ignoredResponses,
+                 SmsProgress& progress, std::function<void()> beep);
+
+    SmsGatewayLookup& lookup() { return lookup_; }
+    SmsGroupUpdate& groupUpdate() { return update_; }
+
+    // The record's captureSMS on: smsEmail becomes the address of its mobile number when the
+    // lookup gives one, and stays as it was otherwise; off: smsEmail becomes "". Without a lookup
+    // program the alert says so.
+    void captureSMSNow(QVariantMap& record);
+
+    // The recipient-list entry of an update: the menu item's title when one is given, else the
+    // setting currentSMSGroupName.
+    QString recipientName(const QString& menuItemTitle) const;
+    SmsRunReport smsAddressBook(platform::AddressBook& book, const QString& menuItemTitle = {});
+    SmsRunReport smsEntourage(const QString& menuItemTitle = {});
+    SmsRunReport smsEntourage(SmsRecipientStore& entourage, const QString& menuItemTitle);
+    void smsStop() { update_.smsStop(); }
+
+private:
+    platform::UserDefaults& ud_;
+    SmsGatewayLookup lookup_;
+    SmsGroupUpdate update_;
+};
+
+} // namespace carvello::stores
