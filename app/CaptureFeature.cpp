@@ -1,5 +1,6 @@
 #include "app/CaptureFeature.h"
 
+#include "app/OtherStores.h"
 #include "app/PostProcessing.h"
 #include "capture/ArchiveFiles.h"
 #include "capture/CaptureSources.h"
@@ -177,12 +178,14 @@ void CaptureFeature::carvelloScriptFromServiceFile(const QString& path) { source
 
 void CaptureFeature::carvelloToDoFromServiceFile(const QString& path)
 {
-    utilities::Log::diagnostic("To-dos are not made here yet: %@", path);
+    if (services_.otherStores)
+        services_.otherStores->carvelloToDoFromServiceFile(path);
 }
 
 void CaptureFeature::thingsEventFromServiceFile(const QString& path)
 {
-    utilities::Log::diagnostic("Things events are not made here yet: %@", path);
+    if (services_.otherStores)
+        services_.otherStores->thingsEventFromServiceFile(path);
 }
 
 void CaptureFeature::quitSoon()

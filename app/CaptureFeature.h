@@ -36,6 +36,7 @@ class TextPreparation;
 
 namespace carvello::app {
 
+class OtherStores;
 class PostProcessing;
 
 // The capture as the program runs it: the sources, the text preparation, the engine's result
@@ -53,6 +54,7 @@ public:
         std::function<void()> loadCountryData;        // the panel's country menus, before each capture
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
+        OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);

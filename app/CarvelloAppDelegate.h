@@ -142,6 +142,9 @@ public:
         captureCore_->sources().carvelloScriptFromStringVacuumAutoSave(text, vacuum, autoSave);
     }
     void carvelloScriptFromServiceFile(const QString& path) { captureCore_->sources().carvelloScriptFromServiceFile(path); }
+    // To-dos (the hot keys and the status menu).
+    void toDoFromClipboard() { otherStores_->toDoFromClipboard(); }
+    void blankToDo() { otherStores_->blankToDo(); }
     void preflightPanelString(const QString& text) { captureCore_->preparation().preflightPanelString(text); }
     void reextract() { captureCore_->preparation().reextract(); }
     void setupNewContact() { captureCore_->record().setupNewContact(); }

@@ -3,6 +3,8 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/OtherStores.h"
+#include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
 #include "model/CarvelloDataLayer.h"
 #include "platform/CarvelloBus.h"
@@ -33,7 +35,7 @@ const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
 } // namespace
 
-CarvelloApplication::CarvelloApplication(const QStringList& arguments, WindowComponents windows)
+CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
     , windows_(std::move(windows))
     , bus_(std::make_unique<CarvelloBusService>())
@@ -85,6 +87,11 @@ int CarvelloApplication::run()
         return 1;
     CarvelloAppDelegate::Components components;
     components.installable = std::make_unique<DesktopComponents>(DesktopComponents::standardOptions());
+    OtherStores::Options storeOptions;
+    storeOptions.makeToDoPanel = windows_.makeToDoPanel;
+    storeOptions.beep = windows_.beep;
+    storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
@@ -93,11 +100,13 @@ int CarvelloApplication::run()
         if (delegate_)
             delegate_->dataLayer().loadCountryData();
     };
+    services.otherStores = otherStores.get();
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);
-    if (windows_)
-        windows_(components, [this] { return delegate_.get(); });
+    components.otherStores = std::move(otherStores);
+    if (windows_.makeConfiguration)
+        components.configuration = windows_.makeConfiguration(ud, [this] { return delegate_.get(); });
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

@@ -13,6 +13,11 @@ class TerminationSignals;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores {
+class ToDoPanel;
+class ToDoPanelActions;
+} // namespace carvello::stores
+
 namespace carvello::app {
 
 class CarvelloAppDelegate;
@@ -22,13 +27,18 @@ class CarvelloAppDelegate;
 // session's end or the event loop's end all run. Needs a running Qt application object.
 class CarvelloApplication {
 public:
-    // Adds the components that have windows (made by the program, which links the user
-    // interface); the function reaches the controller once it exists.
-    using WindowComponents =
-        std::function<void(CarvelloAppDelegate::Components& components, std::function<CarvelloAppDelegate*()> controller)>;
+    // The windows the program shows, made by the program (the only part that links Qt Widgets).
+    struct Windows {
+        std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
+        std::function<void()> beep;
+        // The configuration window's component; the function reaches the controller once it exists.
+        std::function<std::unique_ptr<ConfigurationComponent>(platform::UserDefaults&,
+                                                              std::function<CarvelloAppDelegate*()> controller)>
+            makeConfiguration;
+    };
 
     // What the process was started with (without the program's name).
-    explicit CarvelloApplication(const QStringList& arguments, WindowComponents windows = {});
+    explicit CarvelloApplication(const QStringList& arguments, Windows windows = {});
     ~CarvelloApplication();
 
     // Runs the program: when another instance owns the bus name, hands it the arguments and answers
@@ -45,7 +55,7 @@ private:
     void quit();
 
     QStringList arguments_;
-    WindowComponents windows_;
+    Windows windows_;
     std::unique_ptr<platform::CarvelloBusService> bus_;
     std::unique_ptr<platform::TerminationSignals> signals_;
     std::unique_ptr<CarvelloAppDelegate> delegate_;

@@ -85,6 +85,9 @@ public:
     virtual void setIsDayliteInstalled() = 0;
     // The calendar list starts empty; it is loaded when first asked for.
     virtual void setIcalCalendarsArray() = 0;
+    // The to-do hot keys and status-menu items: a to-do from the clipboard's text, a blank one.
+    virtual void toDoFromClipboard() {}
+    virtual void blankToDo() {}
 };
 
 // Google Contacts sign-in.

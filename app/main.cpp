@@ -6,6 +6,7 @@
 #include "app/ui/ToolTipFilter.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
 
@@ -67,13 +68,17 @@ int main(int argc, char** argv)
     arguments.removeFirst();
     carvello::app::ToolTipFilter toolTips(carvello::platform::UserDefaults::standardUserDefaults());
     application.installEventFilter(&toolTips);
-    const auto windows = [](carvello::app::CarvelloAppDelegate::Components& components,
-                            std::function<carvello::app::CarvelloAppDelegate*()> controller) {
-        components.configuration = std::make_unique<carvello::app::ConfigurationWindowComponent>(
-            carvello::platform::UserDefaults::standardUserDefaults(),
-            carvello::app::configurationServicesOf(std::move(controller)));
+    carvello::app::CarvelloApplication::Windows windows;
+    windows.makeToDoPanel = [](carvello::platform::UserDefaults& ud, carvello::stores::ToDoPanelActions& actions) {
+        return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
     };
-    const int status = carvello::app::CarvelloApplication(arguments, windows).run();
+    windows.beep = [] { QApplication::beep(); };
+    windows.makeConfiguration = [](carvello::platform::UserDefaults& ud,
+                                   std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        return std::unique_ptr<carvello::app::ConfigurationComponent>(std::make_unique<carvello::app::ConfigurationWindowComponent>(
+            ud, carvello::app::configurationServicesOf(std::move(controller))));
+    };
+    const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
 }

@@ -160,6 +160,21 @@ QString senderAddressOfCitation(const QString& citation)
 
 std::optional<ServiceFile> readServiceFile(const QString& path)
 {
+    const std::optional<QStringList> fields = readServiceFileFields(path);
+    if (!fields)
+        return std::nullopt;
+    ServiceFile service;
+    service.text = fields->value(0) + QStringLiteral("");
+    service.citation = fields->value(1) + QStringLiteral("");
+    service.sourceBID = fields->value(2) + QStringLiteral("");
+    const QVariant companion = platform::PropertyList::readFile(path + QStringLiteral("SocDict"));
+    if (companion.typeId() == QMetaType::QVariantMap)
+        service.socialDictionary = companion.toMap();
+    return service;
+}
+
+std::optional<QStringList> readServiceFileFields(const QString& path)
+{
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return std::nullopt;
     const platform::SafeFile::Result read =
@@ -176,15 +191,7 @@ std::optional<ServiceFile> readServiceFile(const QString& path)
     } else {
         text = QString::fromUtf8(bytes);
     }
-    const QStringList fields = text.split(kServiceFieldSeparator);
-    ServiceFile service;
-    service.text = fields.value(0) + QStringLiteral("");
-    service.citation = fields.value(1) + QStringLiteral("");
-    service.sourceBID = fields.value(2) + QStringLiteral("");
-    const QVariant companion = platform::PropertyList::readFile(path + QStringLiteral("SocDict"));
-    if (companion.typeId() == QMetaType::QVariantMap)
-        service.socialDictionary = companion.toMap();
-    return service;
+    return text.split(kServiceFieldSeparator);
 }
 
 CaptureSources::CaptureSources(platform::UserDefaults& ud, ContactRecord& record, TextPreparation& preparation,

@@ -50,6 +50,8 @@ struct ServiceFile {
 // Empty when there is no file at the path. The text's encoding is taken from its byte-order
 // mark, else UTF-8.
 std::optional<ServiceFile> readServiceFile(const QString& path);
+// The fields of any relay's service file, read as above and split at "##$$##".
+std::optional<QStringList> readServiceFileFields(const QString& path);
 
 // Where a capture's text comes from: the clipboard, a text or a file, a blank contact, the relay's
 // service file. Each entry operation gathers the text and its context into the capture state and

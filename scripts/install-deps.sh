@@ -9,9 +9,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   clang libclang-rt-14-dev \
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 \
   libgl-dev libxkbcommon-dev libxcb1-dev libxcb-xkb-dev libx11-dev \
-  libicu-dev libsqlite3-dev libplist-dev \
+  libicu-dev libsqlite3-dev libplist-dev libical-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   zip unzip libglib2.0-bin iso-codes libphonenumber-dev \
-  khard python3-vobject vdirsyncer radicale xvfb dbus-daemon libdbus-1-dev \
+  khard python3-vobject vdirsyncer radicale khal todoman xvfb dbus-daemon libdbus-1-dev \
   adwaita-icon-theme libqt6svg6 \
   >/dev/null

@@ -304,5 +304,30 @@ TEST_F(Commands, ContactRelayTextEndsAsASavedCard)
 }
 #endif
 
+TEST_F(Commands, ToDoAndThingsRelayFilesOpenTheToDoPanelAndOnlyTheyLeaveTmp)
+{
+    const QString tmp = home_.filePath(".local/share/Carvello/tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QString todo = write(".local/share/Carvello/tmp/todo-1", "Confidential to-do##$$##10.000000##$$##20.000000##$$##x");
+    const QString things = write(".local/share/Carvello/tmp/things-1", "Confidential task##$$##10.000000##$$##20.000000##$$##x");
+    const QString unread = write(".local/share/Carvello/tmp/todo-2", "Not sent##$$##1##$$##2##$$##x");
+
+    const ProgramRun first = client({"todoFromServiceFile", todo});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const ProgramRun second = client({"thingsEventFromServiceFile", things});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    QDeadlineTimer deadline(30000);
+    while ((QFile::exists(todo) || QFile::exists(things)) && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_FALSE(QFile::exists(todo));
+    EXPECT_FALSE(QFile::exists(things));
+    EXPECT_TRUE(QFile::exists(unread));
+    EXPECT_TRUE(registeredNames().contains(serviceName()));
+
+    QFile log(home_.filePath(".local/state/Velmora/com.velmora.carvello.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("Confidential"));
+}
+
 } // namespace
 } // namespace carvello::testing
