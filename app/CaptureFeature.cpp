@@ -19,6 +19,9 @@
 #include "platform/UserDefaults.h"
 #include "stores/SmsComponent.h"
 #include "stores/addressbook/AddressBookStore.h"
+#include "stores/daylite/DayLite.h"
+#include "stores/daylite/DayliteComponent.h"
+#include "stores/daylite/DayliteStore.h"
 #include "stores/entourage/EntourageStore.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/Log.h"
@@ -127,6 +130,24 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     sms_ = std::make_unique<stores::SmsComponent>(ud_, smsHost_ ? *smsHost_ : host,
                                                   stores::SmsGatewayLookup::kIgnoredResponses, *smsPanel_,
                                                   [this] { hooks_.beep(); });
+    if (!services_.dayLite)
+        linuxDayLite_ = std::make_unique<stores::daylite::LinuxDayLite>(services_.scriptHost);
+    daylite_ = std::make_unique<stores::daylite::DayliteComponent>(ud_, services_.dayLite ? *services_.dayLite : *linuxDayLite_);
+    hooks_.changeDatabases = [this](const QVariantMap& record) { changeDatabases(record); };
+    hooks_.doDayliteSpecial = [this](const QString& text) {
+        capture::CaptureState& current = state();
+        return daylite_->doDayliteSpecial(text, current.currentCVContact, current.augmentedEmailAddress, noteFlags_.noteFlags());
+    };
+    // Reloaded just before a new record copies them.
+    hooks_.contactKeywordArray = [this] {
+        daylite_->loadDayliteKeywords();
+        return daylite_->contactKeywordArray();
+    };
+    hooks_.organizationKeywordArray = [this] { return daylite_->organizationKeywordArray(); };
+    hooks_.contactExtraFieldNames = [this] {
+        stores::daylite::CarvelloDayLite* tool = daylite_->dayliteContactTool();
+        return tool ? tool->contactExtraFieldNames() : QStringList();
+    };
     record_ = std::make_unique<capture::ContactRecord>(ud_, *analyzer_, *display_, hooks_);
     auto format = services_.formatPhone ? services_.formatPhone : [](const QString& phone) { return phone; };
     application_ = std::make_unique<capture::ResultApplication>(ud_, *record_, *analyzer_, format, sms_->lookup());
@@ -141,12 +162,20 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
     save_->addStore(std::make_unique<stores::EntourageStore>(ud_));
     save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
+    save_->addStore(std::make_unique<stores::daylite::DayliteStore>(*daylite_));
     commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
 }
 
 CaptureFeature::~CaptureFeature() = default;
 
 capture::CaptureState& CaptureFeature::state() { return record_->state(); }
+
+void CaptureFeature::changeDatabases(const QVariantMap& record)
+{
+    const bool multi = ud_.boolForKey(QStringLiteral("useMultiDB"));
+    daylite_->changeDatabases(ud_.boolForKey(QStringLiteral("useDaylite"))
+                              || (multi && record.value(QStringLiteral("storeInDaylite")).toBool()));
+}
 
 void CaptureFeature::handleCommandLine(const QStringList& arguments)
 {

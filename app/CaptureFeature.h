@@ -34,6 +34,11 @@ class SaveSequence;
 class TextPreparation;
 } // namespace carvello::capture
 
+namespace carvello::stores::daylite {
+class DayLite;
+class DayliteComponent;
+} // namespace carvello::stores::daylite
+
 namespace carvello::app {
 
 class OtherStores;
@@ -54,6 +59,7 @@ public:
         std::function<void()> loadCountryData;        // the panel's country menus, before each capture
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
+        stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
         OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
     };
 
@@ -65,6 +71,7 @@ public:
     // The SMS lookup, the panel's SMS action and the group updates.
     stores::SmsComponent& sms() { return *sms_; }
     capture::CaptureState& state();
+    stores::daylite::DayliteComponent& daylite() { return *daylite_; }
 
     // CaptureComponent
     void handleCommandLine(const QStringList& arguments) override;
@@ -89,12 +96,17 @@ private:
     class Seams;
     class Outputs;
 
+    // The chosen stores changed: each store's lists, connection or sign-in follow the record.
+    void changeDatabases(const QVariantMap& record);
+
     platform::UserDefaults& ud_;
     Services services_;
     std::unique_ptr<Analyzer> analyzer_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Seams> seams_;
     std::unique_ptr<Outputs> outputs_;
+    std::unique_ptr<stores::daylite::DayLite> linuxDayLite_;
+    std::unique_ptr<stores::daylite::DayliteComponent> daylite_;
     capture::CaptureHooks hooks_;
     std::unique_ptr<platform::ScriptHost> smsHost_;
     std::unique_ptr<stores::SmsProgress> smsPanel_;

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -281,6 +282,13 @@ private:
     static RemovalList phoneLabelRemovalList(const QStringList& list);
     // Builds the indexes of the street rows held.
     void indexStreetHints();
+public:
+    // The street words in force from now on: the user's language's, and where the country is
+    // written in other lexicon languages as well (a Spanish address read under an English
+    // locale), theirs too. Null or the user's own country: the user's language's alone.
+    void useStreetWordsOfCountry(const model::Country* country);
+
+private:
     // Collects the closing phrases (trigger mode 2) of every language of the store.
     void indexClosingPhrases();
     // Makes the forms of the titles and suffixes held that parseName compares.
@@ -377,8 +385,17 @@ private:
     RemovalList nonPhoneLabelRemoval_;   // nonPhoneLabels_, every form
     RemovalList phoneLabelRemoval_;      // phoneLabels_: each label, and with "-" for its blanks
     VocabularyIndex phoneLabelEndIndex_; // per phone label: label + " ", label + ":"
-    VocabularyIndex streetWordIndex_;    // per street row: word, abbreviation without punctuation
-    VocabularyIndex streetTermIndex_;    // per street row: word, abbreviation as stored
+    // Per street row: its word and abbreviation without punctuation (words), and as stored (terms).
+    struct StreetIndexes {
+        VocabularyIndex words;
+        VocabularyIndex terms;
+    };
+    static StreetIndexes streetIndexesOf(const QList<model::Support*>& rows);
+    StreetIndexes userStreets_;          // streetHints_
+    // Those of streetHints_ with the street rows of a country's other languages, by country
+    // code, made on first use (a country without other languages has none).
+    std::map<QString, std::optional<StreetIndexes>> countryStreets_;
+    const StreetIndexes* streets_ = &userStreets_; // the indexes in force
     QSet<QString> everyPhoneLabel_;      // the phone labels of every language, lower-cased
     QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
     static constexpr qlonglong kClosingTriggerMode = 2;

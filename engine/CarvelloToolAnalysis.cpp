@@ -82,6 +82,7 @@ QVariantMap CarvelloTool::analyzeString(const QString& input)
     // Step 1: Caps Lock asks for diagnostics; the settings hold still for the whole analysis.
     extractionDebugging_ = platform::isCapsLockKeyDown();
     AnalysisState a = beginAnalysis(defaults_);
+    useStreetWordsOfCountry(nullptr);
 
     // Step 2: rows by the separators the text itself uses.
     if (!splitIntoRows(*this, a, text)) {
@@ -94,6 +95,8 @@ QVariantMap CarvelloTool::analyzeString(const QString& input)
         // Step 5: the country decides how the phones and the postal lines read.
         detectCountryInRows(*this, a);
     }
+    // A street is written in the language of its country, whoever reads it.
+    useStreetWordsOfCountry(xCountry_);
     // Step 6: the first row names the person or the organisation (no name line in vacuum mode).
     if (!a.settings.vacuumMode)
         readNameLine(*this, a);
@@ -491,11 +494,17 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
             if (Country* found = tool.containsCountry(row))
                 named.emplace_back(i, found);
         }
+        // A row that is the country alone wins over one that names it among other words, which
+        // is then a place named after it ("11560 Ciudad de México" above "México").
         for (const auto& [i, found] : named) {
             if (Country* byName = tool.containsCountry(a.rows.at(i), true)) {
-                country = byName;
-                countryRow = i;
-                break;
+                const bool alone = !countryRowRemainder(tool, a.rows.at(i), byName);
+                if (!country || alone) {
+                    country = byName;
+                    countryRow = i;
+                }
+                if (alone)
+                    break;
             }
         }
         if (!country && !named.empty())

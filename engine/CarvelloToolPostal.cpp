@@ -180,19 +180,48 @@ void settlePostalCodeByRules(PostalParts& parts, const QString& phrase, const Co
 
 } // namespace
 
-void CarvelloTool::indexStreetHints()
+CarvelloTool::StreetIndexes CarvelloTool::streetIndexesOf(const QList<model::Support*>& rows)
 {
     // Two needles per row, its word then its abbreviation; the words as the rows hold them now.
     QStringList bare;
     QStringList stored;
-    bare.reserve(2 * streetHints_.size());
-    stored.reserve(2 * streetHints_.size());
-    for (const model::Support* hint : streetHints_) {
+    bare.reserve(2 * rows.size());
+    stored.reserve(2 * rows.size());
+    for (const model::Support* hint : rows) {
         bare << utilities::removePunctuation(hint->stringVal()) << utilities::removePunctuation(hint->code());
         stored << hint->stringVal() << hint->code();
     }
-    streetWordIndex_ = VocabularyIndex(bare);
-    streetTermIndex_ = VocabularyIndex(stored);
+    return {VocabularyIndex(bare), VocabularyIndex(stored)};
+}
+
+void CarvelloTool::indexStreetHints()
+{
+    userStreets_ = streetIndexesOf(streetHints_);
+    countryStreets_.clear();
+    streets_ = &userStreets_;
+}
+
+void CarvelloTool::useStreetWordsOfCountry(const model::Country* country)
+{
+    streets_ = &userStreets_;
+    if (!country || country == curCountry_ || !moc)
+        return;
+    const QString iso = country->isoCode().toUpper();
+    auto known = countryStreets_.find(iso);
+    if (known == countryStreets_.end()) {
+        QList<model::Support*> rows = streetHints_;
+        const qsizetype own = rows.size();
+        for (const QString& language : platform::LocaleNames::localeLanguagesOfCountry(iso)) {
+            if (language != curLanguage_)
+                rows += model::Support::allForTypeForLanguageInContext(QStringLiteral("street"), language, moc);
+        }
+        std::optional<StreetIndexes> indexes;
+        if (rows.size() > own)
+            indexes = streetIndexesOf(rows);
+        known = countryStreets_.emplace(iso, std::move(indexes)).first;
+    }
+    if (known->second)
+        streets_ = &*known->second;
 }
 
 bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase, bool includeAbbreviations) const
@@ -209,11 +238,11 @@ bool CarvelloTool::containsStreetHintIncludeAbbreviations(const QString& phrase,
         p = lowered;
     }
     // Which row matches does not matter, nor which occurrence.
-    return streetWordIndex_.anyOccurrence(p, [&](qsizetype i, qsizetype at) {
+    return streets_->words.anyOccurrence(p, [&](qsizetype i, qsizetype at) {
         if (i % 2 == 1 && !includeAbbreviations)
             return false;
         const qsizetype one[] = {at};
-        return occurrencesMatchWordForms(p, streetWordIndex_.word(i).size(), one);
+        return occurrencesMatchWordForms(p, streets_->words.word(i).size(), one);
     });
 }
 
@@ -224,9 +253,9 @@ qsizetype CarvelloTool::streetEndInPhrase(const QString& phrase) const
         return end;
     // Whole words only: "Pl" must not end inside "Maplewood". Each word's first whole-word
     // occurrence counts; the furthest end wins, whatever the order of the rows.
-    const VocabularyIndex::Matches matches = streetTermIndex_.find(phrase);
+    const VocabularyIndex::Matches matches = streets_->terms.find(phrase);
     for (const qsizetype i : matches.found()) {
-        const QString& word = streetTermIndex_.word(i);
+        const QString& word = streets_->terms.word(i);
         for (const qsizetype at : matches.positions(i)) {
             if (isWholeWordAt(phrase, word, at)) {
                 end = std::max(end, at + word.size());

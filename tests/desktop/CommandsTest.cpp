@@ -260,6 +260,33 @@ TEST_F(Commands, SavedCardIsReadByKhardAndSyncedToACardDavServer)
     server.waitForFinished(10000);
 }
 
+// DayLite chosen beside the vCard folder, with no DayLite on this system: the card is still saved,
+// the DayLite save is reported as not made, and the trigger code still takes its text out of the
+// analysis.
+TEST_F(Commands, DayLiteChosenWithoutDayLiteStillSavesTheCard)
+{
+    const QString settingsFile = home_.filePath(".config/Velmora/com.velmora.carvello.plist");
+    QVariantMap settings = platform::PropertyList::readFile(settingsFile).toMap();
+    settings.insert({{"useMultiDB", true}, {"useAddressBook", true}, {"useDaylite", true}, {"includeSourceData", true},
+                     {"defaultDayliteContactXV1", "%#Source:"},
+                     {"totalNewContacts", 0}});
+    ASSERT_TRUE(platform::PropertyList::writeFile(settingsFile, settings));
+    write("signature.txt", kSignature + "Source: trade fair\n");
+    const ProgramRun saved = client({"contactFromFile", "signature.txt", "--auto-save"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    ASSERT_EQ(cards().size(), 1);
+    EXPECT_TRUE(allCards().contains("FN:Jane Q. Roe")) << allCards().toStdString();
+    EXPECT_FALSE(allCards().contains("trade fair")) << allCards().toStdString();
+    client({"stopCarvello"});
+    QDeadlineTimer deadline(10000);
+    while (registeredNames().contains(serviceName()) && !deadline.hasExpired())
+        QThread::msleep(50);
+    QFile log(home_.filePath(".local/state/Velmora/com.velmora.carvello.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("DayLite is not connected"));
+    EXPECT_EQ(platform::PropertyList::readFile(settingsFile).toMap().value("totalNewContacts").toLongLong(), 1);
+}
+
 #ifdef CARVELLO_RELAY_PROGRAM
 // Text handed to the contact relay while Carvello is stopped: the relay starts the program from
 // its desktop entry and the capture, saved at once, lands as a card.
