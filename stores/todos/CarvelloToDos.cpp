@@ -351,9 +351,12 @@ void CarvelloToDos::setIcalCalendarsArray()
         ud_.setStringForKey(icalCalendarsArray_.first().title, s("todoCalendar"));
 }
 
-// The chosen calendar; one that is not there yet is made, so a first to-do needs no set-up.
+// The chosen calendar (none chosen: the first); one that is not there yet is made, so a first
+// to-do needs no set-up.
 std::optional<platform::CalCalendar> CarvelloToDos::calendarNamed(const QString& title, QString* error)
 {
+    if (title.trimmed().isEmpty() && !icalCalendarsArray_.isEmpty())
+        return icalCalendarsArray_.first();
     for (const platform::CalCalendar& calendar : icalCalendarsArray_) {
         if (calendar.title == title)
             return calendar;

@@ -377,13 +377,15 @@ TEST_F(ToDosTest, SavingWritesTheToDoAndTheEventIntoTheirCalendarsAndCountsThem)
 
     ud.setObjectForKey(QDateTime(QDate(2001, 1, 1), QTime(9, 0), kBerlin), "thingsTime");
     ud.setIntegerForKey(45, "thingsDuration");
-    ud.setStringForKey("Home", "thingsCalendar");
+    // No calendar chosen: the first one, not a new one.
+    ud.setStringForKey("", "thingsCalendar");
     scripts.answer(AppleEventDescriptor::descriptorWithString("Plan the trip##$##03/30/2026##$####$####$##Flights##$##"));
     todos.thingsEventFromServiceFile(writeRelayFile(tmp(), "things", "x"));
     todos.saveThingEvent();
     EXPECT_EQ(ud.integerForKey("totalNewContacts"), 9);
     const QList<CalItem> items = itemsOf("Home");
     ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(CalendarStore::forSettings(ud).calendars().size(), 1);
     const CalItem& event = items[0].kind == CalItem::Kind::Event ? items[0] : items[1];
     EXPECT_EQ(event.title, "Plan the trip");
     EXPECT_EQ(event.notes, "Flights");

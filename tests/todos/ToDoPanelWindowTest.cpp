@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -70,7 +71,7 @@ protected:
 
     void keepScreenshot(const QString& name)
     {
-        const QString folder = QDir::currentPath() + "/screenshots";
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
         window.grab().save(folder + u'/' + name + ".png");
     }
