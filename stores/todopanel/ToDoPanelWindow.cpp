@@ -78,6 +78,9 @@ ToDoPanelWindow::ToDoPanelWindow(platform::UserDefaults& ud, ToDoPanelActions& a
     save_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, [this] { actions_.cancelToDo(); });
     connect(save_, &QPushButton::clicked, this, &ToDoPanelWindow::save);
+    // Return in a title saves, as the panel's default button.
+    connect(todoTitle_, &QLineEdit::returnPressed, this, &ToDoPanelWindow::save);
+    connect(thingsTitle_, &QLineEdit::returnPressed, this, &ToDoPanelWindow::save);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

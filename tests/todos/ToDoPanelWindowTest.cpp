@@ -139,7 +139,7 @@ TEST_F(ToDoPanelWindowTest, TheThingsPageMakesAnEventAndCancelSavesNothing)
     keepScreenshot("todo-panel-things");
 
     window.thingsDueDateField()->setDateTime(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
-    QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+    QTest::keyClick(window.thingsTitleField(), Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
     const QList<CalItem> items = itemsOf("Home");
     ASSERT_EQ(items.size(), 1);
