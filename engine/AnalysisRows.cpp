@@ -482,7 +482,21 @@ private:
     }
     bool isOrgRow(const QString& row, RowFacts& f) const
     {
-        return known(f.org, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org")); });
+        return known(f.org, [&] {
+            return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("org"))
+                || (tool_.endsWithForeignCompanyForm(row) && !followsStreetRow(row));
+        });
+    }
+    // Under a street the last word of "Calgary AB" is a state, not a company form.
+    bool followsStreetRow(const QString& row) const
+    {
+        const QStringList& rows = a_.workRows;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            const QString& above = rows.at(i - 1);
+            if (rows.at(i) == row && (u::countOfDigitsInString(above) > 0 || tool_.containsStreetHintIncludeAbbreviations(above, true)))
+                return true;
+        }
+        return false;
     }
     bool isJobRow(const QString& row, RowFacts& f) const
     {

@@ -127,6 +127,14 @@ void CarvelloTool::setOrgHints(const QStringList& list)
         return;
     orgHints_ = sortedWordsOfType(QStringLiteral("company"), true);
     orgIndex_ = VocabularyIndex(orgHints_);
+    foreignCompanyForms_.clear();
+    const QSet<QString> own(orgHints_.cbegin(), orgHints_.cend());
+    for (const Support* row : Support::allInContext(moc)) {
+        const QString form = row->stringVal();
+        if (row->type() == QLatin1String("company") && form.size() == 2 && form.at(0).isLetter()
+            && form.at(1).isLetter() && row->languageCode() != curLanguage_ && !own.contains(form))
+            foreignCompanyForms_.insert(form);
+    }
     forgetCountries();
 }
 

@@ -136,6 +136,12 @@ public:
     // (case ignored; the first occurrence of each word decides). False for any other type and for
     // an absent phrase.
     bool phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const;
+    // True when the row ends with a two-letter company form of another lexicon language
+    // ("Volvo AB", "Virtanen Ky") that is not the user's own: after other capitalised words, in
+    // a row without digits or commas, and not written as a state code of the country in force
+    // ("Reno NV", "Adelaide SA"). The forms clash with state codes and common words too often to
+    // be hint words of every language.
+    bool endsWithForeignCompanyForm(const QString& row) const;
     // The first word of the type's list (as stored) that stands in the phrase as a word between
     // spaces or at its ends; "" when none, for another type or an absent phrase.
     QString firstMatchingTagOfTypeInPhrase(const QString& type, const QString& phrase) const;
@@ -376,6 +382,7 @@ private:
 
     // Search indexes over the lists above, rebuilt by the lists' setters.
     VocabularyIndex orgIndex_;           // orgHints_
+    QSet<QString> foreignCompanyForms_;  // two-letter company forms of other languages, as written
     VocabularyIndex jobIndex_;           // jobHints_
     VocabularyIndex labelIndex_;         // labels_
     VocabularyIndex spacedLabelIndex_;   // " " + each label of labels_ ("" for an empty one)

@@ -2,6 +2,7 @@
 
 #include "engine/RowText.h"
 #include "engine/TextCase.h"
+#include "model/State.h"
 #include "model/Support.h"
 #include "utilities/StringToolkit.h"
 
@@ -204,6 +205,23 @@ const VocabularyIndex* CarvelloTool::tagIndex(const QString& type) const
     default:
         return nullptr;
     }
+}
+
+bool CarvelloTool::endsWithForeignCompanyForm(const QString& row) const
+{
+    if (foreignCompanyForms_.isEmpty())
+        return false;
+    const QString t = clean(row);
+    const qsizetype blank = t.lastIndexOf(u' ');
+    if (blank < 1 || t.size() - blank - 1 != 2 || !foreignCompanyForms_.contains(t.sliced(blank + 1)))
+        return false;
+    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit() || c == u',' || c == u'@'; }))
+        return false;
+    const QStringList words = t.first(blank).split(u' ', Qt::SkipEmptyParts);
+    if (!std::all_of(words.cbegin(), words.cend(), [](const QString& word) { return word.front().isUpper(); }))
+        return false;
+    const QString form = t.sliced(blank + 1);
+    return form != form.toUpper() || !model::State::lookupInCountryInContext(form, xCountry_, moc);
 }
 
 bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const

@@ -238,7 +238,8 @@ bool CarvelloTool::mightBeNameOfType(const QString& row, const QString& type)
         return false;
     if (u::countOfDigitsInString(row) > 0)
         return false;
-    if (phraseContainsAnyTagOfType(row, QStringLiteral("org")) || phraseContainsAnyTagOfType(row, QStringLiteral("job")))
+    if (phraseContainsAnyTagOfType(row, QStringLiteral("org")) || phraseContainsAnyTagOfType(row, QStringLiteral("job"))
+        || endsWithForeignCompanyForm(row))
         return false;
     if (containsStreetHintIncludeAbbreviations(row, true))
         return false;
@@ -259,7 +260,7 @@ QVariantMap CarvelloTool::parseName(const QString& line)
 
     // An organisation rather than a person; a short line naming a church stays a person.
     bool isOrganisation = u::containsAnyCharacterFrom(s, kOrganisationCharacters);
-    if (!isOrganisation && phraseContainsAnyTagOfType(s, QStringLiteral("org"))) {
+    if (!isOrganisation && (phraseContainsAnyTagOfType(s, QStringLiteral("org")) || endsWithForeignCompanyForm(s))) {
         const bool churchPerson = s.contains(QStringLiteral("church"), Qt::CaseInsensitive)
             && u::countOfWords(s) <= 3 && s.size() <= 19;
         isOrganisation = !churchPerson;

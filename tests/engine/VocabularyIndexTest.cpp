@@ -621,7 +621,8 @@ QVariantMap parseName(const QString& line, const engine::CarvelloTool& tool)
 
     // An organisation rather than a person; a short line naming a church stays a person.
     bool isOrganisation = u::containsAnyCharacterFrom(s, kOrganisationCharacters);
-    if (!isOrganisation && tool.phraseContainsAnyTagOfType(s, QStringLiteral("org"))) {
+    if (!isOrganisation
+        && (tool.phraseContainsAnyTagOfType(s, QStringLiteral("org")) || tool.endsWithForeignCompanyForm(s))) {
         const bool churchPerson = s.contains(QStringLiteral("church"), Qt::CaseInsensitive)
             && u::countOfWords(s) <= 3 && s.size() <= 19;
         isOrganisation = !churchPerson;
