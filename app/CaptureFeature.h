@@ -71,6 +71,8 @@ public:
     // The SMS lookup, the panel's SMS action and the group updates.
     stores::SmsComponent& sms() { return *sms_; }
     capture::CaptureState& state();
+    // The hooks the capture calls into other features by (the Google check, ...).
+    capture::CaptureHooks& hooks() { return hooks_; }
     stores::daylite::DayliteComponent& daylite() { return *daylite_; }
 
     // CaptureComponent

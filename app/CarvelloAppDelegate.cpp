@@ -256,11 +256,7 @@ void CarvelloAppDelegate::killCarvello()
 
 void CarvelloAppDelegate::pollForInternet()
 {
-    startup_->pollForInternet([this]() {
-        startup_->setHasInternetConnection(googleSignIn_->setHasInternetConnection());
-        if (startup_->hasInternetConnection())
-            googleSignIn_->initializeGoogle();
-    });
+    startup_->pollForInternet([this]() { startup_->setHasInternetConnection(googleSignIn_->attemptLogin()); });
 }
 
 StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()

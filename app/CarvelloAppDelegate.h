@@ -157,6 +157,8 @@ public:
     void setWhoAmI() { startup_->setWhoAmI(); }
     QVariantMap whoAmI() const { return startup_->whoAmI(); }
     void pollForInternet();
+    // Opens the configuration window (on its welcome content on first use).
+    void configure(bool welcome) { configuration_->configure(welcome); }
     QString versionInfo() const { return StartupEnvironment::versionInfo(); }
     bool isLeopardPlus() const { return startup_->isLeopardPlus(); }
     bool isSnowLeopardPlus() const { return startup_->isSnowLeopardPlus(); }

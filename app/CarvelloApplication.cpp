@@ -3,6 +3,9 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/GoogleFeature.h"
+#include "capture/SaveSequence.h"
+#include "stores/google/GoogleContactsStore.h"
 #include "app/OtherStores.h"
 #include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
@@ -104,6 +107,22 @@ int CarvelloApplication::run()
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     components.capture = std::move(captureFeature);
+
+    GoogleFeature::Services google;
+    google.configure = [this](bool welcome) {
+        if (delegate_)
+            delegate_->configure(welcome);
+    };
+    google.quit = [this] { quit(); };
+    google.pollForInternet = [this] {
+        if (delegate_)
+            delegate_->pollForInternet();
+    };
+    auto googleFeature = std::make_unique<GoogleFeature>(ud, std::move(google));
+    GoogleFeature* googleSignIn = googleFeature.get();
+    capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
+    capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
+    components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
     if (windows_.makeConfiguration)
         components.configuration = windows_.makeConfiguration(ud, [this] { return delegate_.get(); });

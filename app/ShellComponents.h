@@ -98,6 +98,15 @@ public:
     virtual bool setHasInternetConnection() = 0;
     // Signs in and loads the groups.
     virtual void initializeGoogle() = 0;
+    // One tick of the internet poll: re-tests the network and signs in when connected; answers
+    // whether it is.
+    virtual bool attemptLogin()
+    {
+        const bool connected = setHasInternetConnection();
+        if (connected)
+            initializeGoogle();
+        return connected;
+    }
 };
 
 // The update feed's settings.
