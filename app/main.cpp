@@ -1,9 +1,11 @@
 // carvello: the desktop program.
 #include "app/CarvelloApplication.h"
+#include "app/CaptureFeature.h"
 #include "app/CommandLineClient.h"
 #include "app/config/ConfigurationController.h"
 #include "app/ui/ConfigurationWindow.h"
 #include "app/ui/ToolTipFilter.h"
+#include "app/ui/ContactPanelFeature.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
@@ -77,6 +79,10 @@ int main(int argc, char** argv)
                                    std::function<carvello::app::CarvelloAppDelegate*()> controller) {
         return std::unique_ptr<carvello::app::ConfigurationComponent>(std::make_unique<carvello::app::ConfigurationWindowComponent>(
             ud, carvello::app::configurationServicesOf(std::move(controller))));
+    };
+    windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
+                                  std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));
     };
     const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
