@@ -1,5 +1,6 @@
 // What the configuration window reaches of the running controller.
 #include "app/CarvelloAppDelegate.h"
+#include "app/StatusItem.h"
 #include "app/SupportFolder.h"
 #include "platform/UserDefaults.h"
 #include "app/config/ConfigurationController.h"
@@ -51,6 +52,21 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
     s.setupPanelToolbar = [controller] {
         if (CarvelloAppDelegate* c = controller())
             c->panel().setupToolbarForMainWindow();
+    };
+    // The titles and the frame are the status item's own, beyond its seam.
+    s.setMenuTitles = [controller](const QString& blank, const QString& toDo, const QString& blankToDo) {
+        CarvelloAppDelegate* c = controller();
+        auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
+        if (!item)
+            return;
+        item->setCustomBlankMenuTitle(blank);
+        item->setCustomToDoTitle(toDo);
+        item->setCustomBlankToDoTitle(blankToDo);
+    };
+    s.statusItemFrame = [controller] {
+        CarvelloAppDelegate* c = controller();
+        auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
+        return item ? QRectF(item->statusItemFrame()) : QRectF();
     };
     s.changeDatabases = [controller] {
         CarvelloAppDelegate* c = controller();
