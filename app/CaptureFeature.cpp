@@ -191,7 +191,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
     save_->addStore(std::make_unique<stores::EntourageStore>(ud_));
     save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
-    save_->addStore(std::make_unique<stores::daylite::DayliteStore>(*daylite_));
+    save_->addStore(std::make_unique<stores::daylite::DayliteStore>(*daylite_, ud_));
     commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
 }
 

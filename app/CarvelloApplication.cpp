@@ -7,6 +7,7 @@
 #include "capture/SaveSequence.h"
 #include "stores/google/GoogleContactsStore.h"
 #include "app/OtherStores.h"
+#include "stores/daylite/DayliteSave.h"
 #include "app/PostProcessing.h"
 #include "app/StatusItem.h"
 #include "stores/todos/EntourageTaskStore.h"
@@ -117,6 +118,10 @@ int CarvelloApplication::run()
     storeOptions.makeToDoPanel = windows_.makeToDoPanel;
     storeOptions.beep = windows_.beep;
     storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    // The DayLite component is the capture's, made just below.
+    auto captureHolder = std::make_shared<CaptureFeature*>(nullptr);
+    storeOptions.dayliteTasks = std::make_unique<stores::daylite::DayliteTaskStore>(
+        [captureHolder]() -> stores::daylite::DayliteComponent* { return *captureHolder ? &(*captureHolder)->daylite() : nullptr; }, ud);
     auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
@@ -134,6 +139,7 @@ int CarvelloApplication::run()
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    *captureHolder = capture;
     if (windows_.makeContactPanel)
         components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
