@@ -10,6 +10,7 @@
 #include "app/ui/TrayStatusItemView.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "stores/smspanel/SmsPanelWindow.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
@@ -63,6 +64,9 @@ int main(int argc, char** argv)
                                    std::function<carvello::app::CarvelloAppDelegate*()> controller) {
         return std::unique_ptr<carvello::app::ConfigurationComponent>(std::make_unique<carvello::app::ConfigurationWindowComponent>(
             ud, carvello::app::configurationServicesOf(std::move(controller))));
+    };
+    windows.makeSmsPanel = [](std::function<void()> onStop) {
+        return std::unique_ptr<carvello::stores::SmsProgress>(std::make_unique<carvello::stores::SmsPanelWindow>(std::move(onStop)));
     };
     windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
                                   std::function<carvello::app::CarvelloAppDelegate*()> controller) {
