@@ -52,7 +52,11 @@ StatusItem::StatusItem(platform::UserDefaults& ud, platform::HotKeyRegistry& reg
     view_.setHandlers({[this](int tag) { chooseMenuItem(tag); }, [this](const QString& name) { chooseScript(name); }});
 }
 
-StatusItem::~StatusItem() = default;
+StatusItem::~StatusItem()
+{
+    // The view may outlive the item: its menu reaches nothing from here on.
+    view_.setHandlers({});
+}
 
 QString StatusItem::settingsKey(HotKey hotKey) { return QString::fromLatin1(facts(hotKey).settingsKey); }
 QString StatusItem::identifier(HotKey hotKey) { return QString::fromLatin1(facts(hotKey).identifier); }

@@ -68,6 +68,7 @@ public:
         for (const auto& [identifier, grab] : grabs_)
             ungrab(grab);
         xcb_flush(connection_);
+        delete notifier_; // before its socket closes
         xcb_disconnect(connection_);
     }
     X11HotKeyRegistry(const X11HotKeyRegistry&) = delete;
