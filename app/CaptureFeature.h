@@ -46,8 +46,8 @@ class PostProcessing;
 
 // The capture as the program runs it: the sources, the text preparation, the engine's result
 // applied to the record, and the save sequence with the vCard folder, the archive and watch-folder
-// files and the post-processing script; the eight scripting commands reach it. Until the contact
-// panel exists every capture is saved at once, as in auto-save mode.
+// files and the post-processing script; the eight scripting commands reach it. A capture without
+// auto-save shows the contact panel once one is given (setPanel); until then it is saved at once.
 class CaptureFeature : public CaptureComponent,
                        public capture::RecordSaver,
                        public capture::ScriptingCommandTarget {
@@ -65,7 +65,18 @@ public:
     CaptureFeature(platform::UserDefaults& ud, Services services);
     ~CaptureFeature() override;
 
+    // The contact panel: it shows the records and is closed and updated by the save.
+    struct Panel {
+        capture::RecordDisplay* display = nullptr;
+        std::function<void()> closeCurrentCarvello;
+        std::function<void()> closeCarvello;
+        std::function<void()> manageWindowState;
+    };
+    void setPanel(Panel panel) { panel_ = std::move(panel); }
+    const Panel& panel() const { return panel_; }
+
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
+    capture::TextPreparation& preparation() { return *preparation_; }
     capture::SaveSequence& saveSequence() { return *save_; }
     // The SMS lookup, the panel's SMS action and the group updates.
     stores::SmsComponent& sms() { return *sms_; }
@@ -102,6 +113,7 @@ private:
 
     platform::UserDefaults& ud_;
     Services services_;
+    Panel panel_;
     std::unique_ptr<Analyzer> analyzer_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Seams> seams_;

@@ -101,6 +101,8 @@ int CarvelloApplication::run()
     services.otherStores = otherStores.get();
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    if (windows_.makeContactPanel)
+        components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
 
     GoogleFeature::Services google;

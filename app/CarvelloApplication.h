@@ -18,7 +18,9 @@ class ToDoPanelActions;
 
 namespace carvello::app {
 
+class CaptureFeature;
 class CarvelloAppDelegate;
+class ContactPanelComponent;
 
 // The desktop program's process, around its controller: one instance per session (the bus name),
 // the log file, the start-up phases, and the one quit sequence that a termination signal, the
@@ -29,6 +31,11 @@ public:
     struct Windows {
         std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
         std::function<void()> beep;
+        // The contact panel over the capture (without it every capture is saved at once); the
+        // controller function answers the controller once it is made.
+        std::function<std::unique_ptr<ContactPanelComponent>(platform::UserDefaults&, CaptureFeature&,
+                                                             std::function<CarvelloAppDelegate*()> controller)>
+            makeContactPanel;
     };
 
     // What the process was started with (without the program's name).

@@ -1,6 +1,8 @@
 // carvello: the desktop program.
 #include "app/CarvelloApplication.h"
+#include "app/CaptureFeature.h"
 #include "app/CommandLineClient.h"
+#include "app/ui/ContactPanelFeature.h"
 #include "platform/Bundle.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
@@ -67,6 +69,10 @@ int main(int argc, char** argv)
         return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
     };
     windows.beep = [] { QApplication::beep(); };
+    windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
+                                  std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));
+    };
     const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;
