@@ -112,7 +112,11 @@ public:
         utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(message, smallText,
                                                                                           QStringLiteral("OK"));
     }
-    void playSound(const QString&) override {}
+    void playSound(const QString& name) override
+    {
+        if (feature_.services_.playSound)
+            feature_.services_.playSound(name);
+    }
     void appToFrontByIdent(const QString& id) override { utilities::AppleScriptTool::appToFrontByIdent(id); }
     void setClipboardText(const QString&) override {}
     void executeAppleScript(const QString& source) override { utilities::AppleScriptTool::executeAppleScript(source); }

@@ -56,6 +56,7 @@ public:
         std::function<engine::CarvelloTool*()> engine; // nullptr until the engine is made
         std::function<QString(const QString&)> formatPhone;
         std::function<void()> quit;                   // the quit sequence
+        std::function<void(const QString&)> playSound; // an alert sound by name; silent when empty
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
@@ -78,6 +79,7 @@ public:
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
     capture::TextPreparation& preparation() { return *preparation_; }
     capture::SaveSequence& saveSequence() { return *save_; }
+    PostProcessing& postProcessing() { return *postProcessing_; }
     // The SMS lookup, the panel's SMS action and the group updates.
     stores::SmsComponent& sms() { return *sms_; }
     capture::CaptureState& state();

@@ -74,6 +74,8 @@ int main(int argc, char** argv)
     if (server) {
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // Never the session's bus: the tray is the X server's.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         carvello::testing::g_haveX11 = true;
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
