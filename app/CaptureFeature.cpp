@@ -154,10 +154,13 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
         smsOptions.handlerTimeoutMs = stores::SmsGatewayLookup::kTimeLimitMs;
         smsHost_ = std::make_unique<platform::LinuxScriptHost>(smsOptions);
     }
-    smsPanel_ = std::make_unique<stores::NoSmsPanel>();
+    if (services_.makeSmsPanel)
+        smsPanel_ = services_.makeSmsPanel([this] { sms_->smsStop(); });
+    if (!smsPanel_)
+        smsPanel_ = std::make_unique<stores::NoSmsPanel>();
     sms_ = std::make_unique<stores::SmsComponent>(ud_, smsHost_ ? *smsHost_ : host,
                                                   stores::SmsGatewayLookup::kIgnoredResponses, *smsPanel_,
-                                                  [this] { hooks_.beep(); });
+                                                  services_.beep ? services_.beep : hooks_.beep);
     if (!services_.dayLite)
         linuxDayLite_ = std::make_unique<stores::daylite::LinuxDayLite>(services_.scriptHost);
     daylite_ = std::make_unique<stores::daylite::DayliteComponent>(ud_, services_.dayLite ? *services_.dayLite : *linuxDayLite_);

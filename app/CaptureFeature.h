@@ -61,6 +61,9 @@ public:
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
         OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
+        // The SMS progress panel (updates run unseen without it) and the beep of an empty update.
+        std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
+        std::function<void()> beep;
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);

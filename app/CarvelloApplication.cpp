@@ -130,6 +130,8 @@ int CarvelloApplication::run()
             delegate_->terminateStatusItem();
     };
     services.otherStores = otherStores.get();
+    services.makeSmsPanel = windows_.makeSmsPanel;
+    services.beep = windows_.beep;
     sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));

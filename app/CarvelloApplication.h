@@ -14,6 +14,7 @@ class UserDefaults;
 } // namespace carvello::platform
 
 namespace carvello::stores {
+class SmsProgress;
 class ToDoPanel;
 class ToDoPanelActions;
 } // namespace carvello::stores
@@ -36,6 +37,8 @@ public:
     struct Windows {
         std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
         std::function<void()> beep;
+        // The SMS progress panel; its stop button calls onStop.
+        std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
         // The contact panel over the capture (without it every capture is saved at once); the
         // controller function answers the controller once it is made.
         std::function<std::unique_ptr<ContactPanelComponent>(platform::UserDefaults&, CaptureFeature&,

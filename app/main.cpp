@@ -6,6 +6,7 @@
 #include "app/ui/MessageBoxAlerts.h"
 #include "app/ui/TrayStatusItemView.h"
 #include "platform/Bundle.h"
+#include "stores/smspanel/SmsPanelWindow.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
         return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
     };
     windows.beep = [] { QApplication::beep(); };
+    windows.makeSmsPanel = [](std::function<void()> onStop) {
+        return std::unique_ptr<carvello::stores::SmsProgress>(std::make_unique<carvello::stores::SmsPanelWindow>(std::move(onStop)));
+    };
     windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
                                   std::function<carvello::app::CarvelloAppDelegate*()> controller) {
         return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));
