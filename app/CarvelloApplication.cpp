@@ -139,6 +139,11 @@ int CarvelloApplication::run()
     services.beep = windows_.beep;
     sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
+    // The save's alerts hang on the panel while it shows.
+    services.requestAlert = [this](const QString& message, const QString& smallText) {
+        if (delegate_)
+            delegate_->postRequestAlertSmallTextDoDie(message, smallText, false);
+    };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     *captureHolder = capture;
