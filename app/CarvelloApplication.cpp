@@ -101,6 +101,17 @@ int CarvelloApplication::run()
     const CarvelloBusService::Claim claim = bus_->claim();
     if (claim == CarvelloBusService::Claim::Taken)
         return handOver();
+    // A termination signal from the moment others can see the name on: during the start-up it is
+    // kept, and the quit sequence runs as soon as the start-up is over.
+    signals_ = std::make_unique<platform::TerminationSignals>();
+    QObject::connect(signals_.get(), &platform::TerminationSignals::terminationRequested, [this](int number) {
+        Log::diagnostic("Signal %i: quitting", static_cast<qlonglong>(number));
+        if (!running_) {
+            quitWhenRunning_ = true;
+            return;
+        }
+        quit();
+    });
 
     if (!Log::redirectStandardErrorToLogFile())
         std::fprintf(stderr, "carvello: cannot open the log file %s\n", qPrintable(platform::SupportPaths::logFile()));
@@ -217,11 +228,6 @@ int CarvelloApplication::run()
                                                      ud.damageReport(), false);
 
     // From here on every way of ending goes through the quit sequence.
-    signals_ = std::make_unique<platform::TerminationSignals>();
-    QObject::connect(signals_.get(), &platform::TerminationSignals::terminationRequested, [this](int number) {
-        Log::diagnostic("Signal %i: quitting", static_cast<qlonglong>(number));
-        quit();
-    });
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [this](QSessionManager&) { quit(); },
                          Qt::DirectConnection);
@@ -251,6 +257,9 @@ int CarvelloApplication::run()
     if (!arguments_.isEmpty())
         delegate_->handleCommandLine(arguments_);
 
+    running_ = true;
+    if (quitWhenRunning_)
+        quit(); // the loop ends as soon as it starts
     const int status = QCoreApplication::exec();
     quit();
     bus_->release();

@@ -81,6 +81,9 @@ private:
     std::unique_ptr<platform::SoundPlayer> sounds_;
     std::unique_ptr<StatusItemView> hiddenStatusItem_;
     std::unique_ptr<platform::TerminationSignals> signals_;
+    // Whether the start-up is over, and a signal came before that.
+    bool running_ = false;
+    bool quitWhenRunning_ = false;
     std::unique_ptr<CarvelloAppDelegate> delegate_;
 };
 

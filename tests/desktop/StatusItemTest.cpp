@@ -290,6 +290,27 @@ TEST_P(StatusItemProgram, RunsTheQuitSequenceOnceAndLetsTheHotKeysGo)
     EXPECT_TRUE(other.grab('b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
 }
 
+// A termination signal the moment the name is seen (the start-up still running) is not lost and
+// does not end the program half-way: the quit sequence runs once the start-up is over.
+TEST_F(StatusItemProgram, ASignalDuringTheStartupRunsTheQuitSequenceAfterIt)
+{
+    start();
+    QDeadlineTimer deadline(30000);
+    while (!registeredNames().contains(serviceName()) && !deadline.hasExpired())
+        QThread::msleep(5);
+    ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
+    ASSERT_TRUE(program_.waitForFinished(30000));
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
+    const QString written = log();
+    EXPECT_EQ(written.count("[CarvelloAppDelegate killCarvello]"), 1) << written.toStdString();
+    const QVariantMap settings = platform::PropertyList::readFile(settingsPath()).toMap();
+    EXPECT_TRUE(settings.contains("lastAppVersion"));
+    EXPECT_FALSE(settings.contains("macModel"));
+    XClient other;
+    EXPECT_TRUE(other.grab('v', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+}
+
 INSTANTIATE_TEST_SUITE_P(QuitEntries, StatusItemProgram,
                          ::testing::Values(QuitBy::Signal, QuitBy::QuitMenuItem, QuitBy::StopCarvello),
                          [](const ::testing::TestParamInfo<QuitBy>& info) {
