@@ -150,6 +150,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     clipboard_ = platform::makeQtClipboardReader();
     front_ = platform::makeDefaultFrontApplicationSource();
     hooks_.beep = [] {};
+    hooks_.loadCountryData = services_.loadCountryData;
     // A lookup program of the user's that hangs is ended well before a whole group update waits on it.
     if (!services_.scriptHost) {
         platform::LinuxScriptHost::Options smsOptions;

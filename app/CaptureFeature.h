@@ -57,6 +57,7 @@ public:
         std::function<engine::CarvelloTool*()> engine; // nullptr until the engine is made
         std::function<QString(const QString&)> formatPhone;
         std::function<void()> quit;                   // the quit sequence
+        std::function<void()> loadCountryData;        // the panel's country menus, before each capture
         std::function<void(const QString&)> playSound; // an alert sound by name; silent when empty
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null

@@ -12,6 +12,7 @@
 #include "app/StatusItem.h"
 #include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
+#include "model/CarvelloDataLayer.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
 #include "platform/HotKeys.h"
@@ -129,6 +130,10 @@ int CarvelloApplication::run()
         if (delegate_)
             delegate_->terminateStatusItem();
     };
+    services.loadCountryData = [this] {
+        if (delegate_)
+            delegate_->dataLayer().loadCountryData();
+    };
     services.otherStores = otherStores.get();
     services.makeSmsPanel = windows_.makeSmsPanel;
     services.beep = windows_.beep;
@@ -184,6 +189,8 @@ int CarvelloApplication::run()
     capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
     components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
+    if (windows_.makeConfiguration)
+        components.configuration = windows_.makeConfiguration(ud, [this] { return delegate_.get(); });
     if (windows_.requestAlerts)
         components.requestAlerts = windows_.requestAlerts();
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));

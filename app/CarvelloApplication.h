@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CarvelloAppDelegate.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -37,6 +39,10 @@ public:
     struct Windows {
         std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
         std::function<void()> beep;
+        // The configuration window's component; the function reaches the controller once it exists.
+        std::function<std::unique_ptr<ConfigurationComponent>(platform::UserDefaults&,
+                                                              std::function<CarvelloAppDelegate*()> controller)>
+            makeConfiguration;
         // The SMS progress panel; its stop button calls onStop.
         std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
         // The contact panel over the capture (without it every capture is saved at once); the
