@@ -111,6 +111,10 @@ public:
     }
     void postRequestAlert(const QString& message, const QString& smallText) override
     {
+        if (feature_.services_.requestAlert) {
+            feature_.services_.requestAlert(message, smallText);
+            return;
+        }
         utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(message, smallText,
                                                                                           QStringLiteral("OK"));
     }

@@ -59,6 +59,8 @@ public:
         std::function<void()> quit;                   // the quit sequence
         std::function<void()> loadCountryData;        // the panel's country menus, before each capture
         std::function<void(const QString&)> playSound; // an alert sound by name; silent when empty
+        // The request alert (message, small text); a modal alert when empty.
+        std::function<void(const QString&, const QString&)> requestAlert;
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null

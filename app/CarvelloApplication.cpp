@@ -139,6 +139,11 @@ int CarvelloApplication::run()
     services.beep = windows_.beep;
     sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
+    // The save's alerts hang on the panel while it shows.
+    services.requestAlert = [this](const QString& message, const QString& smallText) {
+        if (delegate_)
+            delegate_->postRequestAlertSmallTextDoDie(message, smallText, false);
+    };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
     *captureHolder = capture;
@@ -187,6 +192,12 @@ int CarvelloApplication::run()
     GoogleFeature* googleSignIn = googleFeature.get();
     capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
     capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
+    // A new record's store choice reaches Google after the other stores.
+    capture->hooks().changeDatabases = [other = capture->hooks().changeDatabases, googleSignIn](const QVariantMap& record) {
+        if (other)
+            other(record);
+        googleSignIn->changeDatabases(record);
+    };
     components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
     if (windows_.makeConfiguration)
