@@ -4,6 +4,8 @@
 #include "capture/panel/ToolbarDelegate.h"
 #include "model/CarvelloDataLayer.h"
 #include "model/Gender.h"
+#include "platform/AppleEventDescriptor.h"
+#include "platform/Bundle.h"
 #include "platform/Workspace.h"
 #include "utilities/KeyPath.h"
 
@@ -142,31 +144,54 @@ TEST_F(PanelWindow, AutoSaveSkipsThePanelAndAltDoubleClickSwapsNames)
     EXPECT_FALSE(capture_->state().contactPanelIsOpen);
 }
 
-// With Entourage chosen beside the vCard folder, a capture asks Entourage for its lists and tries
-// to save there; Entourage is not on this system, and the card is saved all the same. The mobile
-// number's ten digits go to the SMS lookup program.
-TEST_F(PanelWindow, EntourageAndTheSmsLookupInTheProgramsCapture)
+TEST_F(PanelWindow, ReturnSavesOnlyOnceTheEditedFieldIsValid)
 {
     start();
-    defaults_->setBoolForKey(true, "useMultiDB");
-    defaults_->setBoolForKey(true, "useEntourage");
-    defaults_->setBoolForKey(true, "useAddressBook");
-    defaults_->setBoolForKey(true, "captureSMS");
-    defaults_->setStringForKey("/lookup", "smsLookupProgram");
-    scripts.loadable << "/lookup";
-    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, true);
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(window().isVisible());
+    window().activateWindow();
+    auto* email = qobject_cast<QLineEdit*>(control(Tag::workEmail));
+    email->setFocus();
+    email->selectAll();
+    QTest::keyClicks(email, "jane at acme");
+    QTest::keyClick(email, Qt::Key_Return);
+    // Refused: the panel stays, nothing is stored or saved.
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_EQ(utilities::valueForKeyPath(capture_->state().currentCVContact, "workEmail"), "jane.roe@acmewidgets.example");
 
-    EXPECT_EQ(cards().size(), 1);
-    EXPECT_TRUE(scripts.sources.contains("tell application \"Microsoft Entourage\" to name of every category"));
-    EXPECT_TRUE(std::any_of(scripts.sources.begin(), scripts.sources.end(), [](const QString& source) {
-        return source.contains("make new contact with properties {first name:\"Jane Q.\", last name:\"Roe\"");
-    })) << scripts.sources.join("\n---\n").toStdString();
-    QStringList looked;
-    for (const auto& [path, event] : scripts.handlerCalls) {
-        if (path == "/lookup")
-            looked << event.paramDescriptorForKeyword(platform::AECode::DirectObject).descriptorAtIndex(1).stringValue();
-    }
-    EXPECT_EQ(looked, QStringList{"2175550199"});
+    email->selectAll();
+    QTest::keyClicks(email, "Jane.Q@Acme.EXAMPLE");
+    QTest::keyClick(email, Qt::Key_Return);
+    EXPECT_FALSE(window().isVisible());
+    ASSERT_EQ(cards().size(), 1);
+    EXPECT_TRUE(allCards().contains("jane.q@acme.example")) << allCards().toStdString();
+}
+
+TEST_F(PanelWindow, MarkedWebProfilesGoToTheBrowserScriptAndItsFailureIsShown)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(window().isVisible());
+    QVariantMap& record = capture_->state().currentCVContact;
+    record["facebook"] = "https://facebook.example/jane";
+    record["openFacebook"] = true;
+    record["twitter"] = "file:///etc/passwd";
+    record["openTwitter"] = true;
+    const QString scripts_ = QDir(platform::Bundle::resourcePath()).filePath("Scripts/");
+    scripts.loadable = {scripts_ + "safari_MultiTab.scpt", scripts_ + "firefox_MultiTab.scpt"};
+    scripts.answer(platform::AppleEventDescriptor::descriptorWithString("Opened 1"));
+    window().openSocialButton->click();
+    ASSERT_EQ(scripts.handlerCalls.size(), 1u);
+    EXPECT_EQ(scripts.handlerCalls[0].first, scripts_ + "safari_MultiTab.scpt");
+    EXPECT_TRUE(shell_.shown.isEmpty());
+
+    scripts.answerFailure("No browser to open the profiles in.");
+    window().openFirefoxSocialButton->click();
+    ASSERT_EQ(scripts.handlerCalls.size(), 2u);
+    EXPECT_EQ(scripts.handlerCalls[1].first, scripts_ + "firefox_MultiTab.scpt");
+    ASSERT_EQ(shell_.shown.size(), 1);
+    EXPECT_EQ(shell_.shown[0].message, "No browser to open the profiles in.");
 }
 
 TEST_F(PanelWindow, OnlyAnInstalledSourceApplicationIsStartedAfterASave)
