@@ -54,18 +54,33 @@ private:
     std::function<engine::CarvelloTool*()> engine_;
 };
 
-// No contact panel yet: a capture that would show it is saved at once.
+// The contact panel when there is one; without it a capture that would show it is saved at once.
 class CaptureFeature::Display : public capture::RecordDisplay {
 public:
     explicit Display(CaptureFeature& feature) : feature_(feature) {}
-    bool isPanelVisible() const override { return false; }
-    void showRecord(bool) override { feature_.saveNewCVContact(); }
-    void openSocialViews() override {}
-    void bringToFront() override {}
-    bool commitEditing() override { return true; }
-    QString sourceDataText() const override { return feature_.state().sourceData; }
+    bool isPanelVisible() const override { return panel() && panel()->isPanelVisible(); }
+    void showRecord(bool openSourceDrawer) override
+    {
+        if (panel())
+            panel()->showRecord(openSourceDrawer);
+        else
+            feature_.saveNewCVContact();
+    }
+    void openSocialViews() override
+    {
+        if (panel())
+            panel()->openSocialViews();
+    }
+    void bringToFront() override
+    {
+        if (panel())
+            panel()->bringToFront();
+    }
+    bool commitEditing() override { return !panel() || panel()->commitEditing(); }
+    QString sourceDataText() const override { return panel() ? panel()->sourceDataText() : feature_.state().sourceData; }
 
 private:
+    capture::RecordDisplay* panel() const { return feature_.panel_.display; }
     CaptureFeature& feature_;
 };
 
@@ -73,21 +88,35 @@ class CaptureFeature::Seams : public capture::SaveSeams {
 public:
     explicit Seams(CaptureFeature& feature) : feature_(feature) {}
     bool isOptionKeyDown() const override { return platform::isOptionKeyDown(); }
-    bool isPanelVisible() const override { return false; }
-    bool commitEditing() override { return true; }
-    void closeCurrentCarvello() override {}
+    bool isPanelVisible() const override { return feature_.display_->isPanelVisible(); }
+    bool commitEditing() override { return feature_.display_->commitEditing(); }
+    void closeCurrentCarvello() override
+    {
+        if (feature_.panel_.closeCurrentCarvello)
+            feature_.panel_.closeCurrentCarvello();
+    }
     void closeCarvello() override
     {
-        if (feature_.ud_.boolForKey(QStringLiteral("autoQuit")))
+        if (feature_.panel_.closeCarvello)
+            feature_.panel_.closeCarvello();
+        else if (feature_.ud_.boolForKey(QStringLiteral("autoQuit")))
             feature_.quitSoon();
     }
-    void manageWindowState() override {}
+    void manageWindowState() override
+    {
+        if (feature_.panel_.manageWindowState)
+            feature_.panel_.manageWindowState();
+    }
     void postRequestAlert(const QString& message, const QString& smallText) override
     {
         utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(message, smallText,
                                                                                           QStringLiteral("OK"));
     }
-    void playSound(const QString&) override {}
+    void playSound(const QString& name) override
+    {
+        if (feature_.services_.playSound)
+            feature_.services_.playSound(name);
+    }
     void appToFrontByIdent(const QString& id) override { utilities::AppleScriptTool::appToFrontByIdent(id); }
     void setClipboardText(const QString&) override {}
     void executeAppleScript(const QString& source) override { utilities::AppleScriptTool::executeAppleScript(source); }

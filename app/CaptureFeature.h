@@ -46,8 +46,8 @@ class PostProcessing;
 
 // The capture as the program runs it: the sources, the text preparation, the engine's result
 // applied to the record, and the save sequence with the vCard folder, the archive and watch-folder
-// files and the post-processing script; the eight scripting commands reach it. Until the contact
-// panel exists every capture is saved at once, as in auto-save mode.
+// files and the post-processing script; the eight scripting commands reach it. A capture without
+// auto-save shows the contact panel once one is given (setPanel); until then it is saved at once.
 class CaptureFeature : public CaptureComponent,
                        public capture::RecordSaver,
                        public capture::ScriptingCommandTarget {
@@ -56,6 +56,7 @@ public:
         std::function<engine::CarvelloTool*()> engine; // nullptr until the engine is made
         std::function<QString(const QString&)> formatPhone;
         std::function<void()> quit;                   // the quit sequence
+        std::function<void(const QString&)> playSound; // an alert sound by name; silent when empty
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
@@ -65,11 +66,25 @@ public:
     CaptureFeature(platform::UserDefaults& ud, Services services);
     ~CaptureFeature() override;
 
+    // The contact panel: it shows the records and is closed and updated by the save.
+    struct Panel {
+        capture::RecordDisplay* display = nullptr;
+        std::function<void()> closeCurrentCarvello;
+        std::function<void()> closeCarvello;
+        std::function<void()> manageWindowState;
+    };
+    void setPanel(Panel panel) { panel_ = std::move(panel); }
+    const Panel& panel() const { return panel_; }
+
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
+    capture::TextPreparation& preparation() { return *preparation_; }
     capture::SaveSequence& saveSequence() { return *save_; }
+    PostProcessing& postProcessing() { return *postProcessing_; }
     // The SMS lookup, the panel's SMS action and the group updates.
     stores::SmsComponent& sms() { return *sms_; }
     capture::CaptureState& state();
+    // The hooks the capture calls into other features by (the Google check, ...).
+    capture::CaptureHooks& hooks() { return hooks_; }
     stores::daylite::DayliteComponent& daylite() { return *daylite_; }
 
     // CaptureComponent
@@ -100,6 +115,7 @@ private:
 
     platform::UserDefaults& ud_;
     Services services_;
+    Panel panel_;
     std::unique_ptr<Analyzer> analyzer_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Seams> seams_;

@@ -104,6 +104,9 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
     , machineFacts_(orDefault<MachineFacts, SystemMachineFacts>(std::move(components.machineFacts)))
     , supportFolder_(std::make_unique<SupportFolder>(ud, *dataLayer_, *installable_))
     , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *statusItem_, captureComponent()))
+    , requestAlerts_(orDefault<RequestAlertPresenter, LoggingRequestAlertPresenter>(std::move(components.requestAlerts)))
+    , alerts_(std::make_unique<Alerts>(
+          *requestAlerts_, [this] { return panel_->visibleWindow(); }, [this] { return configuration_->visibleWindow(); }))
 {
     previousLogSettings_ = Log::setSettings(&ud_);
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });
@@ -254,13 +257,19 @@ void CarvelloAppDelegate::killCarvello()
     quitSequence_->killCarvello();
 }
 
+void CarvelloAppDelegate::terminateStatusItem()
+{
+    quitSequence_->terminateStatusItem();
+}
+
+void CarvelloAppDelegate::quitSoon()
+{
+    quitSequence_->quitSoon();
+}
+
 void CarvelloAppDelegate::pollForInternet()
 {
-    startup_->pollForInternet([this]() {
-        startup_->setHasInternetConnection(googleSignIn_->setHasInternetConnection());
-        if (startup_->hasInternetConnection())
-            googleSignIn_->initializeGoogle();
-    });
+    startup_->pollForInternet([this]() { startup_->setHasInternetConnection(googleSignIn_->attemptLogin()); });
 }
 
 StartupStatus CarvelloAppDelegate::setupCoreDataEnvironment()

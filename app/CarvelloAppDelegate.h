@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Alerts.h"
 #include "app/MachineLog.h"
 #include "app/CaptureCore.h"
 #include "app/ShellComponents.h"
@@ -61,6 +62,8 @@ public:
         std::unique_ptr<GoogleSignInComponent> googleSignIn;
         std::unique_ptr<UpdatesComponent> updates;
         std::unique_ptr<CaptureComponent> capture;
+        // Where request alerts show (logged only, unless given).
+        std::unique_ptr<RequestAlertPresenter> requestAlerts;
         // The facts the machine log describes (this machine's unless given).
         std::unique_ptr<MachineFacts> machineFacts;
     };
@@ -98,6 +101,10 @@ public:
 
     // The quit sequence; runs once, whatever asks for it. Then the application is asked to end.
     void killCarvello();
+    // The status menu's quit: closes the configuration window, then the quit sequence.
+    void terminateStatusItem();
+    // terminateStatusItem after a second (the quit command, so that its reply leaves first).
+    void quitSoon();
 
     // --- Operations other code reaches the controller by ---
 
@@ -118,6 +125,12 @@ public:
     // critical, an empty small text becomes "Carvello is unable to run!" and the application is
     // asked to quit afterwards (the caller returns at once).
     static void postAlertSmallTextDoDie(const QString& message, const QString& smallText, bool doDie);
+    // The request alert: a sheet on the visible contact panel or configuration window, else modal;
+    // warning style when the message says "warning"; with doDie the application ends after it.
+    void postRequestAlertSmallTextDoDie(const QString& message, const QString& smallText, bool doDie)
+    {
+        alerts_->postRequestAlertSmallTextDoDie(message, smallText, doDie);
+    }
 
     // "" for an empty text, the text as it is while there is no context, else laid out by the
     // stored phone formats.
@@ -157,6 +170,8 @@ public:
     void setWhoAmI() { startup_->setWhoAmI(); }
     QVariantMap whoAmI() const { return startup_->whoAmI(); }
     void pollForInternet();
+    // Opens the configuration window (on its welcome content on first use).
+    void configure(bool welcome) { configuration_->configure(welcome); }
     QString versionInfo() const { return StartupEnvironment::versionInfo(); }
     bool isLeopardPlus() const { return startup_->isLeopardPlus(); }
     bool isSnowLeopardPlus() const { return startup_->isSnowLeopardPlus(); }
@@ -211,6 +226,8 @@ private:
     std::unique_ptr<SupportFolder> supportFolder_;
     std::unique_ptr<engine::CarvelloTool> carvelloTool_;
     std::unique_ptr<QuitSequence> quitSequence_;
+    std::unique_ptr<RequestAlertPresenter> requestAlerts_;
+    std::unique_ptr<Alerts> alerts_;
 };
 
 } // namespace carvello::app

@@ -3,15 +3,23 @@
 
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
+#include "app/GoogleFeature.h"
+#include "capture/SaveSequence.h"
+#include "stores/google/GoogleContactsStore.h"
 #include "app/OtherStores.h"
+#include "app/PostProcessing.h"
+#include "app/StatusItem.h"
 #include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
+#include "platform/HotKeys.h"
+#include "platform/Sounds.h"
 #include "platform/SupportPaths.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Log.h"
+#include "utilities/VoruDori.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +40,25 @@ namespace {
 constexpr int kHandOverTimeoutMs = 30000;
 const QString kHandleCommandLine = QStringLiteral("handleCommandLine");
 
+// The status item of a program without a tray: nothing is shown.
+class HiddenStatusItemView final : public StatusItemView {
+public:
+    void setHandlers(Handlers) override {}
+    bool show(const QString&, const QString&) override { return false; }
+    void setIcon(const QString&) override {}
+    void setItemTitle(int, const QString&) override {}
+    void setItemKeyEquivalent(int, const QKeySequence&) override {}
+    void setScripts(const QStringList&, const QString&) override {}
+    void remove() override {}
+    QRect statusItemFrame() const override { return {}; }
+};
+
 } // namespace
+
+CarvelloApplication::CarvelloApplication(const QStringList& arguments)
+    : CarvelloApplication(arguments, Windows())
+{
+}
 
 CarvelloApplication::CarvelloApplication(const QStringList& arguments, Windows windows)
     : arguments_(arguments)
@@ -94,12 +120,64 @@ int CarvelloApplication::run()
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
     services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
-    services.quit = [this] { quit(); };
+    services.quit = [this] {
+        if (delegate_)
+            delegate_->terminateStatusItem();
+    };
     services.otherStores = otherStores.get();
+    sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
+    services.playSound = [this](const QString& name) { sounds_->playSound(name); };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    if (windows_.makeContactPanel)
+        components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
+
+    hotKeys_ = platform::makeDefaultHotKeyRegistry();
+    StatusItemView* view = windows_.statusItem;
+    if (!view) {
+        hiddenStatusItem_ = std::make_unique<HiddenStatusItemView>();
+        view = hiddenStatusItem_.get();
+    }
+    OtherStores* toDos = otherStores.get();
+    StatusItem::Operations operations;
+    operations.carvelloFromClipboard = [this] { delegate_->carvelloFromClipboard(); };
+    operations.carvelloBlankContact = [this] { delegate_->carvelloBlankContact(); };
+    operations.toDoFromClipboard = [toDos] { toDos->toDoFromClipboard(); };
+    operations.blankToDo = [toDos] { toDos->blankToDo(); };
+    operations.configure = [this] { delegate_->configure(false); };
+    operations.terminateStatusItem = [this] { delegate_->terminateStatusItem(); };
+    operations.buildScriptNames = [capture] {
+        capture->postProcessing().buildScriptsMenu();
+        return capture->postProcessing().scriptNames();
+    };
+    operations.postAlert = [](const QString& message, const QString& smallText) {
+        CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
+    };
+    auto statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
+    toDos->setStatusItemFrame([item = statusItem.get()] { return item->statusItemFrame(); });
+    components.statusItem = std::move(statusItem);
+    GoogleFeature::Services google;
+    google.configure = [this](bool welcome) {
+        if (delegate_)
+            delegate_->configure(welcome);
+    };
+    google.quit = [this] {
+        if (delegate_)
+            delegate_->terminateStatusItem();
+    };
+    google.pollForInternet = [this] {
+        if (delegate_)
+            delegate_->pollForInternet();
+    };
+    auto googleFeature = std::make_unique<GoogleFeature>(ud, std::move(google));
+    GoogleFeature* googleSignIn = googleFeature.get();
+    capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
+    capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
+    components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
+    if (windows_.requestAlerts)
+        components.requestAlerts = windows_.requestAlerts();
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.

@@ -10,7 +10,13 @@
 #include "utilities/Log.h"
 #include "utilities/VoruDori.h"
 
+#include <QTimer>
+
 namespace carvello::app {
+
+namespace {
+constexpr int kQuitDelayMs = 1000;
+}
 
 QuitSequence::QuitSequence(platform::UserDefaults& ud, model::CarvelloDataLayer& dataLayer,
                            ConfigurationComponent& configuration, StatusItemComponent& statusItem,
@@ -59,6 +65,19 @@ bool QuitSequence::killCarvello()
     statusItem_.removeStatusItem();
     utilities::VoruDori::applicationTerminator().terminate();
     return true;
+}
+
+void QuitSequence::terminateStatusItem()
+{
+    if (hasRun_)
+        return;
+    configuration_.closeConfiguration();
+    killCarvello();
+}
+
+void QuitSequence::quitSoon()
+{
+    QTimer::singleShot(kQuitDelayMs, &timerContext_, [this] { terminateStatusItem(); });
 }
 
 } // namespace carvello::app

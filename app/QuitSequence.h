@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 
 namespace carvello::platform {
@@ -26,6 +27,11 @@ public:
 
     // The sequence; false, doing nothing, when it ran already.
     bool killCarvello();
+    // The status menu's quit (and the deferred one): the configuration window is closed first,
+    // then the sequence runs (once, however often this is asked).
+    void terminateStatusItem();
+    // terminateStatusItem one second from now, so that a command's reply leaves first.
+    void quitSoon();
     bool hasRun() const { return hasRun_; }
 
     // Every settings key that describes one run and never outlives it.
@@ -38,6 +44,8 @@ private:
     StatusItemComponent& statusItem_;
     CaptureComponent& capture_;
     bool hasRun_ = false;
+    // The deferred quit's timer lives no longer than the sequence.
+    QObject timerContext_;
 };
 
 } // namespace carvello::app

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWindow;
+
 namespace carvello::app {
 
 // The seams through which the start-up phases reach the components of the status item, the
@@ -32,6 +34,8 @@ public:
     virtual void setupToolbarForMainWindow() = 0;
     // Row selection, country menus and text selection reach the panel from here on.
     virtual void observeNotifications() = 0;
+    // The panel's window while it is visible (a request alert is attached to it), else nullptr.
+    virtual QWindow* visibleWindow() const { return nullptr; }
 };
 
 // The configuration window with its lexicon tables.
@@ -53,6 +57,8 @@ public:
     virtual void configure(bool welcome) = 0;
     // Quit: the window closes, committing what it holds.
     virtual void closeConfiguration() = 0;
+    // The window while it is visible (a request alert is attached to it), else nullptr.
+    virtual QWindow* visibleWindow() const { return nullptr; }
 };
 
 // What the application installs into the user's desktop: the relays, the file-manager action,
@@ -98,6 +104,15 @@ public:
     virtual bool setHasInternetConnection() = 0;
     // Signs in and loads the groups.
     virtual void initializeGoogle() = 0;
+    // One tick of the internet poll: re-tests the network and signs in when connected; answers
+    // whether it is.
+    virtual bool attemptLogin()
+    {
+        const bool connected = setHasInternetConnection();
+        if (connected)
+            initializeGoogle();
+        return connected;
+    }
 };
 
 // The update feed's settings.

@@ -1,35 +1,16 @@
 // carvello: the desktop program.
 #include "app/CarvelloApplication.h"
+#include "app/CaptureFeature.h"
 #include "app/CommandLineClient.h"
+#include "app/ui/ContactPanelFeature.h"
+#include "app/ui/MessageBoxAlerts.h"
+#include "app/ui/TrayStatusItemView.h"
 #include "platform/Bundle.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-
-namespace {
-
-// Alerts as dialogs, where there is a screen to show them on.
-class DialogAlertPresenter final : public carvello::utilities::AlertPresenter {
-public:
-    int runModal(const carvello::utilities::AlertRequest& request) override
-    {
-        QMessageBox box(request.critical ? QMessageBox::Critical : QMessageBox::Information,
-                        carvello::platform::Bundle::name(), request.message);
-        box.setInformativeText(request.informativeText);
-        QList<QAbstractButton*> buttons;
-        for (const QString& title : request.buttons)
-            buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-        box.exec();
-        const qsizetype chosen = buttons.indexOf(box.clickedButton());
-        return carvello::utilities::kAlertFirstButtonReturn + static_cast<int>(chosen < 0 ? 0 : chosen);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,19 +35,28 @@ int main(int argc, char** argv)
     // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Without a screen a dialog would wait for ever; the alert is then only logged.
-    DialogAlertPresenter dialogs;
+    // Without a screen a dialog would wait for ever; the alerts are then only logged.
+    carvello::app::ui::DialogAlertPresenter dialogs;
     const QString name = QGuiApplication::platformName();
-    if (name != QLatin1String("offscreen") && name != QLatin1String("minimal"))
+    const bool onScreen = name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+    if (onScreen)
         carvello::utilities::VoruDori::setAlertPresenter(&dialogs);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    carvello::app::ui::TrayStatusItemView tray;
     carvello::app::CarvelloApplication::Windows windows;
+    windows.statusItem = &tray;
+    if (onScreen)
+        windows.requestAlerts = [] { return std::make_unique<carvello::app::ui::MessageBoxRequestAlertPresenter>(); };
     windows.makeToDoPanel = [](carvello::platform::UserDefaults& ud, carvello::stores::ToDoPanelActions& actions) {
         return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
     };
     windows.beep = [] { QApplication::beep(); };
+    windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
+                                  std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));
+    };
     const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
     return status;

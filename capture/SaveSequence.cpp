@@ -98,7 +98,7 @@ SavedRecord SaveSequence::commitData(QVariantMap& record, bool isTabData)
                 saved = {store, answer.identifier};
             break;
         case StoreAnswer::Outcome::Started:
-            countNew(1);
+            // The store counts the insert once the service has answered it.
             saved = {};
             break;
         case StoreAnswer::Outcome::NotChosenHere:
@@ -172,9 +172,8 @@ void SaveSequence::saveRows(QVariantList& rows, const QList<int>& indexes)
         QVariantList batch;
         for (int index : indexes)
             batch.append(rows.at(index));
-        if (adapter(Store::GoogleContacts).saveRowsAsBatch(batch))
-            countNew(batch.size());
-        else
+        // The store counts what the service added, once it has answered.
+        if (!adapter(Store::GoogleContacts).saveRowsAsBatch(batch))
             utilities::Log::diagnostic(QStringLiteral("[SaveSequence saveRows] Google Contacts is not available here"));
         return;
     }

@@ -64,7 +64,8 @@ public:
 
     // Writes the record into its stores; answers the record of the last store, in the order
     // Entourage, Address Book, DayLite, that gave an identifier, and nothing once a Google Contacts
-    // insert was started. Applies useFirstForNickname to the record. Counts totalNewContacts.
+    // insert was started. Applies useFirstForNickname to the record. Counts totalNewContacts for
+    // what is written now; a started insert is counted by its store when it is answered.
     SavedRecord commitData(QVariantMap& record, bool isTabData);
 
     // The save of the current record, from the panel or in auto-save mode. An auto-save without

@@ -7,8 +7,9 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git \
   clang libclang-rt-14-dev \
-  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 \
-  libgl-dev libxkbcommon-dev libxcb1-dev libxcb-xkb-dev libx11-dev \
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 qtkeychain-qt6-dev \
+  libgl-dev libxkbcommon-dev libxcb1-dev libxcb-xkb-dev libxcb-xtest0-dev libx11-dev \
+  libcanberra-dev sound-theme-freedesktop \
   libicu-dev libsqlite3-dev libplist-dev libical-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   zip unzip libglib2.0-bin iso-codes libphonenumber-dev \

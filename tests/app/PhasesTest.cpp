@@ -7,6 +7,8 @@
 #include "utilities/ComputerInfo.h"
 
 #include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <optional>
@@ -162,6 +164,45 @@ TEST_F(Phases, QuitRunsOnceAndLeavesNoTransientKey)
     for (const QString& key : app::QuitSequence::transientKeys())
         EXPECT_FALSE(written.contains(key)) << str(key);
     EXPECT_TRUE(QFileInfo(platform::SupportPaths::backupFolder() + "/userSupportData.txt").isFile());
+}
+
+// The status menu's quit, the deferred quit of the quit command and the sequence itself, each
+// asked twice and after one another: the sequence runs once.
+TEST_F(Phases, EveryQuitEntryRunsTheSequenceOnce)
+{
+    const std::pair<const char*, std::function<void(app::CarvelloAppDelegate&)>> entries[] = {
+        {"terminateStatusItem", [](app::CarvelloAppDelegate& d) { d.terminateStatusItem(); }},
+        {"quitSoon", [](app::CarvelloAppDelegate& d) { d.quitSoon(); }},
+        {"killCarvello", [](app::CarvelloAppDelegate& d) { d.killCarvello(); }},
+    };
+    for (const auto& [name, entry] : entries) {
+        launch();
+        ASSERT_TRUE(ready_);
+        shell_.terminations = 0;
+        ::testing::internal::CaptureStderr();
+        entry(*delegate_);
+        entry(*delegate_);
+        QElapsedTimer clock;
+        clock.start();
+        while (!delegate_->quitSequence().hasRun() && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const qint64 waited = clock.elapsed();
+        clock.restart();
+        while (clock.elapsed() < 1200) // the second deferred quit too
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        delegate_->terminateStatusItem();
+        delegate_->killCarvello();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(delegate_->quitSequence().hasRun()) << name;
+        EXPECT_EQ(shell_.terminations, 1) << name;
+        const size_t first = log.find("step unregisterHotKeys");
+        EXPECT_NE(first, std::string::npos) << name;
+        EXPECT_EQ(log.find("step unregisterHotKeys", first + 1), std::string::npos) << name << log;
+        if (std::string(name) == "quitSoon") {
+            EXPECT_GE(waited, 900) << "the command's reply leaves first";
+        }
+        delegate_.reset();
+    }
 }
 
 TEST_F(Phases, LoggingLevelFollowsTheSwitch)

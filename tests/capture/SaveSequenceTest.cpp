@@ -134,7 +134,7 @@ TEST_F(SaveSequenceTest, StoresInTheFixedOrderAndTheSavedRecordsStore)
         {"DayLite last", StoreAnswer::saved("E1"), StoreAnswer::saved("AB1"), StoreAnswer::saved("D1"), none, Store::DayLite, "D1", 3},
         {"a duplicate keeps Entourage's", StoreAnswer::saved("E1"), StoreAnswer::duplicate(), none, none, Store::Entourage, "E1", 1},
         {"DayLite without an answer keeps the Address Book's", none, StoreAnswer::saved("AB1"), StoreAnswer::failed(), none, Store::AddressBook, "AB1", 1},
-        {"a started Google insert leaves nothing to open", StoreAnswer::saved("E1"), StoreAnswer::saved("AB1"), none, StoreAnswer::started(), Store::AddressBook, "", 3},
+        {"a started Google insert leaves nothing to open and is not counted yet", StoreAnswer::saved("E1"), StoreAnswer::saved("AB1"), none, StoreAnswer::started(), Store::AddressBook, "", 2},
         {"no store here", none, none, none, none, Store::AddressBook, "", 0},
     };
     for (const Case& c : cases) {
@@ -242,15 +242,16 @@ TEST_F(SaveSequenceTest, RowsAreSavedRowByRowWithOneFinish)
     EXPECT_EQ(ud.integerForKey("totalNewContacts"), 3);
     EXPECT_EQ(rows.at(1).toMap().value("nameDict").toMap().value("nick"), "Bob");
 
-    // With Google Contacts the store, the rows go there alone, in one batch.
+    // With Google Contacts the store, the rows go there alone, in one batch, which the store
+    // counts when the service has answered.
     journal.clear();
     ud.setIntegerForKey(3, "storageType");
     ASSERT_TRUE(sequence.saveAllTabContacts(rows));
     EXPECT_EQ(journal, (QStringList{"Google Contacts batch 3", "close panel"}));
-    EXPECT_EQ(ud.integerForKey("totalNewContacts"), 6);
+    EXPECT_EQ(ud.integerForKey("totalNewContacts"), 3);
     fakes[int(Store::GoogleContacts)]->batchAccepted = false;
     ASSERT_TRUE(sequence.saveAllTabContacts(rows));
-    EXPECT_EQ(ud.integerForKey("totalNewContacts"), 6);
+    EXPECT_EQ(ud.integerForKey("totalNewContacts"), 3);
 }
 
 TEST_F(SaveSequenceTest, SelectedRowsSavedAndRemoved)

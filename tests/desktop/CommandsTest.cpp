@@ -163,8 +163,7 @@ TEST_F(Commands, ThroughTheClientAndTheBus)
     }
     EXPECT_EQ(cards().size(), 1);
 
-    // Good commands through the bus; without autoSave the stored mode holds (no panel here, so the
-    // capture is saved all the same).
+    // Good commands through the bus; autoSave saves without showing the panel.
     EXPECT_TRUE(platform::CarvelloBus::sendCommand("contactFromString", QVariant("Ann Example\nann@example.org"),
                                                    {{"autoSave", true}}, {}, 60000)
                     .succeeded());
@@ -181,6 +180,11 @@ TEST_F(Commands, ThroughTheClientAndTheBus)
     EXPECT_TRUE(lines.at(3).startsWith("\tAlma\tAble\t")) << lines.at(3).toStdString();
     EXPECT_TRUE(lines.at(4).startsWith("\tBert\tBaker\t")) << lines.at(4).toStdString();
     EXPECT_TRUE(lines.at(5).startsWith("\tCleo\tCole\t")) << lines.at(5).toStdString();
+
+    // Without autoSave the stored mode holds: the capture waits in the contact panel, unsaved.
+    EXPECT_TRUE(platform::CarvelloBus::sendCommand("contactFromString", QVariant("Dora Dee\ndora@dee.example"), {}, {}, 60000)
+                    .succeeded());
+    EXPECT_EQ(cards().size(), 5);
 
     // stopCarvello answers at once; the program goes about a second later.
     const ProgramRun stop = client({"stopCarvello"});

@@ -1,8 +1,13 @@
 #include "X11Display.h"
+#include "XClient.h"
+#include "app/StatusItemFakes.h"
 #include "capture/CaptureFakes.h"
 #include "engine/ReferenceStoreFixture.h"
 
 #include "app/FactoryDefaults.h" // the fixture's factory settings
+#include "app/KeyCombination.h"
+#include "app/StatusItem.h"
+#include "platform/HotKeys.h"
 
 #include "capture/CaptureSources.h"
 #include "capture/ContactRecord.h"
@@ -119,6 +124,45 @@ TEST_F(ClipboardCaptureTest, TabSeparatedRowsGiveARowTable)
     EXPECT_EQ(valueForKeyPath(jane, "nameDict.first"), "Jane");
     EXPECT_EQ(valueForKeyPath(bob, "nameDict.first"), "Bob");
     EXPECT_EQ(contact(), jane); // the first row is the one shown
+}
+
+// The clipboard hot key as a person uses it: pressed anywhere, it starts a clipboard capture.
+TEST_F(ClipboardCaptureTest, TheHotKeyStartsAClipboardCapture)
+{
+    auto registry = platform::openX11HotKeyRegistry();
+    ASSERT_TRUE(registry);
+    FakeStatusItemView view;
+    app::StatusItem::Operations operations;
+    operations.carvelloFromClipboard = [this] { capture(); };
+    QStringList alerts;
+    operations.postAlert = [&alerts](const QString& message, const QString&) { alerts << message; };
+    defaults().setObjectForKey(app::KeyCombination::toStored({Qt::Key_V, Qt::ControlModifier | Qt::AltModifier}),
+                               "fromClipboardHotKey");
+    app::StatusItem item(defaults(), *registry, view, operations);
+    item.loadHotKeyRecorders();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    auto* data = new QMimeData;
+    data->setText("Jane Doe\nAcme Widgets Inc.\njane.doe@acmewidgets.com");
+    putOnClipboard(data);
+    XClient keyboard;
+    keyboard.type({keysym::ControlL, keysym::AltL, 'v'});
+    ASSERT_TRUE(waitFor([&] { return display.shown == 1; }));
+    EXPECT_EQ(valueForKeyPath(contact(), "nameDict.last"), "Doe");
+
+    // Another program that holds the blank-contact combination: the user is told.
+    XClient other;
+    ASSERT_TRUE(other.grab('b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    ::testing::internal::CaptureStderr();
+    item.recordHotKey(app::StatusItem::HotKey::BlankContact, {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains("held by another program")) << alerts[0].toStdString();
+    EXPECT_NE(log.find("held by another program"), std::string::npos) << log;
+
+    // At quit every key is let go: another program can have it.
+    item.unregisterHotKeys();
+    EXPECT_TRUE(other.grab('v', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
 }
 
 } // namespace

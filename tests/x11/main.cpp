@@ -1,8 +1,8 @@
 // The X11 tests run on a private X server started here on a free display (never the session's),
-// with the xcb platform; without Xvfb they are skipped.
+// with the xcb platform; without Xvfb they are skipped. The application object serves widgets too.
 #include "X11Display.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ pid_t startServer(const QString& program, QByteArray& display)
     const QByteArray fd = QByteArray::number(fds[1]);
     char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>("-displayfd"), const_cast<char*>(fd.constData()),
                     const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
-                    const_cast<char*>("0"), const_cast<char*>("800x600x24"), nullptr};
+                    const_cast<char*>("0"), const_cast<char*>("1024x768x24"), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -74,8 +74,10 @@ int main(int argc, char** argv)
     if (server) {
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // Never the session's bus: the tray is the X server's.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         carvello::testing::g_haveX11 = true;
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     } else {

@@ -1,0 +1,71 @@
+#include "app/GoogleFeature.h"
+
+#include "app/CarvelloAppDelegate.h"
+#include "platform/SecretServiceKeychain.h"
+#include "platform/SupportPaths.h"
+#include "platform/SystemReachability.h"
+
+namespace carvello::app {
+
+GoogleFeature::GoogleFeature(platform::UserDefaults& ud, Services services) : services_(std::move(services))
+{
+    if (!services_.keychain) {
+        ownKeychain_ = std::make_unique<platform::SecretServiceKeychain>();
+        services_.keychain = ownKeychain_.get();
+    }
+    if (!services_.reachability) {
+        ownReachability_ = std::make_unique<platform::SystemReachability>();
+        services_.reachability = ownReachability_.get();
+    }
+    stores::google::GoogleSignInSeams& seams = *this;
+    signIn_ = std::make_unique<stores::google::GoogleSignIn>(ud, *services_.keychain, *services_.reachability, seams,
+                                                             platform::SupportPaths::googleLogsFolder());
+}
+
+GoogleFeature::~GoogleFeature() = default;
+
+bool GoogleFeature::googleCheck()
+{
+    if (!signIn_->setHasInternetConnection()) {
+        for (int i = 0; i < 3 && services_.beep; ++i)
+            services_.beep();
+        CarvelloAppDelegate::postAlertSmallTextDoDie(QStringLiteral("Unable to store results in Google Contacts!"),
+                                                     QStringLiteral("No internet connection. Try again after reconnecting."),
+                                                     false);
+        return false;
+    }
+    if (!signIn_->isLoggedIntoGoogle())
+        signIn_->initializeGoogle();
+    return true;
+}
+
+void GoogleFeature::configure()
+{
+    if (services_.configure)
+        services_.configure(false);
+}
+
+void GoogleFeature::storagePrefs()
+{
+    if (services_.storagePrefs)
+        services_.storagePrefs();
+}
+
+void GoogleFeature::terminateStatusItem()
+{
+    if (services_.quit)
+        services_.quit();
+}
+
+void GoogleFeature::pollForInternet()
+{
+    if (services_.pollForInternet)
+        services_.pollForInternet();
+}
+
+void GoogleFeature::showAlertSheet(const QString& title, const QString& message)
+{
+    CarvelloAppDelegate::postAlertSmallTextDoDie(title, message, false);
+}
+
+} // namespace carvello::app

@@ -1,0 +1,224 @@
+#include "app/ui/ContactPanelFeature.h"
+
+#include "app/CaptureFeature.h"
+#include "app/CarvelloAppDelegate.h"
+#include "capture/TextPreparation.h"
+#include "capture/panel/ContactPanelController.h"
+#include "capture/panel/ToolbarDelegate.h"
+#include "engine/CarvelloTool.h"
+#include "engine/PhoneRecognition.h"
+#include "engine/TokenRecognisers.h"
+#include "model/CarvelloDataLayer.h"
+#include "model/Country.h"
+#include "model/Gender.h"
+#include "model/ManagedObjectContext.h"
+#include "model/Support.h"
+#include "platform/AppleEventDescriptor.h"
+#include "platform/Bundle.h"
+#include "platform/ModifierKeys.h"
+#include "platform/ScriptHost.h"
+#include "platform/UserDefaults.h"
+#include "utilities/AppleScriptTool.h"
+#include "utilities/VoruDori.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace carvello::app {
+
+using capture::panel::ScriptAnswer;
+
+// The engine, the store and the desktop behind the panel.
+class ContactPanelFeature::Services final : public capture::panel::PanelServices {
+public:
+    Services(platform::UserDefaults& ud, CaptureFeature& capture, std::function<CarvelloAppDelegate*()> controller)
+        : ud_(ud), capture_(capture), controller_(std::move(controller))
+    {
+    }
+
+    bool isOptionKeyDown() const override { return platform::isOptionKeyDown(); }
+    void beep() override { QApplication::beep(); }
+    void reanalyse(const QString& sourceData) override { capture_.preparation().preflightPanelString(sourceData); }
+    QString formatAsPhoneNumber(const QString& phone) const override
+    {
+        CarvelloAppDelegate* c = controller_();
+        return c ? c->formatAsPhoneNumber(phone) : phone;
+    }
+    QString asPhoneNumberForCountry(const QString& text, const model::Country* country) const override
+    {
+        return engine::asPhoneNumberForCountry(text, country, ud_);
+    }
+    bool containsPhoneNumberForCountry(const QString& text, const model::Country* country) const override
+    {
+        return engine::containsPhoneNumberForCountry(text, country);
+    }
+    bool phraseContainsPhoneNumberForCountry(const QString& text, model::Country* country) const override
+    {
+        engine::CarvelloTool* tool = engine();
+        return tool ? tool->phraseContainsPhoneNumberForCountry(text, country)
+                    : engine::containsPhoneNumberForCountry(text, country);
+    }
+    bool containsEmailAddress(const QString& text) const override { return engine::containsEmailAddress(text); }
+    // The Location table's choice belongs to the configuration window: none here yet.
+    model::Country* selCountry() const override { return nullptr; }
+    model::Country* currentCountry() const override
+    {
+        engine::CarvelloTool* tool = engine();
+        return tool ? tool->curCountry() : nullptr;
+    }
+    model::Country* lookupCountry(const QString& text) const override
+    {
+        return context() ? model::Country::lookupInContext(text, context()) : nullptr;
+    }
+    void setXCountry(model::Country* country) override
+    {
+        if (engine::CarvelloTool* tool = engine())
+            tool->setXCountry(country);
+    }
+    // Until the regions of the Location preferences are kept, every country is listed.
+    QStringList countryNamesArray() const override { return allCountryNames(); }
+    QStringList allCountryNames() const override
+    {
+        return context() ? model::Country::allCountryNamesInContext(context()) : QStringList();
+    }
+    QString languageCode() const override
+    {
+        engine::CarvelloTool* tool = engine();
+        return tool ? tool->curLanguage() : QStringLiteral("en");
+    }
+    void addLexiconWord(const QString& word, const QString& kind, const QString& language) override
+    {
+        if (context())
+            model::Support::addValueForTypeInLanguageInContext(word, kind, language, context());
+    }
+    void addSuffix(const QString& word, const QString& language) override
+    {
+        model::ManagedObjectContext* moc = context();
+        if (!moc)
+            return;
+        // A suffix the lexicon holds already is not added again.
+        if (model::Gender::lookupOfTypeInLanguageInContext(word, QStringLiteral("suffix"), language, moc))
+            return;
+        auto* row = moc->insertNewObject<model::Gender>();
+        row->setSource(QStringLiteral("ManualUserEntry"));
+        row->setIsMale(true);
+        row->setIsFemale(true);
+        row->setType(QStringLiteral("suffix"));
+        row->setLanguageCode(language);
+        row->setStringVal(word);
+        moc->processPendingChanges();
+    }
+    void reloadEngineLists(const QStringList& lists) override
+    {
+        engine::CarvelloTool* tool = engine();
+        if (!tool)
+            return;
+        for (const QString& list : lists) {
+            if (list == u"triggers")
+                tool->setTriggers({});
+            else if (list == u"labels")
+                tool->setLabels({});
+            else if (list == u"nonPhoneLabels")
+                tool->setNonPhoneLabels({});
+            else if (list == u"slashLabels")
+                tool->setSlashLabels({});
+            else if (list == u"phoneLabels")
+                tool->setPhoneLabels({});
+            else if (list == u"suffixes")
+                tool->setSuffixes({});
+            else if (list == u"orgHints")
+                tool->setOrgHints({});
+            else if (list == u"jobHints")
+                tool->setJobHints({});
+            else if (list == u"streetHints")
+                tool->setStreetHints({});
+        }
+    }
+    bool activateInstalledApplication(const QString& identifier) override
+    {
+        if (!utilities::AppleScriptTool::isApplicationInstalled(identifier))
+            return false;
+        utilities::AppleScriptTool::appToFrontByIdent(identifier);
+        return true;
+    }
+    void quit() override { capture_.quitSoon(); }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+
+private:
+    engine::CarvelloTool* engine() const
+    {
+        CarvelloAppDelegate* c = controller_();
+        return c ? c->carvelloTool() : nullptr;
+    }
+    model::ManagedObjectContext* context() const
+    {
+        CarvelloAppDelegate* c = controller_();
+        return c ? c->dataLayer().managedObjectContext() : nullptr;
+    }
+
+    platform::UserDefaults& ud_;
+    CaptureFeature& capture_;
+    std::function<CarvelloAppDelegate*()> controller_;
+};
+
+namespace {
+
+// Runs a social-profile script of the resources' "Scripts" folder with the addresses as one list.
+ScriptAnswer runSocialScript(platform::ScriptHost& host, const QString& script, const QStringList& urls)
+{
+    const QString path = QDir(platform::Bundle::resourcePath()).filePath(QStringLiteral("Scripts/%1.scpt").arg(script));
+    ScriptAnswer answer;
+    if (!host.canLoadScript(path)) {
+        answer.errorMessage = QStringLiteral("The script \"%1\" cannot be loaded.").arg(script);
+        return answer;
+    }
+    QVariantList list;
+    for (const QString& url : urls)
+        list << url;
+    const platform::AppleEventDescriptor event = utilities::AppleScriptTool::callSubParams(
+        QStringLiteral("open_MultiTabs"), {utilities::AppleScriptTool::descriptorWithArray(list)});
+    const platform::ScriptRun run = host.executeAppleEvent(path, event);
+    if (!run.succeeded()) {
+        answer.errorMessage = run.errorInfo.value(platform::kScriptErrorMessage).toString();
+        return answer;
+    }
+    const platform::FourCharCode type = run.result.descriptorType();
+    answer.typeCode = platform::fourCharCodeText(type);
+    answer.stringValue = run.result.stringValue();
+    if (type == platform::DescType::UnicodeText || type == platform::DescType::UTF8Text || type == platform::DescType::Text)
+        answer.kind = ScriptAnswer::Kind::Text;
+    else if (type == platform::DescType::Null)
+        answer.kind = ScriptAnswer::Kind::Null;
+    else
+        answer.kind = ScriptAnswer::Kind::Other;
+    return answer;
+}
+
+} // namespace
+
+ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeature& capture,
+                                         std::function<CarvelloAppDelegate*()> controller, platform::ScriptHost* scriptHost)
+    : services_(std::make_unique<Services>(ud, capture, controller))
+{
+    toolbarDelegate_ = std::make_unique<capture::panel::ToolbarDelegate>(
+        ud, capture::panel::ToolbarDelegate::Facts{[] { return false; }, [] { return false; }, {}});
+    platform::ScriptHost& host = scriptHost ? *scriptHost : platform::ScriptHost::standardHost();
+    panel_ = std::make_unique<capture::panel::ContactPanelController>(
+        ud, capture.state(),
+        capture::panel::ContactPanelController::Seams{
+            capture, *services_, *toolbarDelegate_,
+            [](const QString& message, const QString& smallText) {
+                utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(message, smallText,
+                                                                                                  QStringLiteral("OK"));
+            },
+            [&host](const QString& script, const QStringList& urls) { return runSocialScript(host, script, urls); }});
+    capture::panel::ContactPanelController* panel = panel_.get();
+    capture.setPanel({panel, [panel] { panel->closeCurrentCarvello(); }, [panel] { panel->closeCarvello(); },
+                      [panel] { panel->manageWindowState(); }});
+}
+
+ContactPanelFeature::~ContactPanelFeature() = default;
+
+void ContactPanelFeature::setupToolbarForMainWindow() { panel_->setupToolbarForMainWindow(); }
+
+} // namespace carvello::app

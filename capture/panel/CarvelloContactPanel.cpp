@@ -1,0 +1,559 @@
+#include "capture/panel/CarvelloContactPanel.h"
+
+#include "capture/ContactKeys.h"
+#include "capture/panel/ContactPanelPresenter.h"
+#include "capture/panel/FieldClasses.h"
+#include "capture/panel/ToolbarDelegate.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace carvello::capture::panel {
+
+namespace {
+
+const QStringList kPageNames{"home", "work", "note", "social", "options", "addressbook", "daylite", "entourage", "google"};
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QString socialTitle(const QString& key)
+{
+    static const QHash<QString, QString> titles{
+        {"amazonWishList", "Amazon Wish List"}, {"facebook", "Facebook"}, {"linkedIn", "LinkedIn"},
+        {"mySpace", "MySpace"}, {"RSS", "RSS"}, {"twitter", "Twitter"}, {"youTube", "YouTube"},
+        {"blogger", "Blogger"}, {"delicious", "Delicious"}, {"digg", "Digg"}, {"fourSquare", "Foursquare"},
+        {"posterous", "Posterous"}, {"reedit", "Reddit"}, {"stumbleUpon", "StumbleUpon"},
+        {"technorati", "Technorati"}, {"wordPress", "WordPress"}, {"flickr", "Flickr"}, {"lastFM", "Last.fm"},
+        {"netflix", "Netflix"}, {"picassa", "Picasa"}, {"vimeo", "Vimeo"}};
+    return titles.value(key, key);
+}
+
+} // namespace
+
+CarvelloContactPanel::CarvelloContactPanel(QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("newContactPanel"));
+    setAcceptDrops(true);
+    fieldContextMenu = new QMenu(this);
+    fieldContextMenu->setObjectName(QStringLiteral("fieldContextMenu"));
+    for (int tag : ContactPanelPresenter::contextMenuTags()) {
+        QAction* item = fieldContextMenu->addAction(tag == 976 ? QStringLiteral("Add to Ignore Paragraph Triggers")
+                                                               : ContactPanelPresenter::contextMenuTitle(tag, QString()));
+        item->setData(tag);
+        item->setObjectName(QStringLiteral("menuItem%1").arg(tag));
+        if (tag == 993 || tag == 984 || tag == 974)
+            fieldContextMenu->addSeparator();
+    }
+
+    toolbar = new QToolBar(this);
+    toolbar->setObjectName(CarvelloMainWindowToolbarIdentifier);
+    toolbar->setMovable(false);
+    // The page items are tabs: the chosen one stands out.
+    toolbar->setStyleSheet(QStringLiteral("QToolButton { padding: 3px 8px; border-radius: 4px; }"
+                                          "QToolButton:checked { background: palette(highlight);"
+                                          " color: palette(highlighted-text); }"));
+
+    auto* main = new QWidget(this);
+    auto* mainLayout = new QVBoxLayout(main);
+    mainLayout->setContentsMargins(12, 6, 12, 10);
+    mainLayout->setSpacing(8);
+    mainLayout->addWidget(buildHeader());
+    newContactTabView = new QStackedWidget(main);
+    newContactTabView->setObjectName(QStringLiteral("newContactTabView"));
+    const QList<QWidget*> pages{buildAddressPage(false),
+                                buildAddressPage(true),
+                                buildNotePage(),
+                                buildSocialPage(),
+                                buildOptionsPage(),
+                                buildStorePage("Address book", "storeInAddressBook", {"group1Name", "group2Name", "group3Name"}),
+                                buildStorePage("DayLite", "storeInDaylite", {}),
+                                buildStorePage("Entourage", "storeInEntourage", {"entourageGroup1Name", "project1Name"}),
+                                buildStorePage("Google Contacts", "storeInGoogleContacts", {"googleGroup1Name", "googleGroup2Name", "googleGroup3Name"})};
+    for (int i = 0; i < pages.size(); ++i) {
+        pages[i]->setObjectName(kPageNames[i]);
+        pages_.insert(kPageNames[i], pages[i]);
+        newContactTabView->addWidget(pages[i]);
+    }
+    mainLayout->addWidget(newContactTabView, 1);
+    mainLayout->addWidget(buildButtons());
+
+    sourcePane = new QWidget(this);
+    sourcePane->setObjectName(QStringLiteral("sourceDataDrawer"));
+    auto* sourceLayout = new QVBoxLayout(sourcePane);
+    sourceLayout->setContentsMargins(6, 6, 10, 10);
+    sourceLayout->addWidget(new QLabel(QStringLiteral("Source text"), sourcePane));
+    sourceDataView = new QPlainTextEdit(sourcePane);
+    sourceDataView->setObjectName(QStringLiteral("sourceDataView"));
+    sourceLayout->addWidget(sourceDataView);
+    sourcePane->hide();
+
+    rowPane = buildRowPane();
+    rowPane->hide();
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(rowPane);
+    body->addWidget(main, 1);
+    body->addWidget(sourcePane);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(toolbar);
+    outer->addLayout(body, 1);
+    setMinimumWidth(560);
+    resize(600, 435);
+}
+
+CVTextField* CarvelloContactPanel::field(int tag, const QString& keyPath, const QString& placeholder)
+{
+    auto* f = new CVTextField(tag, this);
+    f->setObjectName(keyPath);
+    f->setPlaceholderText(placeholder);
+    f->setContextMenu(fieldContextMenu);
+    recordBindings_.insert(f, keyPath);
+    return f;
+}
+
+QToolButton* CarvelloContactPanel::smallButton(const QString& toolTip)
+{
+    auto* b = new QToolButton(this);
+    b->setToolTip(toolTip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIconSize(QSize(12, 12));
+    return b;
+}
+
+QIcon CarvelloContactPanel::statusIcon(bool filled)
+{
+    static const QIcon on = [] {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x2e, 0x7d, 0x32), 2));
+        painter.setBrush(QColor(0x43, 0xa0, 0x47));
+        painter.drawEllipse(QRectF(4, 4, 16, 16));
+        return QIcon(pixmap);
+    }();
+    static const QIcon off = [] {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(4, 4, 16, 16));
+        return QIcon(pixmap);
+    }();
+    return filled ? on : off;
+}
+
+QWidget* CarvelloContactPanel::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    CVTextField* first = field(Tag::firstName, "nameDict.first", "First");
+    CVTextField* nick = field(-1, "nameDict.nick", "Nickname");
+    CVTextField* last = field(Tag::lastName, "nameDict.last", "Last");
+    swapNamesButton = smallButton(QStringLiteral("Swap first and last name"));
+    swapNamesButton->setObjectName(QStringLiteral("swapFirstLast"));
+    swapNamesButton->setText(QStringLiteral("⇄"));
+    grid->addWidget(label(QStringLiteral("Name:"), header), 0, 0);
+    grid->addWidget(first, 0, 1);
+    grid->addWidget(swapNamesButton, 0, 2);
+    grid->addWidget(last, 0, 3);
+    grid->addWidget(nick, 0, 4);
+    CVTextField* org = field(Tag::org, "org", "Organization");
+    CVTextField* job = field(Tag::job, "job", "Job title");
+    swapOrgTitleButton = smallButton(QStringLiteral("Swap organization and job title"));
+    swapOrgTitleButton->setObjectName(QStringLiteral("swapOrgTitle"));
+    swapOrgTitleButton->setText(QStringLiteral("⇄"));
+    companyBox = new QCheckBox(QStringLiteral("Company"), header);
+    companyBox->setObjectName(QStringLiteral("isCompany"));
+    recordBindings_.insert(companyBox, QStringLiteral("isCompany"));
+    grid->addWidget(label(QStringLiteral("Organization:"), header), 1, 0);
+    grid->addWidget(org, 1, 1);
+    grid->addWidget(swapOrgTitleButton, 1, 2);
+    grid->addWidget(job, 1, 3);
+    grid->addWidget(companyBox, 1, 4);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 3);
+    grid->setColumnStretch(4, 2);
+    return header;
+}
+
+QWidget* CarvelloContactPanel::buildAddressPage(bool work)
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 4, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    const int base = work ? 180 : 280;
+    const int side = work ? 0 : 1;
+    const QString sideName = work ? QStringLiteral("work") : QStringLiteral("home");
+    const QString address = sideName + QStringLiteral("AddrDict.");
+    const QString swapTip = work ? QStringLiteral("Swap with home (Alt: copy into the empty side)")
+                                 : QStringLiteral("Swap with work (Alt: copy into the empty side)");
+    auto swapButton = [&](int kind, const QString& name) {
+        QToolButton* b = smallButton(swapTip);
+        b->setObjectName(QStringLiteral("swap%1%2Button").arg(work ? "HW" : "WH", name));
+        swapButtons[side][kind] = b;
+        return b;
+    };
+    auto defaultButton = [&](int kind, int tag, const QString& name) {
+        QToolButton* b = smallButton(QStringLiteral("Use the default %1").arg(name.toLower()));
+        b->setObjectName(QStringLiteral("%1%2DefaultButton").arg(name.toLower(), work ? "Work" : "Home"));
+        b->setText(QStringLiteral("Default"));
+        b->setCheckable(true);
+        b->setAutoRaise(false);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        setTag(b, tag);
+        defaultButtons[side][kind] = b;
+        return b;
+    };
+
+    int row = 0;
+    grid->addWidget(label(QStringLiteral("Street:"), page), row, 0);
+    grid->addWidget(field(base, address + "street1"), row, 1, 1, 4);
+    grid->addWidget(swapButton(5, "Address"), row, 5);
+    ++row;
+    grid->addWidget(field(base + 1, address + "street2"), row, 1, 1, 4);
+    ++row;
+    grid->addWidget(label(QStringLiteral("City:"), page), row, 0);
+    grid->addWidget(field(base + 2, address + "city"), row, 1);
+    grid->addWidget(defaultButton(0, base + 2, "City"), row, 2);
+    grid->addWidget(label(QStringLiteral("State:"), page), row, 3);
+    grid->addWidget(field(base + 3, address + "state"), row, 4);
+    grid->addWidget(defaultButton(1, base + 3, "State"), row, 5);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Postal code:"), page), row, 0);
+    grid->addWidget(field(base + 4, address + "postal"), row, 1);
+    grid->addWidget(defaultButton(2, base + 4, "Postal"), row, 2);
+    grid->addWidget(label(QStringLiteral("Country:"), page), row, 3);
+    auto* country = new CountryPopUp(base + 6, page);
+    country->setObjectName(address + "country");
+    recordBindings_.insert(country, address + "country");
+    (work ? workCountryPopUp : homeCountryPopUp) = country;
+    grid->addWidget(country, row, 4);
+    grid->addWidget(defaultButton(3, base + 6, "Country"), row, 5);
+    ++row;
+    const int contact = work ? 195 : 295;
+    const QString prefix = sideName;
+    grid->addWidget(label(QStringLiteral("Phone:"), page), row, 0);
+    grid->addWidget(field(contact + 2, prefix + "Phone"), row, 1);
+    grid->addWidget(swapButton(0, "Phone"), row, 2);
+    grid->addWidget(label(QStringLiteral("Fax:"), page), row, 3);
+    grid->addWidget(field(contact + 1, prefix + "FaxPhone"), row, 4);
+    grid->addWidget(swapButton(3, "Fax"), row, 5);
+    ++row;
+    if (work) {
+        grid->addWidget(label(QStringLiteral("Mobile:"), page), row, 0);
+        grid->addWidget(field(Tag::mobilePhone, "mobilePhone"), row, 1);
+    }
+    grid->addWidget(label(QStringLiteral("Messaging:"), page), row, 3);
+    grid->addWidget(field(contact + 4, prefix + "IM"), row, 4);
+    grid->addWidget(swapButton(2, "IM"), row, 5);
+    ++row;
+    // Addresses are long: e-mail and web take the whole width.
+    grid->addWidget(label(QStringLiteral("E-mail:"), page), row, 0);
+    grid->addWidget(field(contact + 3, prefix + "Email"), row, 1, 1, 4);
+    grid->addWidget(swapButton(1, "Email"), row, 5);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Web:"), page), row, 0);
+    grid->addWidget(field(contact, prefix + "URL"), row, 1, 1, 4);
+    grid->addWidget(swapButton(4, "URL"), row, 5);
+    ++row;
+    if (work) {
+        swapWorkHomeButton = new QPushButton(QStringLiteral("Swap Home and Work"), page);
+        swapWorkHomeButton->setObjectName(QStringLiteral("swapWorkHome"));
+        swapWorkHomeButton->setAutoDefault(false);
+        grid->addWidget(swapWorkHomeButton, row, 1, Qt::AlignLeft);
+    }
+    grid->setRowStretch(row + 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildNotePage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    notesTextView = new CVTextView(page);
+    notesTextView->setObjectName(QStringLiteral("notes"));
+    notesTextView->setContextMenu(fieldContextMenu);
+    recordBindings_.insert(notesTextView, QStringLiteral("notes"));
+    layout->addWidget(notesTextView, 1);
+    auto* toggles = new QHBoxLayout;
+    includeDefaultNoteButton = new QCheckBox(QStringLiteral("Default note"), page);
+    includeSourceDataButton = new QCheckBox(QStringLiteral("Source text"), page);
+    includeCitationButton = new QCheckBox(QStringLiteral("Citation"), page);
+    includeCreateDateButton = new QCheckBox(QStringLiteral("Date created"), page);
+    includeDefaultNoteButton->setObjectName(QStringLiteral("includeDefaultNoteButton"));
+    includeSourceDataButton->setObjectName(QStringLiteral("includeSourceDataButton"));
+    includeCitationButton->setObjectName(QStringLiteral("includeCitationButton"));
+    includeCreateDateButton->setObjectName(QStringLiteral("includeCreateDateButton"));
+    for (QCheckBox* box : {includeDefaultNoteButton, includeSourceDataButton, includeCitationButton, includeCreateDateButton})
+        toggles->addWidget(box);
+    toggles->addStretch(1);
+    layout->addLayout(toggles);
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildSocialPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget(scroll);
+    auto* grid = new QGridLayout(inner);
+    grid->setContentsMargins(0, 0, 6, 0);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    for (const ContactKey::SocialService& service : ContactKey::socialServices) {
+        const QString key = QString::fromLatin1(service.key);
+        grid->addWidget(label(socialTitle(key) + QLatin1Char(':'), inner), row, 0);
+        CVTextField* f = field(-1, key);
+        grid->addWidget(f, row, 1);
+        auto* open = new QCheckBox(QStringLiteral("Open"), inner);
+        open->setObjectName(QString::fromLatin1(service.openFlag));
+        recordBindings_.insert(open, QString::fromLatin1(service.openFlag));
+        grid->addWidget(open, row, 2);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    scroll->setWidget(inner);
+    layout->addWidget(scroll, 1);
+    openSocialButton = new QPushButton(QStringLiteral("Open Marked Profiles"), page);
+    openSocialButton->setObjectName(QStringLiteral("openSocialViews"));
+    openSocialButton->setAutoDefault(false);
+    layout->addWidget(openSocialButton, 0, Qt::AlignRight);
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildOptionsPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    useFirstForNickBox = new QCheckBox(QStringLiteral("Use the first name as nickname"), page);
+    useFirstForNickBox->setObjectName(QStringLiteral("useFirstForNickname"));
+    recordBindings_.insert(useFirstForNickBox, QStringLiteral("useFirstForNickname"));
+    orgTitleBox = new QCheckBox(QStringLiteral("Organization comes before the job title (Alt: keep for later captures)"), page);
+    orgTitleBox->setObjectName(QStringLiteral("orgNameBeforeTitleTEMP"));
+    settingBindings_.insert(orgTitleBox, QStringLiteral("orgNameBeforeTitleTEMP"));
+    includeOrgJobButton = orgTitleBox;
+    evaluateOrgBox = new QCheckBox(QStringLiteral("Evaluate organization data (Alt: keep for later captures)"), page);
+    evaluateOrgBox->setObjectName(QStringLiteral("evaluateOrgDataTEMP"));
+    settingBindings_.insert(evaluateOrgBox, QStringLiteral("evaluateOrgDataTEMP"));
+    for (QWidget* w : std::initializer_list<QWidget*>{useFirstForNickBox, orgTitleBox, evaluateOrgBox})
+        layout->addWidget(w);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildStorePage(const QString& title, const QString& flagKey, const QStringList& groupKeys)
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    form->setContentsMargins(0, 4, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight);
+    auto* flag = new QCheckBox(QStringLiteral("Save this contact to %1").arg(title), page);
+    flag->setObjectName(flagKey);
+    recordBindings_.insert(flag, flagKey);
+    form->addRow(flag);
+    for (const QString& key : groupKeys) {
+        const QString number = key.contains(QLatin1Char('1')) ? "1" : key.contains(QLatin1Char('2')) ? "2" : "3";
+        const QString name = key.startsWith(QLatin1String("project")) ? QStringLiteral("Project %1:") : QStringLiteral("Group %1:");
+        form->addRow(name.arg(number), field(-1, key));
+    }
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildButtons()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    toggleSourceDataDrawerButton = new QPushButton(QStringLiteral("Source"), bar);
+    toggleSourceDataDrawerButton->setObjectName(QStringLiteral("toggleSourceDataDrawerButton"));
+    toggleSourceDataDrawerButton->setCheckable(true);
+    toggleSourceDataDrawerButton->setAutoDefault(false);
+    sendSampleButton = new QPushButton(QStringLiteral("Send Sample"), bar);
+    sendSampleButton->setObjectName(QStringLiteral("sendSampleButton"));
+    sendSampleButton->setAutoDefault(false);
+    closeButton = new QPushButton(QStringLiteral("Close"), bar);
+    closeButton->setObjectName(QStringLiteral("closeCarvello"));
+    closeButton->setAutoDefault(false);
+    mainButtonTabView = new QStackedWidget(bar);
+    mainButtonTabView->setObjectName(QStringLiteral("mainButtonTabView"));
+    saveButton = new QPushButton(QStringLiteral("Save"), mainButtonTabView);
+    saveButton->setObjectName(QStringLiteral("Save"));
+    saveAllButton = new QPushButton(QStringLiteral("Save All"), mainButtonTabView);
+    saveAllButton->setObjectName(QStringLiteral("SaveAll"));
+    mainButtonTabView->addWidget(saveButton);
+    mainButtonTabView->addWidget(saveAllButton);
+    mainButtonTabView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(toggleSourceDataDrawerButton);
+    row->addWidget(sendSampleButton);
+    row->addStretch(1);
+    row->addWidget(closeButton);
+    row->addWidget(mainButtonTabView);
+    return bar;
+}
+
+QWidget* CarvelloContactPanel::buildRowPane()
+{
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("tabDataDrawer"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(10, 6, 6, 10);
+    rowSearchField = new QLineEdit(pane);
+    rowSearchField->setObjectName(QStringLiteral("rowSearchField"));
+    rowSearchField->setPlaceholderText(QStringLiteral("Search rows"));
+    rowSearchField->setClearButtonEnabled(true);
+    tabDataTableView = new QTableView(pane);
+    tabDataTableView->setObjectName(QStringLiteral("tabDataTableView"));
+    setTag(tabDataTableView, Tag::rowTable);
+    tabDataTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabDataTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabDataTableView->verticalHeader()->hide();
+    tabDataTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tabDataTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabDataTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(rowSearchField);
+    layout->addWidget(tabDataTableView, 1);
+    pane->setFixedWidth(200);
+    return pane;
+}
+
+QWidget* CarvelloContactPanel::controlWithTag(int tag) const
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (tagOf(w) == tag && tag != -1)
+            return w;
+    return nullptr;
+}
+
+QList<CVTextField*> CarvelloContactPanel::fields() const { return findChildren<CVTextField*>(); }
+
+void CarvelloContactPanel::selectPage(const QString& name)
+{
+    if (QWidget* page = pages_.value(name))
+        newContactTabView->setCurrentWidget(page);
+}
+
+QString CarvelloContactPanel::currentPage() const
+{
+    return newContactTabView->currentWidget() ? newContactTabView->currentWidget()->objectName() : QString();
+}
+
+void CarvelloContactPanel::keepOnScreen()
+{
+    QScreen* screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.width() > area.width())
+        resize(width() - (frame.width() - area.width()), height());
+    frame = frameGeometry();
+    QPoint corner = frame.topLeft();
+    if (frame.right() > area.right())
+        corner.setX(area.right() - frame.width() + 1);
+    if (corner.x() < area.left())
+        corner.setX(area.left());
+    if (corner != frame.topLeft())
+        move(corner);
+}
+
+void CarvelloContactPanel::setSourcePaneOpen(bool open, int width)
+{
+    if (open == sourcePane->isVisible())
+        return;
+    if (open) {
+        sourcePane->setFixedWidth(width);
+        sourcePane->show();
+        resize(this->width() + width, height());
+        keepOnScreen();
+    } else {
+        const int w = sourcePane->width();
+        sourcePane->hide();
+        resize(this->width() - w, height());
+    }
+}
+
+bool CarvelloContactPanel::isSourcePaneOpen() const { return !sourcePane->isHidden(); }
+
+void CarvelloContactPanel::setRowPaneOpen(bool open)
+{
+    if (open == !rowPane->isHidden())
+        return;
+    rowPane->setVisible(open);
+    resize(width() + (open ? rowPane->width() : -rowPane->width()), height());
+    keepOnScreen();
+}
+
+bool CarvelloContactPanel::isRowPaneOpen() const { return !rowPane->isHidden(); }
+
+void CarvelloContactPanel::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CarvelloContactPanel::dropEvent(QDropEvent* event)
+{
+    // A drop never changes the record or starts a capture: text files only mark the source.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl& url : urls) {
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (url.isLocalFile() && (suffix == "csv" || suffix == "txt" || suffix == "tab")) {
+            emit textFilesDropped();
+            event->acceptProposedAction();
+            return;
+        }
+    }
+    if (!urls.isEmpty() && event->mimeData()->hasFormat(QStringLiteral("text/uri-list"))) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+} // namespace carvello::capture::panel

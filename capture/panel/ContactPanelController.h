@@ -1,0 +1,102 @@
+#pragma once
+
+#include "capture/CaptureSeams.h"
+#include "capture/panel/ContactPanelPresenter.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QActionGroup;
+class QSortFilterProxyModel;
+
+namespace carvello::platform {
+class UserDefaults;
+}
+
+namespace carvello::capture::panel {
+
+class BinderSet;
+class CarvelloContactPanel;
+class RowTableModel;
+class ToolbarDelegate;
+
+// The contact panel as the capture sees it: shows the current record in the window, runs the
+// window's buttons through the presenter, follows the row table and its filter, and saves through
+// the capture's saver. Needs a running QApplication.
+class ContactPanelController : public QObject, public RecordDisplay {
+    Q_OBJECT
+public:
+    struct Seams {
+        RecordSaver& saver;
+        PanelServices& services;
+        ToolbarDelegate& toolbarDelegate;
+        // A modal alert ("OK").
+        std::function<void(const QString& message, const QString& smallText)> alert;
+        // Runs a social-profile script ("safari_MultiTab") with the addresses.
+        std::function<ScriptAnswer(const QString& script, const QStringList& urls)> runSocialScript;
+    };
+
+    ContactPanelController(platform::UserDefaults& ud, CaptureState& state, Seams seams);
+    ~ContactPanelController() override;
+
+    CarvelloContactPanel& window() { return *window_; }
+    ContactPanelPresenter& presenter() { return presenter_; }
+
+    // RecordDisplay
+    bool isPanelVisible() const override;
+    void showRecord(bool openSourceDrawer) override;
+    void openSocialViews() override;
+    void bringToFront() override;
+    bool commitEditing() override;
+    QString sourceDataText() const override;
+
+    // Before the panel is shown: buttons of a capture with text, the save-button page.
+    void prepareContactWindow();
+    // At each showing: the first page, title and height, the buttons, the drawers.
+    void initializePanel();
+    // The row table's selected row becomes the current record.
+    void manageWindowState();
+    void manageContactPanelTitleAndHeight(int height);
+    QString selectedToolbarItemLabel() const;
+    // (Re)builds the panel's toolbar from the toolbar delegate.
+    void setupToolbarForMainWindow();
+    void toggleSourceDataDrawer();
+    // After a save: the panel goes, the capture texts are cleared, the source application is back.
+    void closeCurrentCarvello();
+    // Without saving (close button, Escape, quit).
+    void closeCarvello();
+    // The row table's search text.
+    void setNewPredicate(const QString& text);
+    // A toolbar action by name ("showHomeView").
+    void performToolbarAction(const QString& action);
+    void showPage(const QString& page);
+
+    // Save and Save All.
+    void saveContact();
+    void saveAllContacts();
+
+private:
+    void wireFields();
+    void wireButtons();
+    void render();
+    void fieldEdited(int tag);
+    void retitle();
+
+    platform::UserDefaults& ud_;
+    CaptureState& state_;
+    Seams seams_;
+    ContactPanelPresenter presenter_;
+    std::unique_ptr<CarvelloContactPanel> window_;
+    BinderSet* binders_ = nullptr;
+    RowTableModel* rows_ = nullptr;
+    QSortFilterProxyModel* filter_ = nullptr;
+    QActionGroup* pages_ = nullptr;
+    QString menuSelection_;
+    bool placed_ = false;
+};
+
+} // namespace carvello::capture::panel

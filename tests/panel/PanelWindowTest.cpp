@@ -1,0 +1,143 @@
+#include "PanelProgramFixture.h"
+#include "capture/panel/ContactPanelPresenter.h"
+#include "capture/panel/FieldClasses.h"
+#include "capture/panel/ToolbarDelegate.h"
+#include "utilities/KeyPath.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace carvello::testing {
+
+namespace {
+
+using namespace capture::panel;
+
+class PanelWindow : public PanelProgramTest {};
+
+TEST_F(PanelWindow, ACapturedSignatureIsShownEditedAndSavedAsOneCard)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    // Shown, not saved.
+    ASSERT_TRUE(window().isVisible());
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_EQ(textOf(Tag::firstName), "Jane Q.");
+    EXPECT_EQ(textOf(Tag::lastName), "Roe");
+    EXPECT_EQ(textOf(Tag::org), "Acme Widgets, Inc.");
+    EXPECT_EQ(textOf(Tag::job), "Director of Sales");
+    EXPECT_EQ(textOf(Tag::workEmail), "jane.roe@acmewidgets.example");
+    EXPECT_EQ(textOf(Tag::workCity), "Springfield");
+    EXPECT_FALSE(textOf(Tag::workPhone).isEmpty());
+    EXPECT_TRUE(window().windowTitle().startsWith("Jane Q. Roe - (")) << window().windowTitle().toStdString();
+    EXPECT_EQ(window().height(), 435);
+    const QString workPhone = textOf(Tag::workPhone);
+
+    // The phone swap moves the work phone home; the date toggle adds the creation line.
+    window().swapButtons[0][int(SwapKind::Phone)]->click();
+    EXPECT_EQ(textOf(Tag::homePhone), workPhone);
+    EXPECT_EQ(textOf(Tag::workPhone), "");
+    const bool dated = window().includeCreateDateButton->isChecked();
+    window().includeCreateDateButton->click();
+    EXPECT_NE(window().includeCreateDateButton->isChecked(), dated);
+
+    // An edit of the last name retitles the panel with all three names.
+    auto* last = qobject_cast<QLineEdit*>(control(Tag::lastName));
+    last->setFocus();
+    last->selectAll();
+    QTest::keyClicks(last, "Roe-Smith");
+    emit last->editingFinished();
+    EXPECT_TRUE(window().windowTitle().startsWith("Jane Q. Roe-Smith - (")) << window().windowTitle().toStdString();
+
+    window().saveButton->click();
+    EXPECT_FALSE(window().isVisible());
+    ASSERT_EQ(cards().size(), 1);
+    const QString card = allCards();
+    EXPECT_TRUE(card.contains("FN:Jane Q. Roe-Smith")) << card.toStdString();
+    EXPECT_TRUE(card.contains("ORG:Acme Widgets\\, Inc.")) << card.toStdString();
+    EXPECT_EQ(card.contains("date created: "), !dated) << card.toStdString();
+    EXPECT_TRUE(card.contains("TYPE=HOME")) << card.toStdString();
+    EXPECT_FALSE(capture_->state().contactPanelIsOpen);
+}
+
+TEST_F(PanelWindow, RowsShowInTheTableTheFilterNarrowsThemAndSaveAllSavesEveryRow)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(
+        "Ann Lee\tLee Tools LLC\t617-555-1212\nBo Ray\tRay Widgets Inc.\t508-555-1313\n"
+        "Cy Kim\tKim Traders Ltd\t413-555-1414\n",
+        false, false);
+    ASSERT_EQ(capture_->state().tabDataArray.size(), 3) << capture_->state().tabDataRowStringsArray.join("|").toStdString();
+    ASSERT_TRUE(window().isVisible());
+    ASSERT_TRUE(window().isRowPaneOpen());
+    EXPECT_EQ(window().mainButtonTabView->currentWidget(), window().saveAllButton);
+    QAbstractItemModel* rows = window().tabDataTableView->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->index(1, 1).data().toString(), "Ray");
+
+    window().rowSearchField->setText("ray");
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(textOf(Tag::firstName), "Bo");
+    // An edit goes into the row being shown.
+    auto* first = qobject_cast<QLineEdit*>(control(Tag::firstName));
+    first->setText("Bob");
+    emit first->editingFinished();
+    window().rowSearchField->setText("nobody");
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_EQ(textOf(Tag::firstName), "");
+    window().rowSearchField->setText("");
+    EXPECT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), "Bob");
+
+    window().saveAllButton->click();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(cards().size(), 3);
+    const QString all = allCards();
+    for (const char* name : {"FN:Ann Lee", "FN:Bob Ray", "FN:Cy Kim"})
+        EXPECT_TRUE(all.contains(name)) << name << all.toStdString();
+}
+
+TEST_F(PanelWindow, AutoSaveSkipsThePanelAndAltDoubleClickSwapsNames)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, true);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(cards().size(), 1);
+
+    capture_->carvelloScriptFromStringVacuumAutoSave("Lee Ann\nann@lee.example", false, false);
+    ASSERT_TRUE(window().isVisible());
+    const QString first = textOf(Tag::firstName);
+    const QString last = textOf(Tag::lastName);
+    QTest::mouseDClick(control(Tag::firstName), Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(textOf(Tag::firstName), last);
+    EXPECT_EQ(textOf(Tag::lastName), first);
+
+    // The toolbar switches pages and the title follows its label; Escape closes without saving.
+    QAction* home = window().toolbar->findChild<QAction*>(HomeToolbarIdentifier);
+    ASSERT_TRUE(home);
+    home->trigger();
+    EXPECT_EQ(window().newContactTabView->currentWidget()->objectName(), "home");
+    EXPECT_TRUE(home->isChecked());
+    EXPECT_FALSE(home->text().isEmpty());
+    EXPECT_EQ(controller().selectedToolbarItemLabel(), home->text());
+    EXPECT_TRUE(window().windowTitle().endsWith("(" + home->text() + ")")) << window().windowTitle().toStdString();
+    // A rebuilt toolbar (the configuration window closed) keeps one item per identifier.
+    controller().setupToolbarForMainWindow();
+    EXPECT_EQ(window().toolbar->findChildren<QAction*>(HomeToolbarIdentifier).size(), 1);
+    EXPECT_EQ(window().height(), 435);
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(cards().size(), 1);
+    EXPECT_FALSE(capture_->state().contactPanelIsOpen);
+}
+
+} // namespace
+} // namespace carvello::testing
