@@ -81,6 +81,7 @@ CaptureCore::CaptureCore(platform::UserDefaults& ud, model::CarvelloDataLayer& d
     if (!seams_.frontApplication)
         seams_.frontApplication = platform::makeDefaultFrontApplicationSource();
 
+    hooks_.loadCountryData = [&dataLayer] { dataLayer.loadCountryData(); };
     record_ = std::make_unique<capture::ContactRecord>(ud, analyzer_, *seams_.display, hooks_);
     application_ = std::make_unique<capture::ResultApplication>(ud, *record_, analyzer_, std::move(formatter), *seams_.sms);
     preparation_ = std::make_unique<capture::TextPreparation>(ud, *record_, *application_, noteFlags_, *seams_.display,

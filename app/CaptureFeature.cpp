@@ -109,6 +109,10 @@ public:
     }
     void postRequestAlert(const QString& message, const QString& smallText) override
     {
+        if (feature_.services_.requestAlert) {
+            feature_.services_.requestAlert(message, smallText);
+            return;
+        }
         utilities::VoruDori::showAlertMsgWithSmallMsgButton1Button2Button3ShouldTerminate(message, smallText,
                                                                                           QStringLiteral("OK"));
     }
@@ -148,16 +152,20 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     clipboard_ = platform::makeQtClipboardReader();
     front_ = platform::makeDefaultFrontApplicationSource();
     hooks_.beep = [] {};
+    hooks_.loadCountryData = services_.loadCountryData;
     // A lookup program of the user's that hangs is ended well before a whole group update waits on it.
     if (!services_.scriptHost) {
         platform::LinuxScriptHost::Options smsOptions;
         smsOptions.handlerTimeoutMs = stores::SmsGatewayLookup::kTimeLimitMs;
         smsHost_ = std::make_unique<platform::LinuxScriptHost>(smsOptions);
     }
-    smsPanel_ = std::make_unique<stores::NoSmsPanel>();
+    if (services_.makeSmsPanel)
+        smsPanel_ = services_.makeSmsPanel([this] { sms_->smsStop(); });
+    if (!smsPanel_)
+        smsPanel_ = std::make_unique<stores::NoSmsPanel>();
     sms_ = std::make_unique<stores::SmsComponent>(ud_, smsHost_ ? *smsHost_ : host,
                                                   stores::SmsGatewayLookup::kIgnoredResponses, *smsPanel_,
-                                                  [this] { hooks_.beep(); });
+                                                  services_.beep ? services_.beep : hooks_.beep);
     if (!services_.dayLite)
         linuxDayLite_ = std::make_unique<stores::daylite::LinuxDayLite>(services_.scriptHost);
     daylite_ = std::make_unique<stores::daylite::DayliteComponent>(ud_, services_.dayLite ? *services_.dayLite : *linuxDayLite_);
@@ -190,7 +198,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     save_ = std::make_unique<capture::SaveSequence>(ud_, *seams_, *outputs_);
     save_->addStore(std::make_unique<stores::EntourageStore>(ud_));
     save_->addStore(std::make_unique<stores::AddressBookStore>(book, ud_));
-    save_->addStore(std::make_unique<stores::daylite::DayliteStore>(*daylite_));
+    save_->addStore(std::make_unique<stores::daylite::DayliteStore>(*daylite_, ud_));
     commands_ = std::make_unique<capture::ScriptingCommands>(ud_, *this);
 }
 

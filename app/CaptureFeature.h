@@ -56,11 +56,17 @@ public:
         std::function<engine::CarvelloTool*()> engine; // nullptr until the engine is made
         std::function<QString(const QString&)> formatPhone;
         std::function<void()> quit;                   // the quit sequence
+        std::function<void()> loadCountryData;        // the panel's country menus, before each capture
         std::function<void(const QString&)> playSound; // an alert sound by name; silent when empty
+        // The request alert (message, small text); a modal alert when empty.
+        std::function<void(const QString&, const QString&)> requestAlert;
         platform::AddressBook* book = nullptr;        // the settings' book when null
         platform::ScriptHost* scriptHost = nullptr;   // the standard host when null
         stores::daylite::DayLite* dayLite = nullptr;  // this system's (never connected) when null
         OtherStores* otherStores = nullptr;            // the to-dos; their commands do nothing when null
+        // The SMS progress panel (updates run unseen without it) and the beep of an empty update.
+        std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
+        std::function<void()> beep;
     };
 
     CaptureFeature(platform::UserDefaults& ud, Services services);

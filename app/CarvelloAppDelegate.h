@@ -198,6 +198,10 @@ public:
     // The extraction engine; nullptr until awakeFromNib.
     engine::CarvelloTool* carvelloTool() const { return carvelloTool_.get(); }
     QuitSequence& quitSequence() { return *quitSequence_; }
+    StatusItemComponent& statusItem() { return *statusItem_; }
+    ContactPanelComponent& panel() { return *panel_; }
+    InstallableComponents& installable() { return *installable_; }
+    GoogleSignInComponent& googleSignIn() { return *googleSignIn_; }
 
 private:
     StartupStatus abortStartup(const QString& message, const QString& smallText);

@@ -7,10 +7,12 @@
 #include "capture/SaveSequence.h"
 #include "stores/google/GoogleContactsStore.h"
 #include "app/OtherStores.h"
+#include "stores/daylite/DayliteSave.h"
 #include "app/PostProcessing.h"
 #include "app/StatusItem.h"
 #include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
+#include "model/CarvelloDataLayer.h"
 #include "platform/CarvelloBus.h"
 #include "platform/CarvelloBusService.h"
 #include "platform/HotKeys.h"
@@ -116,6 +118,10 @@ int CarvelloApplication::run()
     storeOptions.makeToDoPanel = windows_.makeToDoPanel;
     storeOptions.beep = windows_.beep;
     storeOptions.entourageTasks = std::make_unique<stores::EntourageTaskStore>();
+    // The DayLite component is the capture's, made just below.
+    auto captureHolder = std::make_shared<CaptureFeature*>(nullptr);
+    storeOptions.dayliteTasks = std::make_unique<stores::daylite::DayliteTaskStore>(
+        [captureHolder]() -> stores::daylite::DayliteComponent* { return *captureHolder ? &(*captureHolder)->daylite() : nullptr; }, ud);
     auto otherStores = std::make_unique<OtherStores>(ud, std::move(storeOptions));
     CaptureFeature::Services services;
     services.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
@@ -124,11 +130,23 @@ int CarvelloApplication::run()
         if (delegate_)
             delegate_->terminateStatusItem();
     };
+    services.loadCountryData = [this] {
+        if (delegate_)
+            delegate_->dataLayer().loadCountryData();
+    };
     services.otherStores = otherStores.get();
+    services.makeSmsPanel = windows_.makeSmsPanel;
+    services.beep = windows_.beep;
     sounds_ = platform::makeDefaultSoundPlayer(utilities::VoruDori::soundFolders());
     services.playSound = [this](const QString& name) { sounds_->playSound(name); };
+    // The save's alerts hang on the panel while it shows.
+    services.requestAlert = [this](const QString& message, const QString& smallText) {
+        if (delegate_)
+            delegate_->postRequestAlertSmallTextDoDie(message, smallText, false);
+    };
     auto captureFeature = std::make_unique<CaptureFeature>(ud, std::move(services));
     CaptureFeature* capture = captureFeature.get();
+    *captureHolder = capture;
     if (windows_.makeContactPanel)
         components.panel = windows_.makeContactPanel(ud, *capture, [this] { return delegate_.get(); });
     components.capture = std::move(captureFeature);
@@ -176,6 +194,8 @@ int CarvelloApplication::run()
     capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
     components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
+    if (windows_.makeConfiguration)
+        components.configuration = windows_.makeConfiguration(ud, [this] { return delegate_.get(); });
     if (windows_.requestAlerts)
         components.requestAlerts = windows_.requestAlerts();
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));

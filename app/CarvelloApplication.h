@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CarvelloAppDelegate.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -14,6 +16,7 @@ class UserDefaults;
 } // namespace carvello::platform
 
 namespace carvello::stores {
+class SmsProgress;
 class ToDoPanel;
 class ToDoPanelActions;
 } // namespace carvello::stores
@@ -36,6 +39,12 @@ public:
     struct Windows {
         std::function<std::unique_ptr<stores::ToDoPanel>(platform::UserDefaults&, stores::ToDoPanelActions&)> makeToDoPanel;
         std::function<void()> beep;
+        // The configuration window's component; the function reaches the controller once it exists.
+        std::function<std::unique_ptr<ConfigurationComponent>(platform::UserDefaults&,
+                                                              std::function<CarvelloAppDelegate*()> controller)>
+            makeConfiguration;
+        // The SMS progress panel; its stop button calls onStop.
+        std::function<std::unique_ptr<stores::SmsProgress>(std::function<void()> onStop)> makeSmsPanel;
         // The contact panel over the capture (without it every capture is saved at once); the
         // controller function answers the controller once it is made.
         std::function<std::unique_ptr<ContactPanelComponent>(platform::UserDefaults&, CaptureFeature&,

@@ -2,10 +2,15 @@
 #include "app/CarvelloApplication.h"
 #include "app/CaptureFeature.h"
 #include "app/CommandLineClient.h"
+#include "app/config/ConfigurationController.h"
+#include "app/ui/ConfigurationWindow.h"
+#include "app/ui/ToolTipFilter.h"
 #include "app/ui/ContactPanelFeature.h"
 #include "app/ui/MessageBoxAlerts.h"
 #include "app/ui/TrayStatusItemView.h"
 #include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "stores/smspanel/SmsPanelWindow.h"
 #include "stores/todopanel/ToDoPanelWindow.h"
 #include "utilities/AlertPresenter.h"
 #include "utilities/VoruDori.h"
@@ -44,6 +49,8 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    carvello::app::ToolTipFilter toolTips(carvello::platform::UserDefaults::standardUserDefaults());
+    application.installEventFilter(&toolTips);
     carvello::app::ui::TrayStatusItemView tray;
     carvello::app::CarvelloApplication::Windows windows;
     windows.statusItem = &tray;
@@ -53,6 +60,14 @@ int main(int argc, char** argv)
         return std::unique_ptr<carvello::stores::ToDoPanel>(std::make_unique<carvello::stores::ToDoPanelWindow>(ud, actions));
     };
     windows.beep = [] { QApplication::beep(); };
+    windows.makeConfiguration = [](carvello::platform::UserDefaults& ud,
+                                   std::function<carvello::app::CarvelloAppDelegate*()> controller) {
+        return std::unique_ptr<carvello::app::ConfigurationComponent>(std::make_unique<carvello::app::ConfigurationWindowComponent>(
+            ud, carvello::app::configurationServicesOf(std::move(controller))));
+    };
+    windows.makeSmsPanel = [](std::function<void()> onStop) {
+        return std::unique_ptr<carvello::stores::SmsProgress>(std::make_unique<carvello::stores::SmsPanelWindow>(std::move(onStop)));
+    };
     windows.makeContactPanel = [](carvello::platform::UserDefaults& ud, carvello::app::CaptureFeature& capture,
                                   std::function<carvello::app::CarvelloAppDelegate*()> controller) {
         return std::make_unique<carvello::app::ContactPanelFeature>(ud, capture, std::move(controller));

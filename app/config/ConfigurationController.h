@@ -103,6 +103,11 @@ struct ConfigurationServices {
     std::function<QString()> supportEmailAddress;
 };
 
+class CarvelloAppDelegate;
+
+// The services of the running controller (reached through the function, once it exists).
+ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*()> controller);
+
 // The configuration window's controller: opening and preparing it, the panes and their heights,
 // the tab delegate, the commit on close, and the small properties the panes bind to. The window
 // is given as a view; the lexicon lists and the location state are its parts.

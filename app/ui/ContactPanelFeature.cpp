@@ -136,10 +136,9 @@ public:
     }
     bool activateInstalledApplication(const QString& identifier) override
     {
-        if (!utilities::AppleScriptTool::isApplicationInstalled(identifier))
-            return false;
-        utilities::AppleScriptTool::appToFrontByIdent(identifier);
-        return true;
+        // Started (or found running) only when a desktop file names it: the identifier may come
+        // from a service file.
+        return utilities::AppleScriptTool::launchApplication(identifier) == QLatin1String("True");
     }
     void quit() override { capture_.quitSoon(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }

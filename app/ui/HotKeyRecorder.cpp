@@ -3,6 +3,7 @@
 #include "app/KeyCombination.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace carvello::app::ui {
 
@@ -17,8 +18,13 @@ HotKeyRecorder::HotKeyRecorder(StatusItem& statusItem, StatusItem::HotKey hotKey
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& keys) {
         if (keys.count() > 1)
             setKeySequence(QKeySequence(keys[0]));
+        // Empty: the clear button, or the start of a new recording, which empties the edit just
+        // before its first key; only the first stays empty once the key press is over.
         if (keys.isEmpty())
-            record(); // the clear button
+            QTimer::singleShot(0, this, [this] {
+                if (keySequence().isEmpty())
+                    record();
+            });
     });
 }
 

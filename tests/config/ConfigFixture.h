@@ -73,6 +73,7 @@ protected:
         app::ConfigurationServices s;
         s.dataLayer = [this] { return delegate_ ? &delegate_->dataLayer() : nullptr; };
         s.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
+        s.installable = [this] { return delegate_ ? &delegate_->installable() : nullptr; };
         s.isUSAUser = [this] { return usaUser_; };
         s.isDayliteInstalled = [] { return false; };
         s.isEntourageInstalled = [] { return false; };

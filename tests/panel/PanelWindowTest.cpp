@@ -2,6 +2,9 @@
 #include "capture/panel/ContactPanelPresenter.h"
 #include "capture/panel/FieldClasses.h"
 #include "capture/panel/ToolbarDelegate.h"
+#include "model/CarvelloDataLayer.h"
+#include "model/Gender.h"
+#include "platform/Workspace.h"
 #include "utilities/KeyPath.h"
 
 #include <QAbstractItemModel>
@@ -137,6 +140,66 @@ TEST_F(PanelWindow, AutoSaveSkipsThePanelAndAltDoubleClickSwapsNames)
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(cards().size(), 1);
     EXPECT_FALSE(capture_->state().contactPanelIsOpen);
+}
+
+TEST_F(PanelWindow, OnlyAnInstalledSourceApplicationIsStartedAfterASave)
+{
+    const QByteArray savedDataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", home_.filePath("system").toUtf8());
+    QStringList launches;
+    platform::Workspace::Options options;
+    options.procRoot = home_.filePath("proc");
+    options.busNames = [] { return QStringList(); };
+    options.launcher = [&launches](const QString& program, const QStringList&) {
+        launches << program;
+        return true;
+    };
+    platform::Workspace workspace(options);
+    platform::Workspace::setSharedWorkspace(&workspace);
+    QDir().mkpath(home_.filePath("proc"));
+    QDir().mkpath(home_.filePath(".local/share/applications"));
+    const QString program = home_.filePath("mail-bin");
+    QFile bin(program);
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly));
+    bin.write("#!/bin/sh\n");
+    bin.close();
+    bin.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile desktop(home_.filePath(".local/share/applications/org.example.Mail.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write(("[Desktop Entry]\nType=Application\nName=Mail\nExec=" + program + "\n").toUtf8());
+    desktop.close();
+
+    start();
+    for (const QString& identifier : {QStringLiteral("org.example.Mail"), QStringLiteral("/bin/sh"),
+                                      QStringLiteral("org.example.Missing"), QStringLiteral("../applications/org.example.Mail")}) {
+        capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+        ASSERT_TRUE(window().isVisible());
+        capture_->state().sourceBID = identifier;
+        window().saveButton->click();
+        EXPECT_EQ(capture_->state().sourceBID, "");
+    }
+    EXPECT_EQ(launches, QStringList{program});
+    platform::Workspace::setSharedWorkspace(nullptr);
+    qputenv("XDG_DATA_DIRS", savedDataDirs);
+}
+
+TEST_F(PanelWindow, ASuffixAddedTwiceFromTheMenuIsStoredOnce)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave("Jane Roe, Qxz.\njane@roe.example", false, false);
+    ASSERT_TRUE(window().isVisible());
+    auto suffixRows = [this] {
+        int rows = 0;
+        for (const model::Gender* row : model::Gender::allInContext(delegate_->dataLayer().managedObjectContext()))
+            rows += row->type() == "suffix" && row->stringVal() == "Qxz" ? 1 : 0;
+        return rows;
+    };
+    controller().presenter().updateSupportData(990, "(Qxz)");
+    controller().presenter().updateSupportData(990, "Qxz:");
+    EXPECT_EQ(suffixRows(), 1);
+    // Each addition analysed the source again: the panel shows the new analysis.
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(capture_->state().isReExtraction);
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(DayliteConnectionTest, EditingOpensOnlyRealKeys)
 
 TEST_F(DayliteConnectionTest, CurrentUserOfTheFixture)
 {
-    peer.exec("INSERT INTO Contact VALUES (1, 'Ada', 'Lovelace', NULL, NULL, NULL);");
+    peer.exec("INSERT INTO Contact (_rowid, firstname, lastname, deletionuserid, categoryid, defaultelectronicaddressid) VALUES (1, 'Ada', 'Lovelace', NULL, NULL, NULL);");
     using platform::AppleEventDescriptor;
     AppleEventDescriptor addresses = AppleEventDescriptor::listDescriptor();
     addresses.insertDescriptorAtIndex(AppleEventDescriptor::descriptorWithString("ada@engine.example"), 1);
@@ -207,7 +207,7 @@ TEST_F(DayliteComponentTest, ConnectedListsFromDayLite)
     peer.exec("INSERT INTO OrganizationType VALUES (1, 'Supplier', 1);"
               "INSERT INTO Keyword VALUES (1, 'VIP', 1, 1, 0), (2, 'Press', 1, 1, 1);"
               "INSERT INTO Label VALUES (1, 'Twitter', 3, NULL), (2, 'Facebook', 3, NULL);"
-              "INSERT INTO Contact VALUES (1, 'Ada', 'Byron', NULL, NULL, NULL);"
+              "INSERT INTO Contact (_rowid, firstname, lastname, deletionuserid, categoryid, defaultelectronicaddressid) VALUES (1, 'Ada', 'Byron', NULL, NULL, NULL);"
               "INSERT INTO ExtraFieldsNames (typeString, extra1, extraDate4) VALUES ('Contact', 'Source', 'Met');");
     ud.setStringForKey("Supplier", "defaultDayliteOrgType");
     ud.setStringForKey("Meeting", "defaultDayliteNoteCategory");
@@ -280,7 +280,7 @@ TEST_F(DayliteComponentTest, TabsOfTheSelector)
 TEST_F(DayliteComponentTest, StoreWithoutDayLiteFailsAndKeepsTheRecord)
 {
     peer.serverRunning = false;
-    DayliteStore store(component);
+    DayliteStore store(component, ud);
     const QVariantMap record{{"nameDict", QVariantMap{{"first", "Ann"}}}, {"storeInDaylite", true}};
     EXPECT_EQ(store.saveRecord(record, false).outcome, capture::StoreAnswer::Outcome::Failed);
     EXPECT_FALSE(store.openRecord("3"));

@@ -15,6 +15,13 @@
 #include <memory>
 #include <optional>
 
+// Readable messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << "(\n  " << list.join(QStringLiteral("\n  ")).toStdString() << "\n)";
+}
+
 namespace carvello::testing {
 
 // DayLite as a test sees it: records every call, answers the integration server's calls from its
@@ -50,7 +57,7 @@ public:
             peer_.call(QStringLiteral("createContactWithPropertyListValues:linkToGroup:eliminateNulls: %1 %2")
                            .arg(group.isValid() ? QStringLiteral("group") : QStringLiteral("nil"), eliminateNulls ? "YES" : "NO"));
             peer_.createdContacts << values;
-            return peer_.newContactKey;
+            return peer_.newContactKey.isValid() ? peer_.newContactKey : QVariant(peer_.storeContact(values));
         }
         void linkObjectWithIdentifierToObjectWithIdentifier(const QVariantMap& first, const QVariantMap& second) override
         {
@@ -102,7 +109,9 @@ public:
     std::optional<QVariantList> noteCategories = QVariantList();
     std::optional<QVariantList> taskCategories = QVariantList();
     QVariantList projects, opportunities;
-    QVariant newContactKey = 0;
+    QVariant newContactKey; // when set, the answer to a contact creation; else the contact is stored
+    // Answers F-Script evals that are not SQL; nothing falls back to scriptAnswers.
+    std::function<std::optional<platform::ScriptRun>(const QString& fScript)> scriptResponder;
     QVariantMap emailMatches, phoneMatches, nameMatches;
     bool installed = false, running = false, launchable = false;
     // Answers to eval texts that are not SQL, in order; a null descriptor when none is queued.
@@ -160,6 +169,41 @@ public:
         const std::optional<QVariantList> rows = query(sql);
         return rows && !rows->isEmpty() ? rows->first().toMap().first() : QVariant();
     }
+    // A contact as DayLite would store it: its row, its organisation, phones and addresses.
+    qlonglong storeContact(const QVariantMap& values)
+    {
+        auto quoted = [](const QVariant& v) { return "'" + v.toString().replace("'", "''") + "'"; };
+        qlonglong orgID = 0;
+        const QVariantMap org = values.value("defaultRole").toMap().value("organization").toMap();
+        if (!org.value("name").toString().isEmpty()) {
+            exec("INSERT INTO Organization (name) VALUES (" + quoted(org.value("name")) + ");");
+            orgID = sqlite3_last_insert_rowid(db_);
+        }
+        exec(QString("INSERT INTO Contact (firstname, lastname, categoryid, organizationid) VALUES (%1, %2, %3, %4);")
+                 .arg(quoted(values.value("firstname")), quoted(values.value("lastname")),
+                      values.value("category").toMap().value("categoryID").toString().isEmpty()
+                          ? "NULL"
+                          : values.value("category").toMap().value("categoryID").toString(),
+                      orgID ? QString::number(orgID) : "NULL"));
+        const qlonglong key = sqlite3_last_insert_rowid(db_);
+        QVariantList phones = values.value("phones").toList();
+        phones.prepend(values.value("defaultSecondPhone"));
+        phones.prepend(values.value("defaultPhone"));
+        for (const QVariant& phone : phones) {
+            if (!phone.toMap().value("phoneNumber").toString().isEmpty())
+                exec(QString("INSERT INTO Phone (contactid, phonenumber, typestring) VALUES (%1, %2, %3);")
+                         .arg(key)
+                         .arg(quoted(phone.toMap().value("phoneNumber")), quoted(phone.toMap().value("typeString"))));
+        }
+        for (const QVariant& geo : {values.value("defaultGeoAddress"), org.value("defaultGeoAddress")}) {
+            if (!geo.toMap().value("city").toString().isEmpty())
+                exec(QString("INSERT INTO GeoAddress (contactid, typestring, street, city) VALUES (%1, %2, %3, %4);")
+                         .arg(key)
+                         .arg(quoted(geo.toMap().value("typeString")), quoted(geo.toMap().value("street")),
+                              quoted(geo.toMap().value("city"))));
+        }
+        return key;
+    }
     void die()
     {
         if (death_)
@@ -200,6 +244,10 @@ public:
                     {}};
         }
         fScripts << *fScript;
+        if (scriptResponder) {
+            if (std::optional<platform::ScriptRun> answer = scriptResponder(*fScript))
+                return *answer;
+        }
         if (scriptAnswers.empty())
             return {platform::AppleEventDescriptor::nullDescriptor(), {}};
         platform::ScriptRun answer = scriptAnswers.front();
@@ -277,8 +325,10 @@ private:
         "CREATE TABLE Organization (_rowid INTEGER PRIMARY KEY, name TEXT, deletionuserid INT);"
         "CREATE TABLE Category (_rowid INTEGER PRIMARY KEY, name TEXT);"
         "CREATE TABLE Contact (_rowid INTEGER PRIMARY KEY, firstname TEXT, lastname TEXT, deletionuserid INT, categoryid INT,"
-        " defaultelectronicaddressid INT);"
-        "CREATE TABLE Phone (_rowid INTEGER PRIMARY KEY, contactid INT, labelid INT, phonenumber TEXT, deletionuserid INT);"
+        " defaultelectronicaddressid INT, organizationid INT);"
+        "CREATE TABLE Phone (_rowid INTEGER PRIMARY KEY, contactid INT, labelid INT, phonenumber TEXT, deletionuserid INT,"
+        " typestring TEXT);"
+        "CREATE TABLE GeoAddress (_rowid INTEGER PRIMARY KEY, contactid INT, typestring TEXT, street TEXT, city TEXT);"
         "CREATE TABLE ElectronicAddress (_rowid INTEGER PRIMARY KEY, contactid INT, url TEXT);"
         "CREATE TABLE ExtraFieldsNames (typeString TEXT, extra1 TEXT, extra2 TEXT, extra3 TEXT, extra4 TEXT, extra5 TEXT,"
         " extra6 TEXT, extra7 TEXT, extra8 TEXT, extra9 TEXT, extra10 TEXT, extra11 TEXT, extra12 TEXT, extraDate1 TEXT,"

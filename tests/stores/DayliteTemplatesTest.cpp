@@ -178,9 +178,9 @@ TEST_F(DayliteSqlTest, NamesWithQuotesFindTheirRowsOnly)
         peer.exec(QString("INSERT INTO Organization VALUES (%1, '%2', NULL);").arg(key).arg(quoted));
         peer.exec(QString("INSERT INTO Label VALUES (%1, '%2', 2, NULL);").arg(key).arg(quoted));
         peer.exec(QString("INSERT INTO Category VALUES (%1, '%2');").arg(key).arg(quoted));
-        peer.exec(QString("INSERT INTO Contact VALUES (%1, 'A', 'B', NULL, %1, NULL);").arg(key));
+        peer.exec(QString("INSERT INTO Contact (_rowid, firstname, lastname, deletionuserid, categoryid, defaultelectronicaddressid) VALUES (%1, 'A', 'B', NULL, %1, NULL);").arg(key));
         peer.exec(QString("INSERT INTO Label VALUES (%1, 'Mobile', 1, NULL);").arg(key + 1000));
-        peer.exec(QString("INSERT INTO Phone VALUES (%1, %1, %2, '555-01%1', NULL);").arg(key).arg(key + 1000));
+        peer.exec(QString("INSERT INTO Phone (_rowid, contactid, labelid, phonenumber, deletionuserid) VALUES (%1, %1, %2, '555-01%1', NULL);").arg(key).arg(key + 1000));
         EXPECT_EQ(adapter.orgIDForOrgName(name), key);
         EXPECT_EQ(adapter.labelIDForLabelName(name), QString::number(key));
         const QVariantList sms = adapter.smsContactsForCatName(name);
@@ -203,7 +203,7 @@ TEST_F(DayliteSqlTest, ListsAndLookupsOfTheFixture)
               "INSERT INTO IndustryType VALUES (5, 'Mining', 1), (6, 'Fishing', 1);"
               "INSERT INTO Keyword VALUES (1, 'VIP', 1, 1, 0), (2, 'Press', 1, 1, 1), (3, 'Gone', 0, 1, 1);"
               "INSERT INTO Label VALUES (1, 'Twitter', 3, NULL), (2, 'Deleted', 3, 5), (3, 'Work', 2, NULL);"
-              "INSERT INTO Contact VALUES (1, 'Ada', 'Byron', NULL, NULL, NULL), (2, 'Gone', 'Away', 9, NULL, NULL);"
+              "INSERT INTO Contact (_rowid, firstname, lastname, deletionuserid, categoryid, defaultelectronicaddressid) VALUES (1, 'Ada', 'Byron', NULL, NULL, NULL), (2, 'Gone', 'Away', 9, NULL, NULL);"
               "INSERT INTO Organization VALUES (1, 'Acme', NULL), (2, 'Acme', NULL), (3, 'Dead', 4);");
     EXPECT_EQ(adapter.typeNames(), QStringList({"Customer", "Customer", "Supplier"}));
     EXPECT_EQ(adapter.industryNames(), QStringList({"Fishing", "Mining"}));

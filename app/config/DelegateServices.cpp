@@ -1,0 +1,86 @@
+// What the configuration window reaches of the running controller.
+#include "app/CarvelloAppDelegate.h"
+#include "app/StatusItem.h"
+#include "app/SupportFolder.h"
+#include "platform/UserDefaults.h"
+#include "app/config/ConfigurationController.h"
+#include "stores/AddressBookComponent.h"
+
+namespace carvello::app {
+
+ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*()> controller)
+{
+    ConfigurationServices s;
+    s.dataLayer = [controller]() -> model::CarvelloDataLayer* {
+        CarvelloAppDelegate* c = controller();
+        return c ? &c->dataLayer() : nullptr;
+    };
+    s.engine = [controller]() -> engine::CarvelloTool* {
+        CarvelloAppDelegate* c = controller();
+        return c ? c->carvelloTool() : nullptr;
+    };
+    s.installable = [controller]() -> InstallableComponents* {
+        CarvelloAppDelegate* c = controller();
+        return c ? &c->installable() : nullptr;
+    };
+    s.testInternetConnection = [controller] {
+        CarvelloAppDelegate* c = controller();
+        if (!c)
+            return false;
+        c->startup().setHasInternetConnection(c->googleSignIn().setHasInternetConnection());
+        return c->hasInternetConnection();
+    };
+    s.isUSAUser = [controller] {
+        CarvelloAppDelegate* c = controller();
+        return c && c->addressBook().isUSAUser();
+    };
+    // Neither DayLite nor Entourage runs here.
+    s.isDayliteInstalled = [] { return false; };
+    s.isEntourageInstalled = [] { return false; };
+    s.appDeath = [controller] {
+        CarvelloAppDelegate* c = controller();
+        return c && c->supportFolder().appDeath();
+    };
+    s.firstPrefUse = [controller] {
+        CarvelloAppDelegate* c = controller();
+        return c && c->startup().firstPrefUse();
+    };
+    s.buildScriptsMenu = [controller] {
+        if (CarvelloAppDelegate* c = controller())
+            c->statusItem().buildScriptsMenu();
+    };
+    s.setupPanelToolbar = [controller] {
+        if (CarvelloAppDelegate* c = controller())
+            c->panel().setupToolbarForMainWindow();
+    };
+    // The titles and the frame are the status item's own, beyond its seam.
+    s.setMenuTitles = [controller](const QString& blank, const QString& toDo, const QString& blankToDo) {
+        CarvelloAppDelegate* c = controller();
+        auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
+        if (!item)
+            return;
+        item->setCustomBlankMenuTitle(blank);
+        item->setCustomToDoTitle(toDo);
+        item->setCustomBlankToDoTitle(blankToDo);
+    };
+    s.statusItemFrame = [controller] {
+        CarvelloAppDelegate* c = controller();
+        auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
+        return item ? QRectF(item->statusItemFrame()) : QRectF();
+    };
+    s.changeDatabases = [controller] {
+        CarvelloAppDelegate* c = controller();
+        if (c && (c->ud().boolForKey(QStringLiteral("useAddressBook"))
+                  || c->ud().integerForKey(QStringLiteral("storageType")) == 0)) {
+            c->addressBook().loadABGroups();
+            c->addressBook().loadABSMSGroups();
+        }
+    };
+    s.supportEmailAddress = [controller] {
+        CarvelloAppDelegate* c = controller();
+        return c ? c->supportEmailAddress() : QString();
+    };
+    return s;
+}
+
+} // namespace carvello::app

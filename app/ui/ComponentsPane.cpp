@@ -1,0 +1,91 @@
+#include "app/ui/ComponentsPane.h"
+
+#include "app/ShellComponents.h"
+#include "app/config/ConfigurationController.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace carvello::app {
+
+namespace {
+
+enum Kind { Service, Plugin, Actions, LoginItem };
+
+bool installed(const InstallableComponents& c, int kind)
+{
+    switch (kind) {
+    case Service: return c.serviceIsInstalled();
+    case Plugin: return c.pluginIsInstalled();
+    case Actions: return c.actionsAreInstalled();
+    default: return c.isLoginItemInstalled();
+    }
+}
+
+void install(InstallableComponents& c, int kind, bool on)
+{
+    switch (kind) {
+    case Service: on ? c.installService() : c.removeService(); break;
+    case Plugin: on ? c.installPlugin() : c.removePlugin(); break;
+    case Actions: on ? c.installActions() : c.removeActions(); break;
+    default: on ? c.installLoginItem() : c.removeLoginItem(); break;
+    }
+}
+
+} // namespace
+
+ComponentsPane::ComponentsPane(const PaneContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(paneHeading(QStringLiteral("Carvello on your desktop"), this));
+    layout->addWidget(paneNote(QStringLiteral("These parts let other programs hand text to Carvello. Each can be "
+                                              "installed again or removed."),
+                               this));
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(4, 1);
+    grid->setHorizontalSpacing(12);
+    const QList<QPair<int, QString>> kinds{{Service, QStringLiteral("Services relays")},
+                                           {Plugin, QStringLiteral("File-manager action")},
+                                           {Actions, QStringLiteral("Capture actions")},
+                                           {LoginItem, QStringLiteral("Start at login")}};
+    for (int i = 0; i < kinds.size(); ++i) {
+        auto* name = new QLabel(kinds.at(i).second, this);
+        auto* state = new QLabel(this);
+        auto* add = new QPushButton(QStringLiteral("Install"), this);
+        auto* remove = new QPushButton(QStringLiteral("Remove"), this);
+        const int kind = kinds.at(i).first;
+        add->setObjectName(QStringLiteral("install%1").arg(kind));
+        remove->setObjectName(QStringLiteral("remove%1").arg(kind));
+        for (auto [button, on] : {std::pair{add, true}, std::pair{remove, false}}) {
+            connect(button, &QPushButton::clicked, this, [this, kind, on = on] {
+                if (InstallableComponents* c = context_.controller.services().installable ? context_.controller.services().installable() : nullptr)
+                    install(*c, kind, on);
+                reload();
+            });
+        }
+        grid->addWidget(name, i, 0);
+        grid->addWidget(state, i, 1);
+        grid->addWidget(add, i, 2);
+        grid->addWidget(remove, i, 3);
+        rows_.append(Row{state, add, remove, kind});
+    }
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    reload();
+}
+
+void ComponentsPane::reload()
+{
+    InstallableComponents* c =
+        context_.controller.services().installable ? context_.controller.services().installable() : nullptr;
+    for (const Row& row : rows_) {
+        const bool present = c && installed(*c, row.kind);
+        row.state->setText(present ? QStringLiteral("Installed") : QStringLiteral("Not installed"));
+        row.install->setEnabled(c && !present);
+        row.remove->setEnabled(c && present);
+    }
+}
+
+} // namespace carvello::app
