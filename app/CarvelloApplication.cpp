@@ -192,6 +192,12 @@ int CarvelloApplication::run()
     GoogleFeature* googleSignIn = googleFeature.get();
     capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
     capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
+    // A new record's store choice reaches Google after the other stores.
+    capture->hooks().changeDatabases = [other = capture->hooks().changeDatabases, googleSignIn](const QVariantMap& record) {
+        if (other)
+            other(record);
+        googleSignIn->changeDatabases(record);
+    };
     components.googleSignIn = std::move(googleFeature);
     components.otherStores = std::move(otherStores);
     if (windows_.makeConfiguration)

@@ -4,10 +4,11 @@
 #include "platform/SecretServiceKeychain.h"
 #include "platform/SupportPaths.h"
 #include "platform/SystemReachability.h"
+#include "platform/UserDefaults.h"
 
 namespace carvello::app {
 
-GoogleFeature::GoogleFeature(platform::UserDefaults& ud, Services services) : services_(std::move(services))
+GoogleFeature::GoogleFeature(platform::UserDefaults& ud, Services services) : ud_(ud), services_(std::move(services))
 {
     if (!services_.keychain) {
         ownKeychain_ = std::make_unique<platform::SecretServiceKeychain>();
@@ -27,16 +28,35 @@ GoogleFeature::~GoogleFeature() = default;
 bool GoogleFeature::googleCheck()
 {
     if (!signIn_->setHasInternetConnection()) {
-        for (int i = 0; i < 3 && services_.beep; ++i)
-            services_.beep();
-        CarvelloAppDelegate::postAlertSmallTextDoDie(QStringLiteral("Unable to store results in Google Contacts!"),
-                                                     QStringLiteral("No internet connection. Try again after reconnecting."),
-                                                     false);
+        tellOffline();
         return false;
     }
     if (!signIn_->isLoggedIntoGoogle())
         signIn_->initializeGoogle();
     return true;
+}
+
+void GoogleFeature::changeDatabases(const QVariantMap& record)
+{
+    const bool chosen = ud_.boolForKey(QStringLiteral("useGoogleContacts"))
+        || (ud_.boolForKey(QStringLiteral("useMultiDB")) && record.value(QStringLiteral("storeInGoogleContacts")).toBool());
+    if (!chosen) {
+        signIn_->logoutOfGoogle();
+        return;
+    }
+    if (!signIn_->setHasInternetConnection())
+        tellOffline();
+    else if (!signIn_->isLoggedIntoGoogle())
+        signIn_->initializeGoogle();
+}
+
+void GoogleFeature::tellOffline()
+{
+    for (int i = 0; i < 3 && services_.beep; ++i)
+        services_.beep();
+    CarvelloAppDelegate::postAlertSmallTextDoDie(QStringLiteral("Unable to store results in Google Contacts!"),
+                                                 QStringLiteral("No internet connection. Try again after reconnecting."),
+                                                 false);
 }
 
 void GoogleFeature::configure()

@@ -3,6 +3,8 @@
 #include "app/ShellComponents.h"
 #include "stores/google/GoogleSignIn.h"
 
+#include <QVariantMap>
+
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,9 @@ public:
     // The check before a string or service-file capture that saves to Google: offline, three
     // beeps and an alert, and false; online, a sign-in when not signed in, and true.
     bool googleCheck();
+    // The store choice's Google step, at each new record: not chosen, a sign-out; chosen and
+    // online, a sign-in when not signed in; chosen and offline, three beeps and an alert.
+    void changeDatabases(const QVariantMap& record);
 
     stores::google::GoogleSignIn& signIn() { return *signIn_; }
 
@@ -51,6 +56,9 @@ private:
     void loadGoogleSMSGroups() override {}
     void showAlertSheet(const QString& title, const QString& message) override;
 
+    void tellOffline();
+
+    platform::UserDefaults& ud_;
     Services services_;
     std::unique_ptr<platform::Keychain> ownKeychain_;
     std::unique_ptr<platform::NetworkReachability> ownReachability_;

@@ -156,13 +156,18 @@ void StartupEnvironment::setWhoAmI()
 
 void StartupEnvironment::pollForInternet(std::function<void()> attemptLogin)
 {
-    iPoller_ = std::make_unique<QTimer>();
-    iPoller_->setSingleShot(true);
-    iPoller_->setInterval(5000);
-    QObject::connect(iPoller_.get(), &QTimer::timeout, [attemptLogin = std::move(attemptLogin)]() {
-        if (attemptLogin)
-            attemptLogin();
-    });
+    // One timer for the run, armed again by each call (also from within its own tick), so the
+    // ticks never pile up.
+    attemptLogin_ = std::move(attemptLogin);
+    if (!iPoller_) {
+        iPoller_ = std::make_unique<QTimer>();
+        iPoller_->setSingleShot(true);
+        iPoller_->setInterval(5000);
+        QObject::connect(iPoller_.get(), &QTimer::timeout, [this]() {
+            if (attemptLogin_)
+                attemptLogin_();
+        });
+    }
     iPoller_->start();
 }
 

@@ -91,6 +91,7 @@ private:
     QStringList ignoredSMSResponses_;
     QVariantMap whoAmI_;
     std::unique_ptr<QTimer> iPoller_;
+    std::function<void()> attemptLogin_;
     bool updateHasOccured_ = false;
     bool isLeopardPlus_ = false;
     bool isSnowLeopardPlus_ = false;

@@ -4,6 +4,8 @@
 #include "capture/panel/ContactPanelPresenter.h"
 #include "capture/panel/FieldClasses.h"
 #include "capture/panel/ToolbarDelegate.h"
+#include "utilities/Format.h"
+#include "utilities/Log.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -359,10 +361,17 @@ QWidget* CarvelloContactPanel::buildSocialPage()
     grid->setColumnStretch(1, 1);
     scroll->setWidget(inner);
     layout->addWidget(scroll, 1);
-    openSocialButton = new QPushButton(QStringLiteral("Open Marked Profiles"), page);
-    openSocialButton->setObjectName(QStringLiteral("openSocialViews"));
+    openSocialButton = new QPushButton(QStringLiteral("Open in Browser"), page);
+    openSocialButton->setObjectName(QStringLiteral("openSafariSocialViews"));
     openSocialButton->setAutoDefault(false);
-    layout->addWidget(openSocialButton, 0, Qt::AlignRight);
+    openFirefoxSocialButton = new QPushButton(QStringLiteral("Open in Firefox"), page);
+    openFirefoxSocialButton->setObjectName(QStringLiteral("openFirefoxSocialViews"));
+    openFirefoxSocialButton->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(openFirefoxSocialButton);
+    buttons->addWidget(openSocialButton);
+    layout->addLayout(buttons);
     return page;
 }
 
@@ -533,6 +542,11 @@ bool CarvelloContactPanel::isRowPaneOpen() const { return !rowPane->isHidden(); 
 
 void CarvelloContactPanel::dragEnterEvent(QDragEnterEvent* event)
 {
+    const QStringList types = event->mimeData()->formats();
+    utilities::Log::logAlways(utilities::format("pBoard types: %@", types.join(QStringLiteral(", "))));
+    for (const QString& type : types)
+        utilities::Log::value(QStringLiteral("CarvelloContactPanel"), QStringLiteral("draggingEntered:"),
+                              QStringLiteral("nextType"), type);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

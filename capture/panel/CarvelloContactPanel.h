@@ -83,6 +83,7 @@ public:
     QPushButton* saveAllButton = nullptr;
     QPushButton* closeButton = nullptr;
     QPushButton* openSocialButton = nullptr;
+    QPushButton* openFirefoxSocialButton = nullptr;
     QToolButton* swapNamesButton = nullptr;
     QToolButton* swapOrgTitleButton = nullptr;
     QPushButton* swapWorkHomeButton = nullptr;

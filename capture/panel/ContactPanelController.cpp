@@ -293,7 +293,11 @@ void ContactPanelController::wireButtons()
     connect(w.toggleSourceDataDrawerButton, &QPushButton::clicked, this, [this] { toggleSourceDataDrawer(); });
     connect(w.openSocialButton, &QPushButton::clicked, this, [this] {
         binders_->commitAll();
-        openSocialViews();
+        openSocialViewsWith(QStringLiteral("safari_MultiTab"));
+    });
+    connect(w.openFirefoxSocialButton, &QPushButton::clicked, this, [this] {
+        binders_->commitAll();
+        openSocialViewsWith(QStringLiteral("firefox_MultiTab"));
     });
     connect(w.saveButton, &QPushButton::clicked, this, &ContactPanelController::saveContact);
     connect(w.saveAllButton, &QPushButton::clicked, this, &ContactPanelController::saveAllContacts);
@@ -377,9 +381,10 @@ void ContactPanelController::showRecord(bool openSourceDrawer)
         first->setFocus(Qt::OtherFocusReason);
 }
 
-void ContactPanelController::openSocialViews()
+void ContactPanelController::openSocialViews() { openSocialViewsWith(QStringLiteral("safari_MultiTab")); }
+
+void ContactPanelController::openSocialViewsWith(const QString& script)
 {
-    const QString script = QStringLiteral("safari_MultiTab");
     const ScriptAnswer answer =
         seams_.runSocialScript ? seams_.runSocialScript(script, presenter_.socialProfileUrls()) : ScriptAnswer{};
     const auto [message, small] = ContactPanelPresenter::socialScriptAlert(script, answer);

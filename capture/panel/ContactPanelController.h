@@ -49,7 +49,7 @@ public:
     // RecordDisplay
     bool isPanelVisible() const override;
     void showRecord(bool openSourceDrawer) override;
-    void openSocialViews() override;
+    void openSocialViews() override; // in the default browser ("safari_MultiTab")
     void bringToFront() override;
     bool commitEditing() override;
     QString sourceDataText() const override;
@@ -74,6 +74,9 @@ public:
     // A toolbar action by name ("showHomeView").
     void performToolbarAction(const QString& action);
     void showPage(const QString& page);
+
+    // The marked profiles through the named script ("safari_MultiTab", "firefox_MultiTab").
+    void openSocialViewsWith(const QString& script);
 
     // Save and Save All.
     void saveContact();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <functional>
 #include <memory>
 
 namespace carvello::testing {
@@ -143,9 +144,13 @@ protected:
         *installable_ = installed_;
         made.installable = std::move(installable);
         made.otherStores = std::make_unique<FakeOtherStores>();
-        auto google = std::make_unique<FakeGoogle>();
-        google->connected = googleConnected_;
-        made.googleSignIn = std::move(google);
+        if (makeGoogle_) {
+            made.googleSignIn = makeGoogle_();
+        } else {
+            auto google = std::make_unique<FakeGoogle>();
+            google->connected = googleConnected_;
+            made.googleSignIn = std::move(google);
+        }
         made.updates = std::make_unique<FakeUpdates>();
         made.capture = std::make_unique<FakeCapture>();
         made.machineFacts = std::make_unique<FakeMachine>();
@@ -197,6 +202,8 @@ protected:
     FakeInstallable installed_;  // what is present at the next launch
     FakeInstallable* installable_ = nullptr;
     bool googleConnected_ = false;
+    // Makes the Google component in place of the fake one.
+    std::function<std::unique_ptr<app::GoogleSignInComponent>()> makeGoogle_;
     bool ready_ = false;
     std::unique_ptr<app::CarvelloAppDelegate> delegate_;
 

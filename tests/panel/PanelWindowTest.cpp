@@ -4,6 +4,8 @@
 #include "capture/panel/ToolbarDelegate.h"
 #include "model/CarvelloDataLayer.h"
 #include "model/Gender.h"
+#include "platform/AppleEventDescriptor.h"
+#include "platform/Bundle.h"
 #include "platform/Workspace.h"
 #include "utilities/KeyPath.h"
 
@@ -140,6 +142,56 @@ TEST_F(PanelWindow, AutoSaveSkipsThePanelAndAltDoubleClickSwapsNames)
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(cards().size(), 1);
     EXPECT_FALSE(capture_->state().contactPanelIsOpen);
+}
+
+TEST_F(PanelWindow, ReturnSavesOnlyOnceTheEditedFieldIsValid)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(window().isVisible());
+    window().activateWindow();
+    auto* email = qobject_cast<QLineEdit*>(control(Tag::workEmail));
+    email->setFocus();
+    email->selectAll();
+    QTest::keyClicks(email, "jane at acme");
+    QTest::keyClick(email, Qt::Key_Return);
+    // Refused: the panel stays, nothing is stored or saved.
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_EQ(utilities::valueForKeyPath(capture_->state().currentCVContact, "workEmail"), "jane.roe@acmewidgets.example");
+
+    email->selectAll();
+    QTest::keyClicks(email, "Jane.Q@Acme.EXAMPLE");
+    QTest::keyClick(email, Qt::Key_Return);
+    EXPECT_FALSE(window().isVisible());
+    ASSERT_EQ(cards().size(), 1);
+    EXPECT_TRUE(allCards().contains("jane.q@acme.example")) << allCards().toStdString();
+}
+
+TEST_F(PanelWindow, MarkedWebProfilesGoToTheBrowserScriptAndItsFailureIsShown)
+{
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(window().isVisible());
+    QVariantMap& record = capture_->state().currentCVContact;
+    record["facebook"] = "https://facebook.example/jane";
+    record["openFacebook"] = true;
+    record["twitter"] = "file:///etc/passwd";
+    record["openTwitter"] = true;
+    const QString scripts_ = QDir(platform::Bundle::resourcePath()).filePath("Scripts/");
+    scripts.loadable = {scripts_ + "safari_MultiTab.scpt", scripts_ + "firefox_MultiTab.scpt"};
+    scripts.answer(platform::AppleEventDescriptor::descriptorWithString("Opened 1"));
+    window().openSocialButton->click();
+    ASSERT_EQ(scripts.handlerCalls.size(), 1u);
+    EXPECT_EQ(scripts.handlerCalls[0].first, scripts_ + "safari_MultiTab.scpt");
+    EXPECT_TRUE(shell_.shown.isEmpty());
+
+    scripts.answerFailure("No browser to open the profiles in.");
+    window().openFirefoxSocialButton->click();
+    ASSERT_EQ(scripts.handlerCalls.size(), 2u);
+    EXPECT_EQ(scripts.handlerCalls[1].first, scripts_ + "firefox_MultiTab.scpt");
+    ASSERT_EQ(shell_.shown.size(), 1);
+    EXPECT_EQ(shell_.shown[0].message, "No browser to open the profiles in.");
 }
 
 TEST_F(PanelWindow, OnlyAnInstalledSourceApplicationIsStartedAfterASave)

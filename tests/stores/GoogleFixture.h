@@ -3,7 +3,7 @@
 #include "platform/Keychain.h"
 #include "platform/NetworkReachability.h"
 #include "platform/UserDefaults.h"
-#include "stores/FakeGoogleServer.h"
+#include "support/FakeGoogleServer.h"
 #include "stores/google/GoogleSignIn.h"
 #include "support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "stores/FakeGoogleServer.h"
+#include "support/FakeGoogleServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
