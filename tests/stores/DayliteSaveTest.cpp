@@ -5,6 +5,7 @@
 #include "stores/daylite/DayliteComponent.h"
 #include "stores/daylite/DayliteRecordBuilders.h"
 #include "stores/daylite/DayliteSave.h"
+#include "stores/daylite/DayliteSmsRecipients.h"
 #include "stores/daylite/DayliteStore.h"
 #include "support/TempHome.h"
 #include "utilities/KeyPath.h"
@@ -523,6 +524,36 @@ TEST_F(DayliteSaveTest, Tasks)
     peer.calls.clear();
     store.openTask(created.identifier);
     EXPECT_TRUE(peer.calls.contains("editObjectMatchingIdentifier: Task#78"));
+}
+
+// The SMS group update's DayLite contacts, and the label their addresses are filed under.
+TEST_F(DayliteSaveTest, SmsRecipientsOfACategory)
+{
+    peer.exec("INSERT INTO Category VALUES (3, 'O''Neil friends');"
+              "INSERT INTO Label VALUES (1, 'Mobile', 1, NULL);"
+              "INSERT INTO Contact (_rowid, firstname, lastname, categoryid) VALUES (5, 'Ann', 'Lee', 3), (6, 'Bo', 'Ek', NULL);"
+              "INSERT INTO Phone (contactid, labelid, phonenumber) VALUES (5, 1, '(212) 555-0101'), (6, 1, '555-0102');");
+    peer.scriptResponder = [this](const QString& script) -> std::optional<ScriptRun> {
+        if (script.contains("createObjectForEntityNamed:'Label'"))
+            peer.exec("INSERT INTO Label VALUES (9, 'Texts', 2, NULL);");
+        return std::nullopt;
+    };
+    ud.setStringForKey("Texts", "smsLabel");
+    DayliteSmsRecipients store(adapter, ud);
+    const QList<stores::SmsRecipient> recipients = store.smsRecipients("O'Neil friends");
+    ASSERT_EQ(recipients.size(), 1);
+    EXPECT_EQ(recipients.first().identifier, "5");
+    EXPECT_EQ(recipients.first().mobilePhones, QStringList{"(212) 555-0101"});
+    EXPECT_EQ(store.smsRecipients("All Contacts").size(), 2);
+    EXPECT_EQ(store.smsRecipients("No Assigned Category").size(), 1);
+
+    store.fileSmsAddress(recipients.first(), "(212) 555-0101", "2125550101@sms.example");
+    ASSERT_EQ(peer.fScripts.size(), 2); // the label made, then the address filed under it
+    EXPECT_TRUE(peer.fScripts.at(0).contains("newLabel setName:'Texts'; setTypeCode:2."));
+    EXPECT_TRUE(peer.fScripts.at(1).contains("wherePrimaryKeyValueIs:5. ") && peer.fScripts.at(1).contains("setUrl:'2125550101@sms.example'; setLabelID:9."))
+        << peer.fScripts.at(1).toStdString();
+    store.fileSmsAddress(recipients.first(), "(212) 555-0101", "x@sms.example");
+    EXPECT_EQ(peer.fScripts.size(), 3); // the label is looked up once
 }
 
 } // namespace
