@@ -150,6 +150,10 @@ public:
     // countryNamesArray from the stored regions, so it works while the configuration window is
     // closed. Empty without an owner.
     void loadCountryData();
+    // The country of the row last selected alone in the Location pane's country table; null
+    // until one is. Phone numbers typed in the panel are checked against it.
+    Country* selCountry() const { return selCountry_; }
+    void setSelCountry(Country* country) { selCountry_ = country; }
 
     // The default country of new addresses is kept by its ISO code ("defaultCountryCode"), since
     // its name ("defaultCountry", which the capture reads) changes with the locale. Brings the name
@@ -203,6 +207,7 @@ private:
     QStringList allLocaleIDs_;
     QList<Country*> useCountriesArray_;
     QStringList countryNamesArray_;
+    Country* selCountry_ = nullptr;
 };
 
 } // namespace carvello::model

@@ -156,6 +156,15 @@ void LocationPreferences::chooseDefaultCountry(int row)
     selectCountryAndRegionRows();
 }
 
+void LocationPreferences::selectCountry(int row)
+{
+    const QStringList names = dataLayer_.countryNamesArray();
+    if (row < 0 || row >= names.size())
+        return;
+    if (Country* country = Country::lookupInContext(names.at(row), dataLayer_.managedObjectContext()))
+        dataLayer_.setSelCountry(country);
+}
+
 QList<Country*> LocationPreferences::useCountriesArray() const { return dataLayer_.useCountriesArray(); }
 
 QStringList LocationPreferences::countryNamesArray() const { return dataLayer_.countryNamesArray(); }

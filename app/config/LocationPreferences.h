@@ -49,6 +49,8 @@ public:
     void setRegionOn(int row, bool on);
     // The user chose the default country (a row of countryNamesArray); -1 or a bad row: none.
     void chooseDefaultCountry(int row);
+    // A row of countryNamesArray was selected alone in the country table: selCountry.
+    void selectCountry(int row);
 
     const QList<RegionRow>& useRegionsArray() const { return regions_; }
     QList<model::Country*> useCountriesArray() const;

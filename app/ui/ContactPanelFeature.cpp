@@ -59,8 +59,12 @@ public:
                     : engine::containsPhoneNumberForCountry(text, country);
     }
     bool containsEmailAddress(const QString& text) const override { return engine::containsEmailAddress(text); }
-    // The Location table's choice belongs to the configuration window: none here yet.
-    model::Country* selCountry() const override { return nullptr; }
+    // The country last chosen in the Location pane's table.
+    model::Country* selCountry() const override
+    {
+        CarvelloAppDelegate* c = controller_();
+        return c ? c->dataLayer().selCountry() : nullptr;
+    }
     model::Country* currentCountry() const override
     {
         engine::CarvelloTool* tool = engine();
@@ -75,8 +79,12 @@ public:
         if (engine::CarvelloTool* tool = engine())
             tool->setXCountry(country);
     }
-    // Until the regions of the Location preferences are kept, every country is listed.
-    QStringList countryNamesArray() const override { return allCountryNames(); }
+    // The countries of the regions chosen in the Location pane (rebuilt before every capture).
+    QStringList countryNamesArray() const override
+    {
+        CarvelloAppDelegate* c = controller_();
+        return c ? c->dataLayer().countryNamesArray() : QStringList();
+    }
     QStringList allCountryNames() const override
     {
         return context() ? model::Country::allCountryNamesInContext(context()) : QStringList();

@@ -81,7 +81,10 @@ LocationPane::LocationPane(const PaneContext& context, QWidget* parent) : QWidge
         showCountries();
     });
     connect(countries_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (showing_ || !doDefault_->isChecked())
+        if (showing_)
+            return;
+        context_.controller.location().selectCountry(row);
+        if (!doDefault_->isChecked())
             return;
         context_.controller.location().chooseDefaultCountry(row);
         showCountries();

@@ -15,8 +15,6 @@ class ToolTipFilter : public QObject {
 public:
     explicit ToolTipFilter(const platform::UserDefaults& ud, QObject* parent = nullptr) : QObject(parent), ud_(ud) {}
     bool tipsHidden() const;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "app/ui/LexiconTable.h"
 #include "app/ui/LocationPane.h"
 #include "app/ui/StoragePane.h"
+#include "app/ui/ToolTipFilter.h"
 #include "model/Country.h"
 #include "model/Region.h"
 #include "model/Support.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -220,6 +222,26 @@ TEST_F(WindowTest, ThePhonePopUpsStayDistinct)
     EXPECT_EQ(window_->lexiconPane()->phonePopUp(1)->currentIndex(), before.at(0));
     EXPECT_EQ(defaults_->integerForKey("phoneLabel1"), taken);
     EXPECT_EQ(defaults_->integerForKey("phoneLabel2"), before.at(0));
+}
+
+// The hide-tool-tips box holds the tips back, and clearing it brings them back.
+TEST_F(WindowTest, ToolTipsComeBackWhenTheBoxIsCleared)
+{
+    open();
+    app::ToolTipFilter filter(*defaults_);
+    auto* box = window_->findChild<QCheckBox*>("hideTooltips");
+    ASSERT_NE(box, nullptr);
+    auto tipShown = [&] {
+        QWidget target;
+        target.installEventFilter(&filter);
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        return !filter.eventFilter(&target, &tip);
+    };
+    EXPECT_TRUE(tipShown());
+    box->setChecked(true);
+    EXPECT_FALSE(tipShown());
+    box->setChecked(false);
+    EXPECT_TRUE(tipShown());
 }
 
 } // namespace
