@@ -172,6 +172,7 @@ public:
     void pollForInternet();
     // Opens the configuration window (on its welcome content on first use).
     void configure(bool welcome) { configuration_->configure(welcome); }
+    void storagePrefs(const QString& storeTab) { configuration_->storagePrefs(storeTab); }
     QString versionInfo() const { return StartupEnvironment::versionInfo(); }
     bool isLeopardPlus() const { return startup_->isLeopardPlus(); }
     bool isSnowLeopardPlus() const { return startup_->isSnowLeopardPlus(); }

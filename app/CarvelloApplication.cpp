@@ -180,6 +180,11 @@ int CarvelloApplication::run()
         if (delegate_)
             delegate_->configure(welcome);
     };
+    google.beep = windows_.beep;
+    google.storagePrefs = [this] {
+        if (delegate_)
+            delegate_->storagePrefs(QStringLiteral("google"));
+    };
     google.quit = [this] {
         if (delegate_)
             delegate_->terminateStatusItem();

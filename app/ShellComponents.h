@@ -55,6 +55,8 @@ public:
     virtual void rearrangeJobHints() = 0;
     // Opens the window; on first use on its welcome content.
     virtual void configure(bool welcome) = 0;
+    // Shows the Storage pane on the store's tab ("google", ...).
+    virtual void storagePrefs(const QString& storeTab) { (void)storeTab; }
     // Quit: the window closes, committing what it holds.
     virtual void closeConfiguration() = 0;
     // The window while it is visible (a request alert is attached to it), else nullptr.

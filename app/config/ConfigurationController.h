@@ -23,6 +23,10 @@ namespace carvello::engine {
 class CarvelloTool;
 }
 
+namespace carvello::stores::google {
+class GoogleSignIn;
+}
+
 namespace carvello::app {
 
 // One pane of the configuration window and the toolbar item that selects it.
@@ -101,6 +105,8 @@ struct ConfigurationServices {
     std::function<QVariantList()> contactKeywordArray;
     std::function<QVariantList()> organizationKeywordArray;
     std::function<QString()> supportEmailAddress;
+    // The Google sign-in the Google pane shows; nullptr while there is none.
+    std::function<stores::google::GoogleSignIn*()> googleSignIn;
 };
 
 class CarvelloAppDelegate;

@@ -1,5 +1,6 @@
 // What the configuration window reaches of the running controller.
 #include "app/CarvelloAppDelegate.h"
+#include "app/GoogleFeature.h"
 #include "app/StatusItem.h"
 #include "app/SupportFolder.h"
 #include "platform/UserDefaults.h"
@@ -29,6 +30,11 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
             return false;
         c->startup().setHasInternetConnection(c->googleSignIn().setHasInternetConnection());
         return c->hasInternetConnection();
+    };
+    s.googleSignIn = [controller]() -> stores::google::GoogleSignIn* {
+        CarvelloAppDelegate* c = controller();
+        auto* google = c ? dynamic_cast<GoogleFeature*>(&c->googleSignIn()) : nullptr;
+        return google ? &google->signIn() : nullptr;
     };
     s.isUSAUser = [controller] {
         CarvelloAppDelegate* c = controller();

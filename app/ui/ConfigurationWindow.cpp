@@ -277,4 +277,11 @@ void ConfigurationWindowComponent::configure(bool welcome)
     controller_->configure(welcome);
 }
 
+void ConfigurationWindowComponent::storagePrefs(const QString& storeTab)
+{
+    window();
+    controller_->showPane(QStringLiteral("Storage"));
+    window_->showStorageTab(storeTab);
+}
+
 } // namespace carvello::app

@@ -104,6 +104,7 @@ public:
     void attachLexiconTables() override;
     void rearrangeJobHints() override {}
     void configure(bool welcome) override;
+    void storagePrefs(const QString& storeTab) override;
     void closeConfiguration() override { controller_->closeConfiguration(); }
 
 private:

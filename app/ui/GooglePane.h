@@ -1,14 +1,17 @@
 #pragma once
 
-#include "app/ui/PlaceholderPane.h"
+#include "app/ui/PaneContext.h"
+
+#include <QWidget>
 
 namespace carvello::app {
 
-// Until its feature lands, the pane only says what it will hold.
-class GooglePane : public PlaceholderPane {
+// The Google tab of the Storage pane: the account box and status line of the Google sign-in, or,
+// while the program has none, a line saying so.
+class GooglePane : public QWidget {
     Q_OBJECT
 public:
-    explicit GooglePane(QWidget* parent = nullptr);
+    explicit GooglePane(const PaneContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace carvello::app

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -103,6 +104,16 @@ LocationPane::LocationPane(const PaneContext& context, QWidget* parent) : QWidge
     statesLayout->addLayout(countryRow);
     states_ = new LexiconTable(context_.controller.lexicon(), 411, QStringLiteral("States"), statesPage);
     statesLayout->addWidget(states_, 1);
+    auto* mailRow = new QHBoxLayout;
+    mailRow->addStretch(1);
+    auto* mail = new QPushButton(QStringLiteral("Share by Mail…"), statesPage);
+    mail->setObjectName(QStringLiteral("sendCarvelloStates"));
+    connect(mail, &QPushButton::clicked, this, [this] {
+        const auto& address = context_.controller.services().supportEmailAddress;
+        context_.controller.lexicon().sendCarvelloStates(address ? address() : QString());
+    });
+    mailRow->addWidget(mail);
+    statesLayout->addLayout(mailRow);
     connect(stateCountries_, &QComboBox::currentTextChanged, this, [this](const QString& name) {
         if (showing_)
             return;

@@ -86,7 +86,7 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
     addTab(addressBook, QStringLiteral("ab"), QStringLiteral("Address Book"));
     addTab(new DaylitePane(storageTabs_), QStringLiteral("daylite"), QStringLiteral("DayLite"));
     addTab(new EntouragePane(storageTabs_), QStringLiteral("entourage"), QStringLiteral("Entourage"));
-    addTab(new GooglePane(storageTabs_), QStringLiteral("google"), QStringLiteral("Google"));
+    addTab(new GooglePane(context_, storageTabs_), QStringLiteral("google"), QStringLiteral("Google"));
 
     auto* archive = new QWidget(storageTabs_);
     auto* archiveForm = new QFormLayout(archive);

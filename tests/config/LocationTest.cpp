@@ -3,6 +3,7 @@
 #include "model/Country.h"
 #include "model/OmbrelOwner.h"
 #include "model/Region.h"
+#include "model/Support.h"
 
 namespace carvello::testing {
 namespace {
@@ -125,6 +126,39 @@ TEST_F(ConfigTest, TheDefaultCountryGetterReturnsAStoredEmptyName)
     launchWithController();
     defaults_->setStringForKey("", "defaultCountry");
     EXPECT_EQ(controller_->location().defaultCountry(), "");
+}
+
+} // namespace
+} // namespace carvello::testing
+
+namespace carvello::testing {
+namespace {
+
+// The debug locale: a language narrows the countries to those with a locale in it; a country of
+// them then sets the locale, and the language's lexicon is seeded from English.
+TEST_F(ConfigTest, TheDebugLanguageNarrowsTheCountriesAndSeedsItsLexicon)
+{
+    launchWithController();
+    app::LocationPreferences& location = controller_->location();
+    const QString french = controller_->lexicon().languageCodeForName("French").isEmpty() ? "Français" : "French";
+    defaults_->setStringForKey(french, "debugLanguageName");
+    location.filterLocale();
+    QStringList isos;
+    for (const model::Country* country : layer().allCountries())
+        isos << country->isoCode();
+    EXPECT_TRUE(isos.contains("FR"));
+    EXPECT_TRUE(isos.contains("CA"));
+    EXPECT_FALSE(isos.contains("JP"));
+
+    const model::Country* canada = model::Country::lookupByISOInContext("CA", context());
+    defaults_->setStringForKey(canada->localeName(), "debugCountryName");
+    const bool hadFrenchHints = !model::Support::allForTypeForLanguageInContext("company", "fr", context()).isEmpty();
+    EXPECT_EQ(location.setDebugLocale(), "fr");
+    EXPECT_EQ(defaults_->stringForKey("debugLocaleID"), "fr_CA");
+    EXPECT_FALSE(model::Support::allForTypeForLanguageInContext("company", "fr", context()).isEmpty()) << hadFrenchHints;
+
+    defaults_->setStringForKey("Klingon", "debugLanguageName");
+    EXPECT_EQ(location.setDebugLocale(), "");
 }
 
 } // namespace
