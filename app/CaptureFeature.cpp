@@ -17,11 +17,13 @@
 #include "platform/ScriptHost.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "stores/EntourageComponent.h"
 #include "stores/SmsComponent.h"
 #include "stores/addressbook/AddressBookStore.h"
 #include "stores/daylite/DayLite.h"
 #include "stores/daylite/DayliteComponent.h"
 #include "stores/daylite/DayliteStore.h"
+#include "stores/entourage/CarvelloEntourage.h"
 #include "stores/entourage/EntourageStore.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/Log.h"
@@ -169,6 +171,8 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     if (!services_.dayLite)
         linuxDayLite_ = std::make_unique<stores::daylite::LinuxDayLite>(services_.scriptHost);
     daylite_ = std::make_unique<stores::daylite::DayliteComponent>(ud_, services_.dayLite ? *services_.dayLite : *linuxDayLite_);
+    entourage_ = std::make_unique<stores::EntourageComponent>(ud_);
+    entourage_->setIsEntourageInstalled(stores::CarvelloEntourage::isEntourageInstalled());
     hooks_.changeDatabases = [this](const QVariantMap& record) { changeDatabases(record); };
     hooks_.doDayliteSpecial = [this](const QString& text) {
         capture::CaptureState& current = state();
@@ -211,6 +215,11 @@ void CaptureFeature::changeDatabases(const QVariantMap& record)
     const bool multi = ud_.boolForKey(QStringLiteral("useMultiDB"));
     daylite_->changeDatabases(ud_.boolForKey(QStringLiteral("useDaylite"))
                               || (multi && record.value(QStringLiteral("storeInDaylite")).toBool()));
+    if (ud_.boolForKey(QStringLiteral("useEntourage")) || (multi && record.value(QStringLiteral("storeInEntourage")).toBool())) {
+        entourage_->loadEntourageCategories();
+        entourage_->loadEntourageProjects();
+        entourage_->loadEntourageSMSCategories();
+    }
 }
 
 void CaptureFeature::handleCommandLine(const QStringList& arguments)

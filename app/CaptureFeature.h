@@ -21,6 +21,7 @@ class UserDefaults;
 } // namespace carvello::platform
 
 namespace carvello::stores {
+class EntourageComponent;
 class SmsComponent;
 class SmsProgress;
 } // namespace carvello::stores
@@ -92,6 +93,8 @@ public:
     // The hooks the capture calls into other features by (the Google check, ...).
     capture::CaptureHooks& hooks() { return hooks_; }
     stores::daylite::DayliteComponent& daylite() { return *daylite_; }
+    // Whether Entourage is installed, and its category, project and SMS lists.
+    stores::EntourageComponent& entourage() { return *entourage_; }
 
     // CaptureComponent
     void handleCommandLine(const QStringList& arguments) override;
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<Outputs> outputs_;
     std::unique_ptr<stores::daylite::DayLite> linuxDayLite_;
     std::unique_ptr<stores::daylite::DayliteComponent> daylite_;
+    std::unique_ptr<stores::EntourageComponent> entourage_;
     capture::CaptureHooks hooks_;
     std::unique_ptr<platform::ScriptHost> smsHost_;
     std::unique_ptr<stores::SmsProgress> smsPanel_;

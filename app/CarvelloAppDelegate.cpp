@@ -13,8 +13,6 @@
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
 #include "stores/AddressBookComponent.h"
-#include "stores/EntourageComponent.h"
-#include "stores/entourage/CarvelloEntourage.h"
 #include "stores/addressbook/CarvelloAddressBook.h"
 #include "utilities/Log.h"
 #include "utilities/VoruDori.h"
@@ -88,7 +86,6 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
     , dataLayer_(std::make_unique<CarvelloDataLayer>(ud, firstPrefUse))
     , startup_(std::make_unique<StartupEnvironment>(ud, *dataLayer_))
     , addressBook_(std::make_unique<stores::AddressBookComponent>(*dataLayer_))
-    , entourage_(std::make_unique<stores::EntourageComponent>(ud))
     , phoneFormats_(std::make_unique<model::BuiltInPhoneFormats>())
     , statusItem_(orDefault<StatusItemComponent, NoStatusItem>(std::move(components.statusItem)))
     , panel_(orDefault<ContactPanelComponent, NoContactPanel>(std::move(components.panel)))
@@ -197,7 +194,6 @@ void CarvelloAppDelegate::awakeFromNib()
                                                                       : QStringLiteral("Context Menu"));
     configuration_->setContextMenuLabel(supportFolder_->contextMenuLabel());
     otherStores_->setIsEntourageInstalled();
-    entourage_->setIsEntourageInstalled(stores::CarvelloEntourage::isEntourageInstalled());
     otherStores_->setIsDayliteInstalled();
     panel_->setupToolbarForMainWindow();
     configuration_->setupToolbarForWindow();

@@ -27,7 +27,6 @@ class CarvelloTool;
 
 namespace carvello::stores {
 class AddressBookComponent;
-class EntourageComponent;
 }
 
 namespace carvello::app {
@@ -193,8 +192,6 @@ public:
     StartupEnvironment& startup() { return *startup_; }
     model::CarvelloDataLayer& dataLayer() { return *dataLayer_; }
     stores::AddressBookComponent& addressBook() { return *addressBook_; }
-    // Whether Entourage is installed (set when the interface is loaded) and its lists.
-    stores::EntourageComponent& entourage() { return *entourage_; }
     SupportFolder& supportFolder() { return *supportFolder_; }
     // The extraction engine; nullptr until awakeFromNib.
     engine::CarvelloTool* carvelloTool() const { return carvelloTool_.get(); }
@@ -214,7 +211,6 @@ private:
     std::unique_ptr<model::CarvelloDataLayer> dataLayer_;
     std::unique_ptr<StartupEnvironment> startup_;
     std::unique_ptr<stores::AddressBookComponent> addressBook_;
-    std::unique_ptr<stores::EntourageComponent> entourage_;
     std::unique_ptr<model::PhoneFormatSource> phoneFormats_;
     std::unique_ptr<StatusItemComponent> statusItem_;
     std::unique_ptr<ContactPanelComponent> panel_;

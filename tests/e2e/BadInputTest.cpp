@@ -177,6 +177,7 @@ TEST_F(BadInputTest, SigtermAtStartLosesNoLexiconWord)
 {
     ASSERT_EQ(extract({"-"}, "Jane Roe\n").exitCode, 0); // the store exists
     const QString word = "Quuxcorp Holdings";
+    auto archives = [this] { return QDir(supportFolder() + "/archive").entryList({"mots_*.zip"}).size(); };
     for (const int delay : {0, 30, 80, 200, -1}) {
         SCOPED_TRACE(delay);
         QDir(supportFolder() + "/archive").removeRecursively();
@@ -198,14 +199,20 @@ TEST_F(BadInputTest, SigtermAtStartLosesNoLexiconWord)
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
 
-        EXPECT_TRUE(QFileInfo::exists(lexicon) || storedRows(word, "company") == 1)
+        const bool fileLeft = QFileInfo::exists(lexicon);
+        EXPECT_TRUE(fileLeft || storedRows(word, "company") == 1)
             << "the file is gone and its words are not in the store";
+        // A run ended between putting the archive in place and removing the file leaves both; the
+        // next start then reads the file again and archives it once more.
+        const qsizetype archivedBefore = archives();
+        EXPECT_LE(archivedBefore, 1);
+        EXPECT_TRUE(fileLeft || archivedBefore == 1) << "the file is gone and was not archived";
 
         const ProgramRun next = extract({"-"}, "Jane Roe\n");
         ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
         EXPECT_EQ(storedRows(word, "company"), 1);
         EXPECT_FALSE(QFileInfo::exists(lexicon));
-        EXPECT_EQ(QDir(supportFolder() + "/archive").entryList({"mots_*.zip"}).size(), 1);
+        EXPECT_EQ(archives(), archivedBefore + (fileLeft ? 1 : 0));
     }
 }
 

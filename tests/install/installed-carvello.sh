@@ -25,19 +25,21 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 "$CARVELLO" &
 pid=$!
-for _ in $(seq 1 300); do
-  if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.NameHasOwner com.velmora.carvello 2>/dev/null | grep -q true; then
-    break
-  fi
-  sleep 0.1
-done
-gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-  --method org.freedesktop.DBus.NameHasOwner com.velmora.carvello | grep -q true || {
-  echo "the installed carvello did not take its bus name"
-  kill "$pid"
-  exit 1
+# Ready once it answers on its name: the name is taken early in the start, the termination
+# signal's handler only later, and a loaded machine may take a while in between.
+answers() {
+  gdbus call --session --timeout 10 --dest com.velmora.carvello --object-path /com/velmora/carvello \
+    --method com.velmora.carvello.handleCommandLine "@as []" "@a{sv} {}" >/dev/null 2>&1
 }
+deadline=$((SECONDS + 90))
+until answers; do
+  if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+    echo "the installed carvello did not answer on its bus name"
+    kill "$pid" 2>/dev/null || true
+    exit 1
+  fi
+  sleep 0.2
+done
 kill -TERM "$pid"
 wait "$pid"
 SESSION
