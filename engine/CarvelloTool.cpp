@@ -204,6 +204,9 @@ void CarvelloTool::indexClosingPhrases()
         const auto known = closingPhrases_.constFind(core);
         closingPhrases_.insert(core, marked && (known == closingPhrases_.constEnd() || known.value()));
     }
+    closingPhrasesHoldDigitOrAt_ = std::any_of(closingPhrases_.keyBegin(), closingPhrases_.keyEnd(), [](const QString& core) {
+        return std::any_of(core.cbegin(), core.cend(), [](QChar c) { return c.isDigit() || c == u'@'; });
+    });
 }
 
 bool CarvelloTool::isBarePhoneLabel(const QString& text) const
@@ -219,6 +222,11 @@ bool CarvelloTool::isBarePhoneLabel(const QString& text) const
 bool CarvelloTool::isClosingPhrase(const QString& row) const
 {
     if (closingPhrases_.isEmpty() || row.size() > kLongestClosingRow)
+        return false;
+    // Neither the clean-up nor the folding takes a digit or "@" away: a row with one (a phone,
+    // an address, an e-mail) is no sign-off, and is not copied and folded to find that out.
+    if (!closingPhrasesHoldDigitOrAt_
+        && std::any_of(row.cbegin(), row.cend(), [](QChar c) { return c.isDigit() || c == u'@'; }))
         return false;
     const auto [core, marked] = closingCore(row);
     const auto known = closingPhrases_.constFind(core);

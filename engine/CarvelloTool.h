@@ -405,9 +405,11 @@ private:
     const StreetIndexes* streets_ = &userStreets_; // the indexes in force
     QSet<QString> everyPhoneLabel_;      // the phone labels of every language, lower-cased
     QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
+    bool closingPhrasesHoldDigitOrAt_ = false;
     static constexpr qlonglong kClosingTriggerMode = 2;
     static constexpr qsizetype kLongestClosingRow = 64;
     QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased
+    QHash<QString, qsizetype> prefixAt_;   // plainPrefixes_ -> the first title with that form
     QStringList plainSuffixes_;          // suffixes_ without punctuation, cleaned, lower-cased
     std::optional<CountryTable> countries_;
     QHash<QString, bool> countryTexts_; // namesCountry's answers

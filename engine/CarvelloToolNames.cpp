@@ -216,8 +216,13 @@ void CarvelloTool::indexPrefixes()
 {
     plainPrefixes_.clear();
     plainPrefixes_.reserve(prefixes_.size());
-    for (const QString& prefix : prefixes_)
-        plainPrefixes_.append(plainLower(prefix));
+    prefixAt_.clear();
+    for (qsizetype i = 0; i < prefixes_.size(); ++i) {
+        plainPrefixes_.append(plainLower(prefixes_.at(i)));
+        // The first title of a form wins, as a walk of the list in order finds it.
+        if (!prefixes_.at(i).isEmpty() && !prefixAt_.contains(plainPrefixes_.last()))
+            prefixAt_.insert(plainPrefixes_.last(), i);
+    }
 }
 
 void CarvelloTool::indexSuffixes()
@@ -275,14 +280,11 @@ QVariantMap CarvelloTool::parseName(const QString& line)
     QStringList words = wordsOf(s);
     QString prefix = kEmpty;
     const QString firstWord = plainLower(words.first());
-    for (qsizetype i = 0; i < prefixes_.size(); ++i) {
-        const QString& candidate = prefixes_.at(i);
-        if (!candidate.isEmpty() && plainPrefixes_.at(i) == firstWord) {
-            prefix = candidate;
-            words.removeFirst();
-            s = words.join(kSpace);
-            break;
-        }
+    // Every line asks: the titles of every language are looked up, not walked.
+    if (const auto title = prefixAt_.constFind(firstWord); title != prefixAt_.constEnd()) {
+        prefix = prefixes_.at(title.value());
+        words.removeFirst();
+        s = words.join(kSpace);
     }
 
     // Suffix field, base and candidate by the line's commas.

@@ -56,4 +56,10 @@ SmsRunReport SmsComponent::smsEntourage(SmsRecipientStore& entourage, const QStr
     return update_.run(entourage, recipientName(menuItemTitle));
 }
 
+SmsRunReport SmsComponent::smsDaylite(daylite::CarvelloDayLite* dayLite, const QString& menuItemTitle)
+{
+    DayliteSmsRecipients recipients(dayLite, ud_);
+    return update_.run(recipients, recipientName(menuItemTitle));
+}
+
 } // namespace carvello::stores

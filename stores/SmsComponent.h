@@ -15,6 +15,10 @@ class ScriptHost;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores::daylite {
+class CarvelloDayLite;
+}
+
 namespace carvello::stores {
 
 // The application controller's SMS share: the lookup, the SMS address of the record in the panel
@@ -38,6 +42,8 @@ public:
     SmsRunReport smsAddressBook(platform::AddressBook& book, const QString& menuItemTitle = {});
     SmsRunReport smsEntourage(const QString& menuItemTitle = {});
     SmsRunReport smsEntourage(SmsRecipientStore& entourage, const QString& menuItemTitle);
+    // DayLite's category; no recipients without a connection (dayLite null).
+    SmsRunReport smsDaylite(daylite::CarvelloDayLite* dayLite, const QString& menuItemTitle = {});
     void smsStop() { update_.smsStop(); }
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "stores/EntourageComponent.h"
 #include "stores/addressbook/CarvelloAddressBook.h"
+#include "stores/daylite/CarvelloDayLite.h"
 #include "stores/entourage/CarvelloEntourage.h"
 #include "utilities/KeyPath.h"
 #include "utilities/StringToolkit.h"
@@ -106,6 +107,54 @@ QStringList EntourageSmsRecipients::emailAddresses(const SmsRecipient& recipient
 void EntourageSmsRecipients::fileSmsAddress(const SmsRecipient& recipient, const QString&, const QString& address)
 {
     CarvelloEntourage::addMobileEmailAddressForGUID(address, recipient.identifier);
+}
+
+QList<SmsRecipient> DayliteSmsRecipients::smsRecipients(const QString& groupName)
+{
+    QList<SmsRecipient> recipients;
+    if (!dayLite_)
+        return recipients;
+    for (const QVariant& row : dayLite_->smsContactsForCatName(groupName)) {
+        const QVariantMap fields = row.toMap();
+        const QString id = utilities::textValue(fields.value(QStringLiteral("contactid")));
+        if (id.isEmpty())
+            continue;
+        recipients.append({utilities::textValue(fields.value(QStringLiteral("firstname"))),
+                           utilities::textValue(fields.value(QStringLiteral("lastname"))), id,
+                           {utilities::textValue(fields.value(QStringLiteral("mobilephone")))}});
+    }
+    return recipients;
+}
+
+QStringList DayliteSmsRecipients::emailAddresses(const SmsRecipient& recipient)
+{
+    return dayLite_ ? dayLite_->allEmailAddressesForContactID(recipient.identifier) : QStringList();
+}
+
+QString DayliteSmsRecipients::labelID()
+{
+    if (!labelID_.isEmpty() || !dayLite_)
+        return labelID_;
+    QString name = ud_.stringForKey(QStringLiteral("smsLabel"));
+    if (name.isEmpty())
+        name = QStringLiteral("Email");
+    for (const QVariant& row : dayLite_->emailLabels().value_or(QVariantList())) {
+        const QVariantMap label = row.toMap();
+        if (utilities::textValue(label.value(QStringLiteral("name"))) == name) {
+            labelID_ = utilities::textValue(label.value(QStringLiteral("id")));
+            return labelID_;
+        }
+    }
+    if (dayLite_->createLabelWithNameForType(name, QStringLiteral("2")))
+        labelID_ = dayLite_->labelIDForLabelName(name);
+    return labelID_;
+}
+
+void DayliteSmsRecipients::fileSmsAddress(const SmsRecipient& recipient, const QString&, const QString& address)
+{
+    const QString label = labelID();
+    if (dayLite_ && !label.isEmpty())
+        dayLite_->addMobileEmailAddressForContactIDWithLabelID(address, recipient.identifier, label);
 }
 
 } // namespace carvello::stores

@@ -12,6 +12,10 @@ class AddressBook;
 class UserDefaults;
 } // namespace carvello::platform
 
+namespace carvello::stores::daylite {
+class CarvelloDayLite;
+}
+
 namespace carvello::stores {
 
 // The people of an address-book group with a mobile-like number. A filed address replaces an older
@@ -48,6 +52,25 @@ public:
 
 private:
     std::optional<platform::CompiledScript> script_;
+};
+
+// The contacts of a DayLite category with a mobile number. The addresses are filed under the e-mail
+// label named by smsLabel ("Email" when it is empty), made first when DayLite has none of that
+// name. Without a connection there are no recipients.
+class DayliteSmsRecipients final : public SmsRecipientStore {
+public:
+    DayliteSmsRecipients(daylite::CarvelloDayLite* dayLite, const platform::UserDefaults& ud) : dayLite_(dayLite), ud_(ud) {}
+
+    QList<SmsRecipient> smsRecipients(const QString& groupName) override;
+    QStringList emailAddresses(const SmsRecipient& recipient) override;
+    void fileSmsAddress(const SmsRecipient& recipient, const QString& phone, const QString& address) override;
+
+private:
+    QString labelID();
+
+    daylite::CarvelloDayLite* dayLite_;
+    const platform::UserDefaults& ud_;
+    QString labelID_;
 };
 
 } // namespace carvello::stores

@@ -114,6 +114,38 @@ TEST_F(DispatchTest, CrLfRowsAreRows)
     EXPECT_EQ(state().tabDataArray.size(), 2);
 }
 
+// Every line of a table is a row and gives a record, however its lines end.
+TEST_F(DispatchTest, EveryLineOfATableGivesARecord)
+{
+    const QStringList threeColumns{"Ann\tLee\tann@lee.example", "Bob\tKing\tbob@king.example",
+                                   "Cid\tMoor\tcid@moor.example"};
+    const struct {
+        const char* name;
+        const char* text;
+        QStringList rows;
+    } cases[] = {
+        {"final line feed", "Ann\tLee\tann@lee.example\nBob\tKing\tbob@king.example\nCid\tMoor\tcid@moor.example\n",
+         threeColumns},
+        {"no final line break", "Ann\tLee\tann@lee.example\nBob\tKing\tbob@king.example\nCid\tMoor\tcid@moor.example",
+         threeColumns},
+        {"CR LF", "Ann\tLee\tann@lee.example\r\nBob\tKing\tbob@king.example\r\nCid\tMoor\tcid@moor.example\r\n",
+         threeColumns},
+        {"CR", "Ann\tLee\tann@lee.example\rBob\tKing\tbob@king.example\rCid\tMoor\tcid@moor.example\r", threeColumns},
+        {"four columns", "Ann\tLee\tAcme\t555 1212\nBob\tKing\tBeta\t555 1313\nCid\tMoor\tGamma\t555 1414\n",
+         {"Ann\tLee\tAcme\t555 1212", "Bob\tKing\tBeta\t555 1313", "Cid\tMoor\tGamma\t555 1414"}},
+    };
+    analyzer.fallback = {{"nameDict.first", "x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        analyzer.analysed.clear();
+        preparation.preflightPanelString(c.text);
+        EXPECT_TRUE(state().isTabData);
+        EXPECT_EQ(state().tabDataRowStringsArray, c.rows);
+        EXPECT_EQ(analyzer.analysed, c.rows);
+        EXPECT_EQ(state().tabDataArray.size(), c.rows.size());
+    }
+}
+
 TEST_F(DispatchTest, AutoSaveSavesWithoutThePanel)
 {
     ud.setBoolForKey(true, "autoSaveMode");
