@@ -6,6 +6,7 @@
 #include "engine/ExtractionResult.h"
 #include "engine/NameCase.h"
 #include "engine/NameParts.h"
+#include "engine/PostalCodes.h"
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
 #include "model/Country.h"
@@ -303,6 +304,13 @@ void AddressBlock::oneRowWithDigits(const QString& row)
         }
         return;
     case 3:
+        // "7 Temasek Blvd, #12-03, Singapore 038987": a unit between the street and a postal
+        // line of the country belongs to the street, never to the city.
+        if (holdsDigit(p[1]) && !isPostalCodeLine(p[1], tool_.xCountry()) && isPostalCodeLine(p[2], tool_.xCountry())) {
+            set(k().street, lines({p[0], utilities::clean(p[1])}));
+            write(parse(p[2]), false);
+            return;
+        }
         set(k().street, p[0]);
         write(parse(commas({p[1], p[2]})), false);
         return;
