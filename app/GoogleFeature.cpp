@@ -25,6 +25,15 @@ GoogleFeature::GoogleFeature(platform::UserDefaults& ud, Services services) : ud
 
 GoogleFeature::~GoogleFeature() = default;
 
+void GoogleFeature::observeGoogleGroupNames(std::function<void(const QStringList&)> changed)
+{
+    QObject::connect(signIn_.get(), &stores::google::GoogleSignIn::googleGroupNamesChanged, signIn_.get(),
+                     [changed = std::move(changed)](const QStringList& names) {
+                         if (changed)
+                             changed(names);
+                     });
+}
+
 bool GoogleFeature::googleCheck()
 {
     if (!signIn_->setHasInternetConnection()) {

@@ -37,6 +37,8 @@ public:
     bool setHasInternetConnection() override { return signIn_->setHasInternetConnection(); }
     void initializeGoogle() override { signIn_->initializeGoogle(); }
     bool attemptLogin() override { return signIn_->attemptLogin(); }
+    QStringList googleGroupNamesArray() const override { return signIn_->googleGroupNamesArray(); }
+    void observeGoogleGroupNames(std::function<void(const QStringList&)> changed) override;
 
     // The check before a string or service-file capture that saves to Google: offline, three
     // beeps and an alert, and false; online, a sign-in when not signed in, and true.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWindow;
 
 namespace carvello::app {
@@ -106,6 +108,10 @@ public:
     virtual bool setHasInternetConnection() = 0;
     // Signs in and loads the groups.
     virtual void initializeGoogle() = 0;
+    // The names the contact panel's three Google group pop-ups offer: "- No Group -" first, then
+    // the user's groups; the function hears every new list.
+    virtual QStringList googleGroupNamesArray() const { return {QStringLiteral("- No Group -")}; }
+    virtual void observeGoogleGroupNames(std::function<void(const QStringList&)> changed) { (void)changed; }
     // One tick of the internet poll: re-tests the network and signs in when connected; answers
     // whether it is.
     virtual bool attemptLogin()

@@ -44,8 +44,13 @@ TEST_F(GoogleInShell, OfflinePollKeepsOneTickAndSignsInOnceOnline)
     ASSERT_TRUE(waitUntil([&] { return reachability.checks == 4; }, 7000));
     EXPECT_TRUE(delegate_->startup().isPolling());
 
+    QStringList heard;
+    delegate_->googleSignIn().observeGoogleGroupNames([&](const QStringList& names) { heard = names; });
     reachability.state = State::Reachable;
     ASSERT_TRUE(waitUntil([&] { return google->signIn().isLoggedIntoGoogle(); }, 7000));
+    // The panel's pop-ups hear the groups through the controller's component.
+    EXPECT_EQ(heard, (QStringList{"- No Group -", "Team"}));
+    EXPECT_EQ(delegate_->googleSignIn().googleGroupNamesArray(), heard);
     EXPECT_EQ(reachability.checks, 5);
     EXPECT_FALSE(delegate_->startup().isPolling());
     EXPECT_TRUE(delegate_->hasInternetConnection());
