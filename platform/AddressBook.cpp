@@ -607,17 +607,7 @@ QString AddressBook::defaultFolderPath() { return SupportPaths::supportFolder() 
 
 QString AddressBook::folderPathForSetting(const QString& settingValue)
 {
-    const QString value = settingValue.trimmed();
-    if (value.isEmpty())
-        return defaultFolderPath();
-    const QString home = SupportPaths::homeFolder();
-    if (value == u"~")
-        return home;
-    if (value.startsWith(QStringLiteral("~/")))
-        return QDir::cleanPath(home + value.mid(1));
-    if (QDir::isRelativePath(value))
-        return QDir::cleanPath(home + u'/' + value);
-    return QDir::cleanPath(value);
+    return SupportPaths::folderFromSetting(settingValue, defaultFolderPath());
 }
 
 QString AddressBook::fileNameForUniqueId(const QString& uniqueId)

@@ -175,17 +175,7 @@ QString CalendarStore::defaultFolderPath() { return SupportPaths::supportFolder(
 
 QString CalendarStore::folderPathForSetting(const QString& settingValue)
 {
-    const QString value = settingValue.trimmed();
-    if (value.isEmpty())
-        return defaultFolderPath();
-    const QString home = SupportPaths::homeFolder();
-    if (value == u"~")
-        return home;
-    if (value.startsWith(QStringLiteral("~/")))
-        return QDir::cleanPath(home + value.mid(1));
-    if (QDir::isRelativePath(value))
-        return QDir::cleanPath(home + u'/' + value);
-    return QDir::cleanPath(value);
+    return SupportPaths::folderFromSetting(settingValue, defaultFolderPath());
 }
 
 CalendarStore CalendarStore::forSettings(const UserDefaults& settings)

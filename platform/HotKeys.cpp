@@ -1,5 +1,7 @@
 #include "platform/HotKeys.h"
 
+#include "platform/XcbDisplay.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
@@ -287,22 +289,10 @@ private:
 std::unique_ptr<HotKeyRegistry> openX11HotKeyRegistry()
 {
 #ifdef CARVELLO_HAVE_XCB_XKB
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    const std::optional<XcbDisplay> display = connectToDisplay();
+    if (!display)
         return nullptr;
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::make_unique<X11HotKeyRegistry>(connection, screens.data->root);
+    return std::make_unique<X11HotKeyRegistry>(display->connection, display->root);
 #else
     return nullptr;
 #endif

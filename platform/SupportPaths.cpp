@@ -56,6 +56,21 @@ QString logFile() { return logFolder() + QLatin1Char('/') + Bundle::identifier()
 
 QString desktopFolder() { return xdgFolder("XDG_DESKTOP_DIR", QStringLiteral("Desktop")); }
 
+QString folderFromSetting(const QString& settingValue, const QString& fallback)
+{
+    const QString value = settingValue.trimmed();
+    if (value.isEmpty())
+        return fallback;
+    const QString home = homeFolder();
+    if (value == u"~")
+        return home;
+    if (value.startsWith(QStringLiteral("~/")))
+        return QDir::cleanPath(home + value.mid(1));
+    if (QDir::isRelativePath(value))
+        return QDir::cleanPath(home + u'/' + value);
+    return QDir::cleanPath(value);
+}
+
 bool ensureFolder(const QString& path)
 {
     if (path.isEmpty())

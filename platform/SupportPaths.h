@@ -28,6 +28,9 @@ QString logFile();
 QString desktopFolder();
 // The home folder ($HOME).
 QString homeFolder();
+// A folder the user named in a setting: "~" and relative paths are taken from the home folder;
+// an empty value is the fallback.
+QString folderFromSetting(const QString& settingValue, const QString& fallback);
 
 // Creates a folder and its parents; true when it exists afterwards.
 bool ensureFolder(const QString& path);

@@ -3,6 +3,7 @@
 #include "platform/CarvelloBus.h"
 #include "platform/PropertyList.h"
 #include "support/TempHome.h"
+#include "support/XServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,37 +27,6 @@ namespace {
 using platform::CarvelloBus::registeredNames;
 using platform::CarvelloBus::serviceName;
 
-// An X server for the test's life, on a display number it chooses itself.
-class XServer {
-public:
-    XServer()
-    {
-        process_.setProgram(QStringLiteral("Xvfb"));
-        process_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1280x800x24")});
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return;
-        QDeadlineTimer deadline(10000);
-        while (!process_.canReadLine() && !deadline.hasExpired())
-            process_.waitForReadyRead(100);
-        const QByteArray number = process_.readLine().trimmed();
-        if (!number.isEmpty())
-            display_ = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~XServer()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess process_;
-    QString display_;
-};
-
 struct DisplayCase {
     const char* name;
     bool xvfb;
@@ -68,7 +38,7 @@ protected:
     void SetUp() override
     {
         if (GetParam().xvfb) {
-            x_ = std::make_unique<XServer>();
+            x_ = std::make_unique<XServer>(QStringLiteral("1280x800x24"));
             ASSERT_FALSE(x_->display().isEmpty()) << "Xvfb did not start";
         }
         // Diagnostic logging, so that the handed-over command line shows in the log.

@@ -4,6 +4,7 @@
 #include "platform/CarvelloBus.h"
 #include "platform/PropertyList.h"
 #include "support/TempHome.h"
+#include "support/XServer.h"
 #include "x11/XClient.h"
 
 #include <QDBusArgument>
@@ -146,36 +147,6 @@ bool clickMenuItem(const QString& service, int id)
     call << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0))) << 0u;
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
-
-class XServer {
-public:
-    XServer()
-    {
-        process_.setProgram(QStringLiteral("Xvfb"));
-        process_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1024x768x24")});
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return;
-        QDeadlineTimer deadline(10000);
-        while (!process_.canReadLine() && !deadline.hasExpired())
-            process_.waitForReadyRead(100);
-        const QByteArray number = process_.readLine().trimmed();
-        if (!number.isEmpty())
-            display_ = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~XServer()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess process_;
-    QString display_;
-};
 
 enum class QuitBy { Signal, QuitMenuItem, StopCarvello };
 
