@@ -2,6 +2,7 @@
 // tests (dbus-run-session), without a display (offscreen) and on an X server of its own (Xvfb).
 #include "platform/CarvelloBus.h"
 #include "platform/PropertyList.h"
+#include "support/ProgramOnBus.h"
 #include "support/TempHome.h"
 #include "support/XServer.h"
 
@@ -79,19 +80,7 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
-    // Whether the program owns its name and answers on it, within the time.
-    static bool readyWithin(int milliseconds)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired()) {
-            if (registeredNames().contains(serviceName())
-                && platform::CarvelloBus::sendCommand("handleCommandLine", QVariant(QStringList()), {}, {}, 5000)
-                       .succeeded())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
+    static bool readyWithin(int milliseconds) { return programAnswersWithin(milliseconds); }
 
     QString log() const
     {

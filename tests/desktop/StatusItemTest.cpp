@@ -3,6 +3,7 @@
 // the three ways of quitting that must each run the quit sequence once.
 #include "platform/CarvelloBus.h"
 #include "platform/PropertyList.h"
+#include "support/ProgramOnBus.h"
 #include "support/TempHome.h"
 #include "support/XServer.h"
 #include "x11/XClient.h"
@@ -187,18 +188,7 @@ protected:
         ASSERT_TRUE(program_.waitForStarted(5000));
     }
 
-    static bool readyWithin(int milliseconds)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired()) {
-            if (registeredNames().contains(serviceName())
-                && platform::CarvelloBus::sendCommand("handleCommandLine", QVariant(QStringList()), {}, {}, 5000)
-                       .succeeded())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
+    static bool readyWithin(int milliseconds) { return programAnswersWithin(milliseconds); }
 
     QString log() const
     {
