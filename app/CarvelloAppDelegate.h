@@ -165,6 +165,8 @@ public:
     void setCurrentCVContact(const QVariantMap& record) { captureCore_->record().setCurrentCVContact(record); }
     bool doSafari() { return captureCore_->record().setDoSafari(); }
     CaptureCore& captureCore() { return *captureCore_; }
+    // The capture component given at construction (the program's), else the core.
+    CaptureComponent& capture() { return captureComponent(); }
 
     void setWhoAmI() { startup_->setWhoAmI(); }
     QVariantMap whoAmI() const { return startup_->whoAmI(); }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -25,6 +26,9 @@ class CarvelloTool;
 
 namespace carvello::stores::google {
 class GoogleSignIn;
+}
+namespace carvello::stores::daylite {
+class DayliteComponent;
 }
 
 namespace carvello::app {
@@ -101,9 +105,12 @@ struct ConfigurationServices {
     // The store choice: the lists of the chosen stores, and the storage pane's tab.
     std::function<void()> changeDatabases;
     std::function<void()> loadSmsGroups;
-    // The DayLite keyword rows ({"dogroup", "groupid"}).
-    std::function<QVariantList()> contactKeywordArray;
-    std::function<QVariantList()> organizationKeywordArray;
+    // The DayLite keyword rows ({"dogroup", "groupid"}); nothing while DayLite's lists are not at
+    // hand (not connected).
+    std::function<std::optional<QVariantList>()> contactKeywordArray;
+    std::function<std::optional<QVariantList>()> organizationKeywordArray;
+    // The DayLite component whose lists the DayLite pane shows; nullptr while there is none.
+    std::function<stores::daylite::DayliteComponent*()> daylite;
     std::function<QString()> supportEmailAddress;
     // The Google sign-in the Google pane shows; nullptr while there is none.
     std::function<stores::google::GoogleSignIn*()> googleSignIn;

@@ -38,7 +38,9 @@ public:
 
 private:
     class Services;
+    class DayliteLists;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<DayliteLists> dayliteLists_;
     std::unique_ptr<capture::panel::ToolbarDelegate> toolbarDelegate_;
     std::unique_ptr<capture::panel::ContactPanelController> panel_;
 };

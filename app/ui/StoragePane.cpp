@@ -84,7 +84,7 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
         storageTabs_->addTab(page, title);
     };
     addTab(addressBook, QStringLiteral("ab"), QStringLiteral("Address Book"));
-    addTab(new DaylitePane(storageTabs_), QStringLiteral("daylite"), QStringLiteral("DayLite"));
+    addTab(daylite_ = new DaylitePane(context_, storageTabs_), QStringLiteral("daylite"), QStringLiteral("DayLite"));
     addTab(new EntouragePane(storageTabs_), QStringLiteral("entourage"), QStringLiteral("Entourage"));
     addTab(new GooglePane(context_, storageTabs_), QStringLiteral("google"), QStringLiteral("Google"));
 
@@ -122,7 +122,11 @@ void StoragePane::updateEnabling()
     singleBox_->setEnabled(!multi);
 }
 
-void StoragePane::reload() { updateEnabling(); }
+void StoragePane::reload()
+{
+    updateEnabling();
+    daylite_->reload();
+}
 
 void StoragePane::showTab(const QString& identifier)
 {
@@ -146,6 +150,9 @@ void StoragePane::removeSmsTabs()
     const int at = addressBookTabs_->indexOf(addressBookSms_);
     if (at >= 0)
         addressBookTabs_->removeTab(at);
+    const int dayliteAt = daylite_->tabs()->indexOf(daylite_->smsTab());
+    if (dayliteAt >= 0)
+        daylite_->tabs()->removeTab(dayliteAt);
 }
 
 } // namespace carvello::app

@@ -8,6 +8,8 @@ class QTabWidget;
 
 namespace carvello::app {
 
+class DaylitePane;
+
 // Where new contacts are saved: one store or several, and a tab per store (Address Book with its
 // SMS groups, DayLite, Entourage, Google Contacts) and the archive.
 class StoragePane : public QWidget {
@@ -16,6 +18,7 @@ public:
     StoragePane(const PaneContext& context, QWidget* parent = nullptr);
 
     QTabWidget* storageTabs() const { return storageTabs_; }
+    DaylitePane* daylitePane() const { return daylite_; }
     void showTab(const QString& identifier);
     void removeTab(const QString& identifier);
     void removeSmsTabs();
@@ -31,6 +34,7 @@ private:
     QWidget* addressBookSms_;
     QWidget* multiBox_;
     QWidget* singleBox_;
+    DaylitePane* daylite_ = nullptr;
 };
 
 } // namespace carvello::app

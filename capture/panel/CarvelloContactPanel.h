@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -92,6 +93,15 @@ public:
     QToolButton* swapButtons[2][6] = {};
     QToolButton* defaultButtons[2][4] = {};
 
+    // The DayLite page: the options' tab selector (segments Contact, Organization, Note, Extra
+    // Fields) over their tabs, the line saying DayLite is not connected, the pop-ups by the record
+    // key they choose ("contactCategoryName", ...) and the labels of the sixteen extra fields.
+    QButtonGroup* dayliteTabSelector = nullptr;
+    QStackedWidget* dayliteTabView = nullptr;
+    QLabel* dayliteStatusLabel = nullptr;
+    QHash<QString, QComboBox*> daylitePopUps;
+    QLabel* dayliteExtraLabels[16] = {};
+
 signals:
     // A drop of files: the first that is a text file (csv, txt, tab) says the source is a file.
     void textFilesDropped();
@@ -107,6 +117,9 @@ private:
     QWidget* buildSocialPage();
     QWidget* buildOptionsPage();
     QWidget* buildStorePage(const QString& title, const QString& flagKey, const QStringList& groupKeys);
+    QWidget* buildDaylitePage();
+    // A control of the DayLite page bound to a record key.
+    template <typename Control> Control* bound(Control* control, const QString& keyPath);
     QWidget* buildButtons();
     QWidget* buildRowPane();
     CVTextField* field(int tag, const QString& keyPath, const QString& placeholder = {});
