@@ -259,7 +259,7 @@ QWidget* DaylitePane::keywords(bool organization, QWidget* parent)
     auto* list = new capture::panel::KeywordList(parent);
     const QString key = organization ? QStringLiteral("organizationKeywordArray") : QStringLiteral("contactKeywordArray");
     list->setObjectName(key);
-    list->setMinimumHeight(60);
+    list->setMinimumHeight(organization ? 40 : 60);
     // The ticks live in DayLite's keyword rows until the window closes (then they become settings).
     keywordBinders_ << context_.binders.add(new FieldBinder(
         list, key,
@@ -314,8 +314,8 @@ void DaylitePane::reload()
     const bool installed = d && d->isDayliteInstalled();
     const bool connected = installed && d->dayliteContactTool() && d->dayliteContactTool()->isConnected();
     status_->setText(!installed ? QStringLiteral("DayLite is not installed on this computer: contacts cannot be saved to it.")
-                                : QStringLiteral("DayLite is not connected: start DayLite with one database open, and its "
-                                                 "categories, types and keywords show here."));
+                                : QStringLiteral("DayLite is not connected: with DayLite started on one database, its "
+                                                 "lists show here."));
     status_->setVisible(!connected);
     tabs_->setEnabled(installed);
 }

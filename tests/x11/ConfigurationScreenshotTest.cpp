@@ -94,6 +94,7 @@ TEST_F(ConfigurationScreenshots, TheDaylitePaneIsPictured)
         picture(tabs->widget(i)->objectName().mid(7).toLower());
     }
     peer.serverRunning = false;
+    peer.sqlAnswers.assign(100, platform::ScriptRun::failure("no Daylite", platform::ScriptError::ApplicationNotAvailable));
     daylite.changeDatabases(false);
     daylite.changeDatabases(true);
     window.storagePane()->reload();

@@ -95,6 +95,7 @@ TEST_F(PanelScreenshot, TheDaylitePage)
     window().closeButton->click();
 
     peer.serverRunning = false;
+    peer.sqlAnswers.assign(100, platform::ScriptRun::failure("no Daylite", platform::ScriptError::ApplicationNotAvailable));
     capture_->daylite().changeDatabases(false);
     capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
     controller().performToolbarAction("showDayliteView");
