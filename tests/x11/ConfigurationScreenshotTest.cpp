@@ -61,10 +61,19 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
 
 // The DayLite tab of the Storage pane with a DayLite that answers, each of its tabs, and with one
 // that does not.
-TEST_F(ConfigurationScreenshots, TheDaylitePaneIsPictured)
+class DaylitePaneScreenshots : public ConfigurationScreenshots {
+protected:
+    void TearDown() override
+    {
+        daylite_ = nullptr;
+        ConfigurationScreenshots::TearDown();
+    }
+    DayliteFakePeer peer;
+};
+
+TEST_F(DaylitePaneScreenshots, TheDaylitePaneIsPictured)
 {
     REQUIRE_X11();
-    DayliteFakePeer peer;
     peer.installed = true;
     peer.running = true;
     peer.contactCategories = QVariantList{QVariantMap{{"name", "Customer"}, {"categoryID", 4}}};
@@ -101,7 +110,6 @@ TEST_F(ConfigurationScreenshots, TheDaylitePaneIsPictured)
     tabs->setCurrentIndex(0);
     picture("not-connected");
     window.close();
-    daylite_ = nullptr;
 }
 
 } // namespace

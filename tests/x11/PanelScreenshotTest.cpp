@@ -67,9 +67,13 @@ TEST_F(PanelScreenshot, TheRowTable)
 }
 
 // The DayLite page with a DayLite that answers (each tab of its options), and without one.
-TEST_F(PanelScreenshot, TheDaylitePage)
+class PanelDayliteScreenshot : public PanelScreenshot {
+protected:
+    DayliteFakePeer peer; // outlives the program the fixture ends
+};
+
+TEST_F(PanelDayliteScreenshot, TheDaylitePage)
 {
-    DayliteFakePeer peer;
     peer.installed = true;
     peer.running = true;
     peer.contactCategories = QVariantList{QVariantMap{{"name", "Customer"}, {"categoryID", 4}}};
