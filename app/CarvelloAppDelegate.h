@@ -165,8 +165,6 @@ public:
     void setCurrentCVContact(const QVariantMap& record) { captureCore_->record().setCurrentCVContact(record); }
     bool doSafari() { return captureCore_->record().setDoSafari(); }
     CaptureCore& captureCore() { return *captureCore_; }
-    // The capture component given at construction (the program's), else the core.
-    CaptureComponent& capture() { return captureComponent(); }
 
     void setWhoAmI() { startup_->setWhoAmI(); }
     QVariantMap whoAmI() const { return startup_->whoAmI(); }
@@ -202,6 +200,8 @@ public:
     ContactPanelComponent& panel() { return *panel_; }
     InstallableComponents& installable() { return *installable_; }
     GoogleSignInComponent& googleSignIn() { return *googleSignIn_; }
+    // The capture component given in place of the capture core, else nullptr.
+    CaptureComponent* capture() const { return capture_.get(); }
 
 private:
     StartupStatus abortStartup(const QString& message, const QString& smallText);

@@ -2,6 +2,7 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "app/GoogleFeature.h"
+#include "app/SmsStores.h"
 #include "app/StatusItem.h"
 #include "app/SupportFolder.h"
 #include "platform/UserDefaults.h"
@@ -44,7 +45,7 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
     };
     auto capture = [controller]() -> CaptureFeature* {
         CarvelloAppDelegate* c = controller();
-        return c ? dynamic_cast<CaptureFeature*>(&c->capture()) : nullptr;
+        return c ? dynamic_cast<CaptureFeature*>(c->capture()) : nullptr;
     };
     auto daylite = [capture]() -> stores::daylite::DayliteComponent* {
         CaptureFeature* feature = capture();
@@ -111,6 +112,19 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         // DayLite (connected and its lists loaded, or let go) and Entourage follow the choice.
         if (CaptureFeature* feature = capture(); feature && feature->hooks().changeDatabases)
             feature->hooks().changeDatabases(feature->state().currentCVContact);
+    };
+    // Each store's own loader; the list is the store's.
+    s.loadSmsGroups = [controller](int storageType) {
+        CarvelloAppDelegate* c = controller();
+        return c ? SmsStores::of(*c).loadSmsGroups(storageType) : QStringList();
+    };
+    s.smsUpdate = [controller](int storageType) {
+        if (CarvelloAppDelegate* c = controller())
+            SmsStores::of(*c).smsUpdate(storageType);
+    };
+    s.setWhoAmI = [controller] {
+        if (CarvelloAppDelegate* c = controller())
+            c->setWhoAmI();
     };
     s.supportEmailAddress = [controller] {
         CarvelloAppDelegate* c = controller();

@@ -198,17 +198,6 @@ DaylitePane::DaylitePane(const PaneContext& context, QWidget* parent) : QWidget(
     m->setColumnStretch(2, 1);
     m->setRowStretch(8, 1);
 
-    // The SMS group.
-    QGridLayout* s = addTab(tabs_, QStringLiteral("SMS"), QStringLiteral("dayliteSMSTabViewItem"));
-    smsTab_ = tabs_->widget(tabs_->count() - 1);
-    in = s->parentWidget();
-    s->addWidget(box(QStringLiteral("Add the e-mail address of a mobile phone's text messages"), QStringLiteral("captureSMS"), in),
-                 0, 0, 1, 2);
-    s->addWidget(rightLabel(QStringLiteral("Select the Category:"), in), 1, 0);
-    s->addWidget(popUp(QStringLiteral("currentSMSGroupName"), in), 1, 1, Qt::AlignLeft);
-    s->setColumnStretch(1, 1);
-    s->setRowStretch(2, 1);
-
     reload();
 }
 
@@ -237,8 +226,6 @@ QStringList DaylitePane::namesFor(const QString& settingKey) const
         return d->organizationIndustryArray();
     if (settingKey == u"defaultDayliteOrgRegion")
         return d->organizationRegionArray();
-    if (settingKey == u"currentSMSGroupName")
-        return d->smsGroups();
     return {};
 }
 

@@ -22,16 +22,15 @@ namespace carvello::app {
 
 // The DayLite tab of the Storage pane: what new contacts take for DayLite (categories, type,
 // industry and region, keywords, priority, taglines, opportunities, linked notes, the extra
-// fields and their trigger codes, how matches are looked for) and the SMS group. The pop-ups and
+// fields and their trigger codes, how matches are looked for). The pop-ups and
 // keyword lists are DayLite's lists; a line says when DayLite is not installed or not connected.
 class DaylitePane : public QWidget {
     Q_OBJECT
 public:
     explicit DaylitePane(const PaneContext& context, QWidget* parent = nullptr);
 
-    // dayliteDBTabView and its SMS tab (dayliteSMSTabViewItem).
+    // dayliteDBTabView (the Storage pane adds the SMS tab).
     QTabWidget* tabs() const { return tabs_; }
-    QWidget* smsTab() const { return smsTab_; }
     QLabel* statusLine() const { return status_; }
     // Fills the pop-ups and keyword lists from DayLite again, keeping the chosen settings.
     void reload();
@@ -45,7 +44,6 @@ private:
 
     PaneContext context_;
     QTabWidget* tabs_ = nullptr;
-    QWidget* smsTab_ = nullptr;
     QLabel* status_ = nullptr;
     // The pop-ups filled from DayLite, by the settings key they choose, and their binders.
     QHash<QString, QComboBox*> popUps_;

@@ -217,7 +217,6 @@ TEST_F(DaylitePane, ShowsDaylitesListsAndWritesTheChosenSettings)
         {"defaultDayliteOrgType", {"", "Reseller"}},
         {"defaultDayliteNoteCategory", {"- No Category -", "Meeting"}},
         {"defaultDayliteTaskCategory", {"- No Category -", "Call"}},
-        {"currentSMSGroupName", {"Customer", "Supplier", "No Assigned Category", "All Contacts"}},
     };
     for (const auto& [key, expected] : lists)
         EXPECT_EQ(itemsOf(pane().findChild<QComboBox*>(key)), expected) << key;
