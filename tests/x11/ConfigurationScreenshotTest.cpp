@@ -110,7 +110,7 @@ TEST_F(DaylitePaneScreenshots, TheDaylitePaneIsPictured)
     QTabWidget* tabs = window.storagePane()->daylitePane()->tabs();
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
-        picture(tabs->widget(i)->objectName().mid(7).toLower());
+        picture(tabs->tabText(i).toLower().remove('&').simplified().replace(' ', '-'));
     }
     peer.serverRunning = false;
     peer.sqlAnswers.assign(100, platform::ScriptRun::failure("no Daylite", platform::ScriptError::ApplicationNotAvailable));
