@@ -6,10 +6,10 @@
 #include "capture/TextPreparation.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
-#include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
+#include "platform/gui/QtClipboard.h"
 #include "utilities/Log.h"
 
 namespace carvello::app {

@@ -10,11 +10,11 @@
 #include "capture/ContactRecord.h"
 #include "capture/ResultApplication.h"
 #include "capture/TextPreparation.h"
-#include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/UserDefaults.h"
+#include "platform/gui/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
