@@ -144,9 +144,11 @@ private:
 };
 
 CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
-    : ud_(ud), services_(std::move(services))
+    : ud_(ud)
+    , services_(std::move(services))
+    , host_(services_.scriptHost ? services_.scriptHost : &platform::ScriptHost::standardHost())
 {
-    platform::ScriptHost& host = services_.scriptHost ? *services_.scriptHost : platform::ScriptHost::standardHost();
+    platform::ScriptHost& host = *host_;
     platform::AddressBook& book = services_.book ? *services_.book : *platform::AddressBook::sharedAddressBook(ud_);
     analyzer_ = std::make_unique<Analyzer>(services_.engine);
     display_ = std::make_unique<Display>(*this);
