@@ -5,7 +5,7 @@
 // surrogates reach the code too. The text then goes through the
 // toolkit's operations, with a pattern and a replacement cut from the text itself, and through
 // analyzeString of an engine over the shipped reference data, started once in a temporary home.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
 #include "engine/CarvelloTool.h"
 #include "utilities/StringToolkit.h"
