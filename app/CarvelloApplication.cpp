@@ -180,8 +180,12 @@ int CarvelloApplication::run()
         capture->postProcessing().buildScriptsMenu();
         return capture->postProcessing().scriptNames();
     };
-    operations.postAlert = [](const QString& message, const QString& smallText) {
-        CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
+    // A hot key recorded in the configuration window that cannot be had is told on that window.
+    operations.postAlert = [this](const QString& message, const QString& smallText) {
+        if (delegate_)
+            delegate_->postRequestAlertSmallTextDoDie(message, smallText, false);
+        else
+            CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
     };
     auto statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
     toDos->setStatusItemFrame([item = statusItem.get()] { return item->statusItemFrame(); });
