@@ -25,6 +25,7 @@ namespace carvello::capture::panel {
 
 class CVTextField;
 class CVTextView;
+class GroupPopUp;
 
 // The contact panel window: the toolbar over the nine pages, the name header, the save-button
 // pages, the row-table pane on the left and the source-text pane on the right. It only shows
@@ -92,6 +93,8 @@ public:
     // and the default buttons by kind (city, state, postal, country).
     QToolButton* swapButtons[2][6] = {};
     QToolButton* defaultButtons[2][4] = {};
+    // The Google page's three group pop-ups (googleGroup1Name to googleGroup3Name).
+    GroupPopUp* googleGroupPopUps[3] = {};
 
     // The DayLite page: the options' tab selector (segments Contact, Organization, Note, Extra
     // Fields) over their tabs, the line saying DayLite is not connected, the pop-ups by the record
@@ -120,6 +123,7 @@ private:
     QWidget* buildDaylitePage();
     // A control of the DayLite page bound to a record key.
     template <typename Control> Control* bound(Control* control, const QString& keyPath);
+    QWidget* buildGooglePage();
     QWidget* buildButtons();
     QWidget* buildRowPane();
     CVTextField* field(int tag, const QString& keyPath, const QString& placeholder = {});
