@@ -29,6 +29,9 @@ class GoogleSignIn;
 
 namespace carvello::app {
 
+class HelpCenter;
+class UpdateSettings;
+
 // One pane of the configuration window and the toolbar item that selects it.
 struct ConfigurationPane {
     QString toolbarIdentifier; // "Carvello Storage Toolbar Identifier", ...
@@ -107,6 +110,9 @@ struct ConfigurationServices {
     std::function<QString()> supportEmailAddress;
     // The Google sign-in the Google pane shows; nullptr while there is none.
     std::function<stores::google::GoogleSignIn*()> googleSignIn;
+    // Help, feedback and the uninstall survey; the update check (nullptr while there is none).
+    std::function<HelpCenter*()> help;
+    std::function<UpdateSettings*()> updates;
 };
 
 class CarvelloAppDelegate;

@@ -49,7 +49,7 @@ public:
     struct Options {
         QString currentVersion;        // the running program's version
         HelpFetcher::Options fetch;
-        int firstCheckDelayMs = 30000; // after the launch
+        int firstCheckDelayMs = 5 * 60 * 1000; // after the launch, once the session has settled
     };
     // tell: shown when a scheduled check finds a newer version (message, small text).
     UpdateSettings(platform::UserDefaults& ud, Options options,

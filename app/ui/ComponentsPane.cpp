@@ -1,9 +1,12 @@
 #include "app/ui/ComponentsPane.h"
 
 #include "app/ShellComponents.h"
+#include "app/help/HelpCenter.h"
 #include "app/config/ConfigurationController.h"
+#include "app/ui/RemoveReasonPanel.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,6 +75,22 @@ ComponentsPane::ComponentsPane(const PaneContext& context, QWidget* parent) : QW
         rows_.append(Row{state, add, remove, kind});
     }
     layout->addLayout(grid);
+    layout->addSpacing(16);
+    layout->addWidget(paneHeading(QStringLiteral("Removing Carvello"), this));
+    layout->addWidget(paneNote(QStringLiteral("Removes everything Carvello installed, its data, its log and its "
+                                              "settings; the program itself is deleted afterwards."),
+                               this));
+    auto* removeAll = new QPushButton(QStringLiteral("Remove Carvello…"), this);
+    removeAll->setObjectName(QStringLiteral("collectInfo"));
+    auto* removeRow = new QHBoxLayout;
+    removeRow->addWidget(removeAll);
+    removeRow->addStretch(1);
+    layout->addLayout(removeRow);
+    connect(removeAll, &QPushButton::clicked, this, [this] {
+        const auto& help = context_.controller.services().help;
+        if (HelpCenter* h = help ? help() : nullptr)
+            RemoveReasonPanel::collectInfo(context_.ud, *h, window());
+    });
     layout->addStretch(1);
     reload();
 }

@@ -3,6 +3,7 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "capture/TextPreparation.h"
+#include "capture/panel/CarvelloContactPanel.h"
 #include "capture/panel/ContactPanelController.h"
 #include "capture/panel/ToolbarDelegate.h"
 #include "engine/CarvelloTool.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 
 namespace carvello::app {
 
@@ -220,6 +222,11 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
             },
             [&host](const QString& script, const QStringList& urls) { return runSocialScript(host, script, urls); }});
     capture::panel::ContactPanelController* panel = panel_.get();
+    // sendSampleToCarvello: the report of this capture to the makers.
+    QObject::connect(panel->window().sendSampleButton, &QPushButton::clicked, panel->window().sendSampleButton, [controller] {
+        if (CarvelloAppDelegate* c = controller ? controller() : nullptr)
+            c->help().sendSampleToCarvello();
+    });
     capture.setPanel({panel, [panel] { panel->closeCurrentCarvello(); }, [panel] { panel->closeCarvello(); },
                       [panel] { panel->manageWindowState(); }});
 }

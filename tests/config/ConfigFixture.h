@@ -2,6 +2,7 @@
 
 #include "app/ShellFixture.h"
 #include "app/config/ConfigurationController.h"
+#include "app/help/HelpCenter.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
 #include "stores/AddressBookComponent.h"
@@ -53,6 +54,9 @@ protected:
         ::testing::internal::CaptureStderr();
         const bool first = app::CarvelloAppDelegate::settingsFileIsMissing(*defaults_);
         ASSERT_EQ(app::CarvelloAppDelegate::initialize(*defaults_), app::StartupStatus::Ready);
+        // The maker's site is a local one (or a closed port): no test reaches outside.
+        defaults_->setStringForKey(helpSite_ + "/plain", "carvelloURL");
+        defaults_->setStringForKey(helpSite_ + "/secure", "carvelloSecureURL");
         app::CarvelloAppDelegate::Components made = fakes();
         auto controller = std::make_unique<app::ConfigurationController>(*defaults_, services());
         controller_ = controller.get();
@@ -82,12 +86,16 @@ protected:
             menuTitles_ = {blank, toDo, blankToDo};
         };
         s.contactKeywordArray = [this] { return contactKeywords_; };
+        s.help = [this]() -> app::HelpCenter* { return delegate_ ? &delegate_->help() : nullptr; };
+        s.updates = [this] { return updates_; };
         return s;
     }
 
     model::CarvelloDataLayer& layer() { return delegate_->dataLayer(); }
     model::ManagedObjectContext* context() { return layer().managedObjectContext(); }
 
+    QString helpSite_ = "http://127.0.0.1:9";
+    app::UpdateSettings* updates_ = nullptr;
     FakeView view_;
     app::ConfigurationController* controller_ = nullptr;
     bool usaUser_ = true;

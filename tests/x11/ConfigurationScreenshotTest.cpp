@@ -3,12 +3,18 @@
 #include "X11Display.h"
 
 #include "app/ui/ConfigurationWindow.h"
+#include "app/ui/HelpPane.h"
 #include "app/ui/LexiconPane.h"
 #include "app/ui/LocationPane.h"
 #include "config/ConfigFixture.h"
+#include "help/HelpFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
@@ -17,11 +23,36 @@
 namespace carvello::testing {
 namespace {
 
-class ConfigurationScreenshots : public ConfigTest {};
+class ConfigurationScreenshots : public ConfigTest {
+protected:
+    // The maker's site with one topic, a PDF answer, a screencast and the credits.
+    void publishHelp()
+    {
+        site_.pages["/plain/CurrentVersion/faqs/"] = listing({"Capturing/", "Storing/"});
+        site_.pages["/plain/CurrentVersion/faqs/Capturing"] = listing({"Hot keys.pdf", "Table rows.txt"});
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            QPainter painter(&writer);
+            QFont font = painter.font();
+            font.setPointSize(14);
+            painter.setFont(font);
+            painter.drawText(QRectF(600, 600, 8000, 3000), Qt::TextWordWrap, "Hot keys\n\nSelect a signature and press Ctrl+Alt+V: "
+                                                          "the contact panel opens with what Carvello found.");
+        }
+        site_.pages["/plain/CurrentVersion/faqs/Capturing/Hot keys.pdf"] = pdf.data();
+        site_.pages["/plain/CurrentVersion/Screencasts/"] = "<li>p</li><li><a href=\"Intro.mov\">Intro.mov</a></li>";
+        site_.pages["/secure/CurrentVersion/HelpCredits.rtf"] = "{\\rtf1 Carvello is made by {\\b Velmora}.}";
+        helpSite_ = site_.server.base().chopped(1);
+    }
+    HelpSite site_;
+};
 
 TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
 {
     REQUIRE_X11();
+    publishHelp();
     launchWithController();
     app::ConfigurationWindow window(*controller_);
     controller_->configure(false);
@@ -40,6 +71,10 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
         if (!action->isCheckable())
             continue;
         action->trigger();
+        if (window.currentPane() == "Help") {
+            QPdfDocument* pdf = window.helpPane()->pdfDocument();
+            EXPECT_TRUE(waitUntil([&] { return pdf->status() == QPdfDocument::Status::Ready; }));
+        }
         picture(window.currentPane().toLower());
     }
     // The Lexicon pane's phone tab with the phone order, the Location pane's States tab, and the
