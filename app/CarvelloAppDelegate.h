@@ -207,6 +207,8 @@ public:
     // The end of the uninstall: the program ends without writing its settings or lexicon backup
     // again (they were removed with the components).
     void terminateAfterRemoval();
+    // The capture component given in place of the capture core, else nullptr.
+    CaptureComponent* capture() const { return capture_.get(); }
 
 private:
     StartupStatus abortStartup(const QString& message, const QString& smallText);
