@@ -8,11 +8,14 @@
 #include "app/ui/HelpPane.h"
 #include "app/ui/RemoveReasonPanel.h"
 #include "app/ui/UpdatesPane.h"
+#include "platform/SupportPaths.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -111,6 +114,24 @@ TEST_F(HelpWindow, TheUpdatesPaneTellsOfANewVersionAndItsPage)
     ASSERT_TRUE(waitUntil([&] { return pane->openPage()->isVisibleTo(pane); }));
     EXPECT_EQ(pane->status()->text(), "Carvello 9.1 is available (you have 9.0): https://example.org/9.1");
     updates_ = nullptr;
+}
+
+TEST_F(HelpWindow, TheEndOfTheUninstallWritesNothingBack)
+{
+    launchWithController();
+    const QString support = platform::SupportPaths::supportFolder();
+    ASSERT_TRUE(QFileInfo::exists(settingsPath()));
+    delegate_->removeComponents();
+    // What the desktop's removal does to the files.
+    QDir(support).removeRecursively();
+    QFile::remove(settingsPath());
+    defaults_->setBoolForKey(true, "rmTooCheap");
+    defaults_->synchronize();
+    delegate_->terminateAfterRemoval();
+    delegate_->killCarvello();
+    delegate_.reset();
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_FALSE(QFileInfo::exists(support));
 }
 
 class SurveySheet : public HelpTest {};

@@ -46,7 +46,7 @@ TEST(FaqListPage, TitlesAndFileNamesSortedOnTheirOwn)
     EXPECT_EQ(shortLinks.titles, QStringList({"Go"}));
     EXPECT_EQ(shortLinks.fileNames, QStringList({"Go.txt"}));
 
-    for (const QByteArray page : {QByteArray(""), QByteArray("<html>no list</html>"), listing({"pdf"})}) {
+    for (const QByteArray& page : {QByteArray(""), QByteArray("<html>no list</html>"), listing({"pdf"})}) {
         const app::FaqEntries none = faqEntries(QString::fromUtf8(page));
         EXPECT_TRUE(none.titles.isEmpty() && none.fileNames.isEmpty()) << page.constData();
     }

@@ -42,7 +42,7 @@ TEST(UpdateFeed, TheNewestItemWithAWebPageOnly)
     EXPECT_EQ(newest->version, "5.10");
     EXPECT_EQ(newest->page, QUrl("https://example.org/5.10"));
     // A page that is not on the web is not offered to be opened.
-    for (const QByteArray link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"), QByteArray("")}) {
+    for (const QByteArray& link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"), QByteArray("")}) {
         const auto offer = app::newestOffer(feed({{"6.0", link}}));
         ASSERT_TRUE(offer) << link.constData();
         EXPECT_TRUE(offer->page.isEmpty()) << link.constData();

@@ -4,6 +4,7 @@
 
 #include "app/ui/ConfigurationWindow.h"
 #include "app/ui/HelpPane.h"
+#include "app/ui/RemoveReasonPanel.h"
 #include "app/ui/LexiconPane.h"
 #include "app/ui/LocationPane.h"
 #include "app/ui/StoragePane.h"
@@ -97,6 +98,19 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
     QTabWidget* tabs = window.locationPane()->tabs();
     tabs->setCurrentIndex(1);
     picture("world-states");
+    // The Help pane's question form, and the survey before the removal.
+    window.findChild<QAction*>("Carvello Demo Toolbar Identifier")->trigger();
+    QTabWidget* helpTabs = window.helpPane()->helpTabView();
+    helpTabs->setCurrentWidget(helpTabs->findChild<QWidget*>("ask"));
+    picture("help-ask");
+    window.findChild<QAction*>("Carvello Component Toolbar Identifier")->trigger();
+    app::RemoveReasonPanel::collectInfo(*defaults_, delegate_->help(), &window);
+    auto* survey = window.findChild<app::RemoveReasonPanel*>();
+    ASSERT_TRUE(survey);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(survey));
+    QTest::qWait(50);
+    EXPECT_TRUE(survey->grab().toImage().save(folder + "/configuration-remove-survey.png"));
+    survey->reject();
     window.showPane("Welcome");
     picture("welcome");
     window.close();
