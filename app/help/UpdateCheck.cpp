@@ -5,7 +5,6 @@
 #include "utilities/Log.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -17,11 +16,14 @@ const QString kLastCheck = QStringLiteral("SULastCheckTime");
 
 QList<qlonglong> versionNumbers(const QString& version)
 {
-    static const QRegularExpression leadingDigits(QStringLiteral("^\\s*(\\d{1,9})"));
     QList<qlonglong> numbers;
     for (const QString& part : version.split(QLatin1Char('.'))) {
-        const QRegularExpressionMatch match = leadingDigits.match(part);
-        numbers << (match.hasMatch() ? match.captured(1).toLongLong() : 0);
+        // The part's leading digits (at most nine); none counts 0.
+        const QString trimmed = part.trimmed();
+        qsizetype digits = 0;
+        while (digits < trimmed.size() && digits < 9 && trimmed[digits].isDigit() && trimmed[digits].unicode() < 128)
+            ++digits;
+        numbers << (digits > 0 ? trimmed.left(digits).toLongLong() : 0);
     }
     return numbers;
 }
