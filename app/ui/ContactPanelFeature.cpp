@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QWindow>
 
 namespace carvello::app {
 
@@ -207,7 +208,7 @@ ScriptAnswer runSocialScript(platform::ScriptHost& host, const QString& script, 
 
 ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeature& capture,
                                          std::function<CarvelloAppDelegate*()> controller)
-    : services_(std::make_unique<Services>(ud, capture, controller))
+    : controller_(controller), services_(std::make_unique<Services>(ud, capture, controller))
 {
     toolbarDelegate_ = std::make_unique<capture::panel::ToolbarDelegate>(
         ud, capture::panel::ToolbarDelegate::Facts{[] { return false; }, [] { return false; }, {}});
@@ -234,5 +235,22 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
 ContactPanelFeature::~ContactPanelFeature() = default;
 
 void ContactPanelFeature::setupToolbarForMainWindow() { panel_->setupToolbarForMainWindow(); }
+
+void ContactPanelFeature::observeNotifications()
+{
+    CarvelloAppDelegate* c = controller_ ? controller_() : nullptr;
+    if (!c)
+        return;
+    capture::panel::ContactPanelController* panel = panel_.get();
+    panel->setGoogleGroupNames(c->googleSignIn().googleGroupNamesArray());
+    c->googleSignIn().observeGoogleGroupNames([panel](const QStringList& names) { panel->setGoogleGroupNames(names); });
+}
+
+QWindow* ContactPanelFeature::visibleWindow() const
+{
+    return panel_->isPanelVisible() ? panel_->window().windowHandle() : nullptr;
+}
+
+void ContactPanelFeature::closeCarvello() { panel_->closeCarvello(); }
 
 } // namespace carvello::app

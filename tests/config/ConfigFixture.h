@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ShellFixture.h"
+#include "app/StatusItem.h"
+#include "app/StatusItemFakes.h"
 #include "app/config/ConfigurationController.h"
 #include "app/help/HelpCenter.h"
 #include "engine/CarvelloTool.h"
@@ -97,6 +99,7 @@ protected:
         s.contactKeywordArray = [this] { return contactKeywords_; };
         s.help = [this]() -> app::HelpCenter* { return delegate_ ? &delegate_->help() : nullptr; };
         s.updates = [this] { return updates_; };
+        s.statusItem = [this] { return statusItem_.get(); };
         return s;
     }
 
@@ -105,7 +108,16 @@ protected:
 
     QString helpSite_ = "http://127.0.0.1:9";
     app::UpdateSettings* updates_ = nullptr;
+    // The status item the hot-key recorders set; made by the tests that want them, over a
+    // registry of their choice.
+    void makeStatusItem(platform::HotKeyRegistry& registry, app::StatusItem::Operations operations = {})
+    {
+        statusItem_ = std::make_unique<app::StatusItem>(*defaults_, registry, itemView_, std::move(operations));
+    }
+
     FakeView view_;
+    FakeStatusItemView itemView_;
+    std::unique_ptr<app::StatusItem> statusItem_;
     app::ConfigurationController* controller_ = nullptr;
     bool usaUser_ = true;
     QStringList menuTitles_;
