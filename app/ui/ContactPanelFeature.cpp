@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QWindow>
 
 namespace carvello::app {
@@ -259,6 +260,11 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
     panel->setDayliteSource(dayliteLists_.get());
     QObject::connect(&daylite, &stores::daylite::DayliteComponent::listsChanged, panel,
                      [panel] { panel->reloadDayliteLists(); });
+    // sendSampleToCarvello: the report of this capture to the makers.
+    QObject::connect(panel->window().sendSampleButton, &QPushButton::clicked, panel->window().sendSampleButton, [controller] {
+        if (CarvelloAppDelegate* c = controller ? controller() : nullptr)
+            c->help().sendSampleToCarvello();
+    });
     capture.setPanel({panel, [panel] { panel->closeCurrentCarvello(); }, [panel] { panel->closeCarvello(); },
                       [panel] { panel->manageWindowState(); }});
 }
