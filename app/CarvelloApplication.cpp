@@ -226,8 +226,14 @@ int CarvelloApplication::run()
     GoogleFeature* googleSignIn = googleFeature.get();
     capture->saveSequence().addStore(std::make_unique<stores::google::GoogleContactsStore>(googleSignIn->signIn()));
     capture->hooks().googleCheck = [googleSignIn] { return googleSignIn->googleCheck(); };
-    // A new record's store choice reaches Google after the other stores.
-    capture->hooks().changeDatabases = [other = capture->hooks().changeDatabases, googleSignIn](const QVariantMap& record) {
+    // A new record's store choice reaches the Address Book first and Google after the other stores.
+    capture->hooks().changeDatabases = [this, &ud, other = capture->hooks().changeDatabases, googleSignIn](const QVariantMap& record) {
+        if (delegate_
+            && (ud.boolForKey(QStringLiteral("useAddressBook"))
+                || (ud.boolForKey(QStringLiteral("useMultiDB")) && record.value(QStringLiteral("storeInAddressBook")).toBool()))) {
+            delegate_->addressBook().loadABGroups();
+            delegate_->addressBook().loadABSMSGroups();
+        }
         if (other)
             other(record);
         googleSignIn->changeDatabases(record);

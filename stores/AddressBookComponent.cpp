@@ -26,6 +26,13 @@ platform::AddressBook& AddressBookComponent::book() const
     return book_ ? *book_ : *platform::AddressBook::sharedAddressBook(dataLayer_.ud());
 }
 
+void AddressBookComponent::setGroupNamesArray(const QStringList& names)
+{
+    groupNames_ = names;
+    for (const auto& changed : observers_)
+        changed(groupNames_);
+}
+
 void AddressBookComponent::loadABGroups()
 {
     book().refreshFromFolder();

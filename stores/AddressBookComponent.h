@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace carvello::model {
 class CarvelloDataLayer;
 }
@@ -33,7 +36,9 @@ public:
     // The list of the panel's three group menus: "- No Group -" and the plain groups by name.
     void loadABGroups();
     QStringList groupNamesArray() const { return groupNames_; }
-    void setGroupNamesArray(const QStringList& names) { groupNames_ = names; }
+    // Each new list reaches the observers (the panel's group pop-ups).
+    void setGroupNamesArray(const QStringList& names);
+    void observeGroupNames(std::function<void(const QStringList&)> changed) { observers_.push_back(std::move(changed)); }
 
     // The SMS recipient list; currentSMSGroupName becomes its first entry, and cvUserName, cvEmail
     // and cvLocation the own card's name, e-mail and location.
@@ -47,6 +52,7 @@ private:
     bool isUSAUser_ = false;
     QStringList groupNames_;
     QStringList smsGroups_;
+    std::vector<std::function<void(const QStringList&)>> observers_;
 };
 
 } // namespace carvello::stores

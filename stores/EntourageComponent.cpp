@@ -6,6 +6,20 @@
 
 namespace carvello::stores {
 
+void EntourageComponent::setEntourageGroupNamesArray(const QStringList& names)
+{
+    groupNames_ = names;
+    for (const auto& changed : observers_)
+        changed();
+}
+
+void EntourageComponent::setProjectNamesArray(const QStringList& names)
+{
+    projectNames_ = names;
+    for (const auto& changed : observers_)
+        changed();
+}
+
 void EntourageComponent::loadEntourageCategories()
 {
     setEntourageGroupNamesArray(QStringList{EntourageScripts::kNoCategory}

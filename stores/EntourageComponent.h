@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace carvello::platform {
 class UserDefaults;
 }
@@ -24,12 +27,14 @@ public:
     // "- No Category -" followed by Entourage's category names.
     void loadEntourageCategories();
     QStringList entourageGroupNamesArray() const { return groupNames_; }
-    void setEntourageGroupNamesArray(const QStringList& names) { groupNames_ = names; }
+    void setEntourageGroupNamesArray(const QStringList& names);
 
     // "- No Project -" followed by Entourage's project names.
     void loadEntourageProjects();
     QStringList projectNamesArray() const { return projectNames_; }
-    void setProjectNamesArray(const QStringList& names) { projectNames_ = names; }
+    void setProjectNamesArray(const QStringList& names);
+    // Each new category or project list reaches the observers (the panel's pop-ups).
+    void observeLists(std::function<void()> changed) { observers_.push_back(std::move(changed)); }
 
     // cvUserName, cvEmail and cvLocation from the me contact; then the SMS recipient list: the
     // category names, "No Assigned Category" when there is at least one, and "All Contacts";
@@ -44,6 +49,7 @@ private:
     QStringList groupNames_;
     QStringList projectNames_;
     QStringList smsGroups_;
+    std::vector<std::function<void()>> observers_;
 };
 
 } // namespace carvello::stores

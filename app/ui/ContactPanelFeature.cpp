@@ -19,6 +19,8 @@
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/UserDefaults.h"
+#include "stores/AddressBookComponent.h"
+#include "stores/EntourageComponent.h"
 #include "stores/daylite/DayliteComponent.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/VoruDori.h"
@@ -260,6 +262,11 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
     panel->setDayliteSource(dayliteLists_.get());
     QObject::connect(&daylite, &stores::daylite::DayliteComponent::listsChanged, panel,
                      [panel] { panel->reloadDayliteLists(); });
+    stores::EntourageComponent& entourage = capture.entourage();
+    panel->setEntourageLists(entourage.entourageGroupNamesArray(), entourage.projectNamesArray());
+    entourage.observeLists([panel, &entourage] {
+        panel->setEntourageLists(entourage.entourageGroupNamesArray(), entourage.projectNamesArray());
+    });
     // sendSampleToCarvello: the report of this capture to the makers.
     QObject::connect(panel->window().sendSampleButton, &QPushButton::clicked, panel->window().sendSampleButton, [controller] {
         if (CarvelloAppDelegate* c = controller ? controller() : nullptr)
@@ -281,6 +288,9 @@ void ContactPanelFeature::observeNotifications()
     capture::panel::ContactPanelController* panel = panel_.get();
     panel->setGoogleGroupNames(c->googleSignIn().googleGroupNamesArray());
     c->googleSignIn().observeGoogleGroupNames([panel](const QStringList& names) { panel->setGoogleGroupNames(names); });
+    stores::AddressBookComponent& book = c->addressBook();
+    panel->setAddressBookGroupNames(book.groupNamesArray());
+    book.observeGroupNames([panel](const QStringList& names) { panel->setAddressBookGroupNames(names); });
 }
 
 QWindow* ContactPanelFeature::visibleWindow() const

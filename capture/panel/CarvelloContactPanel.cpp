@@ -95,9 +95,9 @@ CarvelloContactPanel::CarvelloContactPanel(QWidget* parent) : QDialog(parent, Qt
                                 buildNotePage(),
                                 buildSocialPage(),
                                 buildOptionsPage(),
-                                buildStorePage("Address book", "storeInAddressBook", {"group1Name", "group2Name", "group3Name"}),
+                                buildAddressBookPage(),
                                 buildDaylitePage(),
-                                buildStorePage("Entourage", "storeInEntourage", {"entourageGroup1Name", "project1Name"}),
+                                buildEntouragePage(),
                                 buildGooglePage()};
     for (int i = 0; i < pages.size(); ++i) {
         pages[i]->setObjectName(kPageNames[i]);
@@ -399,7 +399,7 @@ QWidget* CarvelloContactPanel::buildOptionsPage()
     return page;
 }
 
-QWidget* CarvelloContactPanel::buildStorePage(const QString& title, const QString& flagKey, const QStringList& groupKeys)
+QWidget* CarvelloContactPanel::buildStorePage(const QString& title, const QString& flagKey)
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
@@ -409,11 +409,6 @@ QWidget* CarvelloContactPanel::buildStorePage(const QString& title, const QStrin
     flag->setObjectName(flagKey);
     recordBindings_.insert(flag, flagKey);
     form->addRow(flag);
-    for (const QString& key : groupKeys) {
-        const QString number = key.contains(QLatin1Char('1')) ? "1" : key.contains(QLatin1Char('2')) ? "2" : "3";
-        const QString name = key.startsWith(QLatin1String("project")) ? QStringLiteral("Project %1:") : QStringLiteral("Group %1:");
-        form->addRow(name.arg(number), field(-1, key));
-    }
     return page;
 }
 
@@ -585,20 +580,41 @@ QWidget* CarvelloContactPanel::buildDaylitePage()
     return page;
 }
 
-QWidget* CarvelloContactPanel::buildGooglePage()
+void CarvelloContactPanel::addGroupPopUps(QWidget* page, const QString& keyPattern, const QString& label, GroupPopUp* (&popUps)[3])
 {
-    QWidget* page = buildStorePage("Google Contacts", "storeInGoogleContacts", {});
     auto* form = static_cast<QFormLayout*>(page->layout());
     for (int i = 0; i < 3; ++i) {
         auto* popUp = new GroupPopUp(page);
-        const QString key = QStringLiteral("googleGroup%1Name").arg(i + 1);
+        const QString key = keyPattern.arg(i + 1);
         popUp->setObjectName(key);
         popUp->setMinimumWidth(240);
         popUp->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         recordBindings_.insert(popUp, key);
-        googleGroupPopUps[i] = popUp;
-        form->addRow(QStringLiteral("Group %1:").arg(i + 1), popUp);
+        popUps[i] = popUp;
+        form->addRow(label.arg(i + 1), popUp);
     }
+}
+
+QWidget* CarvelloContactPanel::buildAddressBookPage()
+{
+    QWidget* page = buildStorePage("Address book", "storeInAddressBook");
+    addGroupPopUps(page, QStringLiteral("group%1Name"), QStringLiteral("Group %1:"), addressBookGroupPopUps);
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildEntouragePage()
+{
+    QWidget* page = buildStorePage("Entourage", "storeInEntourage");
+    addGroupPopUps(page, QStringLiteral("entourageGroup%1Name"), QStringLiteral("Category %1:"), entourageCategoryPopUps);
+    addGroupPopUps(page, QStringLiteral("project%1Name"), QStringLiteral("Project %1:"), entourageProjectPopUps);
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildGooglePage()
+{
+    QWidget* page = buildStorePage("Google Contacts", "storeInGoogleContacts");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    addGroupPopUps(page, QStringLiteral("googleGroup%1Name"), QStringLiteral("Group %1:"), googleGroupPopUps);
     // Google's own groups, each a box of its own.
     auto* system = new QHBoxLayout;
     system->setSpacing(16);

@@ -95,6 +95,11 @@ public:
     QToolButton* defaultButtons[2][4] = {};
     // The Google page's three group pop-ups (googleGroup1Name to googleGroup3Name).
     GroupPopUp* googleGroupPopUps[3] = {};
+    // The Address Book page's group pop-ups (group1Name to group3Name) and the Entourage page's
+    // category and project pop-ups (entourageGroup1Name.., project1Name..).
+    GroupPopUp* addressBookGroupPopUps[3] = {};
+    GroupPopUp* entourageCategoryPopUps[3] = {};
+    GroupPopUp* entourageProjectPopUps[3] = {};
 
     // The DayLite page: the options' tab selector (segments Contact, Organization, Note, Extra
     // Fields) over their tabs, the line saying DayLite is not connected, the pop-ups by the record
@@ -119,7 +124,11 @@ private:
     QWidget* buildNotePage();
     QWidget* buildSocialPage();
     QWidget* buildOptionsPage();
-    QWidget* buildStorePage(const QString& title, const QString& flagKey, const QStringList& groupKeys);
+    QWidget* buildStorePage(const QString& title, const QString& flagKey);
+    // Three bound pop-ups, keys and labels numbered 1 to 3.
+    void addGroupPopUps(QWidget* page, const QString& keyPattern, const QString& label, GroupPopUp* (&popUps)[3]);
+    QWidget* buildAddressBookPage();
+    QWidget* buildEntouragePage();
     QWidget* buildDaylitePage();
     // A control of the DayLite page bound to a record key.
     template <typename Control> Control* bound(Control* control, const QString& keyPath);

@@ -560,6 +560,20 @@ void ContactPanelController::setGoogleGroupNames(const QStringList& names)
         popUp->setGroupNames(names);
 }
 
+void ContactPanelController::setAddressBookGroupNames(const QStringList& names)
+{
+    for (GroupPopUp* popUp : window_->addressBookGroupPopUps)
+        popUp->setGroupNames(names);
+}
+
+void ContactPanelController::setEntourageLists(const QStringList& categories, const QStringList& projects)
+{
+    for (GroupPopUp* popUp : window_->entourageCategoryPopUps)
+        popUp->setGroupNames(categories);
+    for (GroupPopUp* popUp : window_->entourageProjectPopUps)
+        popUp->setGroupNames(projects);
+}
+
 void ContactPanelController::setNewPredicate(const QString& text)
 {
     presenter_.storeCurrentRow();

@@ -81,6 +81,10 @@ public:
     // The names the three Google group pop-ups offer ("- No Group -" first); the record's
     // choices stay as they are.
     void setGoogleGroupNames(const QStringList& names);
+    // The same for the Address Book's three group pop-ups ("- No Group -" first) and Entourage's
+    // category and project pop-ups ("- No Category -", "- No Project -" first).
+    void setAddressBookGroupNames(const QStringList& names);
+    void setEntourageLists(const QStringList& categories, const QStringList& projects);
     // The row table's search text.
     void setNewPredicate(const QString& text);
     // A toolbar action by name ("showHomeView").

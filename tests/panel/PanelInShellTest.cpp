@@ -6,6 +6,11 @@
 #include "app/QuitSequence.h"
 #include "capture/SaveSequence.h"
 #include "capture/panel/FieldClasses.h"
+#include "platform/ABGlobals.h"
+#include "platform/ABRecord.h"
+#include "platform/AddressBook.h"
+#include "stores/AddressBookComponent.h"
+#include "stores/EntourageComponent.h"
 #include "stores/GoogleFixture.h"
 #include "stores/google/GoogleContactsStore.h"
 
@@ -171,6 +176,81 @@ TEST_F(PanelInShell, GoogleGroupPopUpsOfferTheAccountsGroups)
     EXPECT_TRUE(entry.contains("g-team")) << entry.toStdString();
     EXPECT_FALSE(entry.contains("g-band")) << entry.toStdString();
     delegate_.reset(); // before the server and the keychain go
+}
+
+// The Address Book's group pop-ups (filled from the folder's groups) and Entourage's category and
+// project pop-ups (Entourage is never found here: its lists are set as its loaders would): each
+// offers its list, keeps a default the store lacks, follows a new list without changing the
+// record, and the entry chosen from the keyboard reaches the record.
+TEST_F(PanelInShell, StoreGroupPopUpsOfferTheStoresLists)
+{
+    defaults_->setBoolForKey(true, "useDefaultABGroup2");
+    defaults_->setStringForKey("Old Friends", "defaultABGroup2");
+    defaults_->setBoolForKey(true, "useDefaultEntourageCategory3");
+    defaults_->setStringForKey("Archived", "defaultEntourageCategory3");
+    defaults_->setBoolForKey(true, "useDefaultEntourageProject1");
+    defaults_->setStringForKey("Q9", "defaultEntourageProject1");
+    start();
+    stores::AddressBookComponent& book = delegate_->addressBook();
+    auto team = std::make_shared<platform::ABGroup>();
+    team->setValueForProperty(QString("Team"), platform::kABGroupNameProperty);
+    book.book().addRecord(team);
+    ASSERT_TRUE(book.book().save());
+    book.loadABGroups();
+    stores::EntourageComponent& entourage = capture_->entourage();
+    entourage.setEntourageGroupNamesArray({"- No Category -", "Clients", "VIP"});
+    entourage.setProjectNamesArray({"- No Project -", "Launch"});
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(window().isVisible());
+
+    const QVariantMap& record = capture_->state().currentCVContact;
+    auto items = [](QComboBox* popUp) {
+        QStringList shown;
+        for (int i = 0; i < popUp->count(); ++i)
+            shown << popUp->itemText(i);
+        return shown;
+    };
+    const struct {
+        const char* page;
+        GroupPopUp* const* popUps;
+        const char* keyPattern;
+        QStringList list;
+        int keptSlot;
+        QString kept;
+        std::function<void(const QStringList&)> relist;
+    } cases[] = {
+        {"addressbook", window().addressBookGroupPopUps, "group%1Name", {"- No Group -", "Team"}, 1, "Old Friends",
+         [&](const QStringList& names) { book.setGroupNamesArray(names); }},
+        {"entourage", window().entourageCategoryPopUps, "entourageGroup%1Name", {"- No Category -", "Clients", "VIP"}, 2,
+         "Archived", [&](const QStringList& names) { entourage.setEntourageGroupNamesArray(names); }},
+        {"entourage", window().entourageProjectPopUps, "project%1Name", {"- No Project -", "Launch"}, 0, "Q9",
+         [&](const QStringList& names) { entourage.setProjectNamesArray(names); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyPattern);
+        auto key = [&](int slot) { return QString::fromLatin1(c.keyPattern).arg(slot + 1); };
+        for (int slot = 0; slot < 3; ++slot) {
+            SCOPED_TRACE(slot);
+            const bool kept = slot == c.keptSlot;
+            EXPECT_EQ(items(c.popUps[slot]), kept ? c.list + QStringList{c.kept} : c.list);
+            EXPECT_EQ(c.popUps[slot]->currentText(), kept ? c.kept : c.list.first());
+            EXPECT_EQ(record.value(key(slot)).toString(), kept ? c.kept : c.list.first()) << "shown, not changed";
+        }
+
+        const int picked = (c.keptSlot + 1) % 3;
+        controller().showPage(c.page);
+        c.popUps[picked]->setFocus();
+        QTest::keyClick(c.popUps[picked], Qt::Key_Down);
+        EXPECT_EQ(record.value(key(picked)).toString(), c.list.at(1));
+
+        const QStringList longer = c.list + QStringList{"Added"};
+        c.relist(longer);
+        EXPECT_EQ(items(c.popUps[picked]), longer);
+        EXPECT_EQ(c.popUps[picked]->currentText(), c.list.at(1));
+        EXPECT_EQ(c.popUps[c.keptSlot]->currentText(), c.kept);
+        EXPECT_EQ(record.value(key(picked)).toString(), c.list.at(1));
+        EXPECT_EQ(record.value(key(c.keptSlot)).toString(), c.kept);
+    }
 }
 
 } // namespace
