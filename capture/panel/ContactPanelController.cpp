@@ -523,8 +523,14 @@ void ContactPanelController::performToolbarAction(const QString& action)
 void ContactPanelController::showPage(const QString& page)
 {
     window_->selectPage(page);
-    if (QAction* item = window_->toolbar->findChild<QAction*>(toolbarItemOfPage().value(page)))
+    if (QAction* item = window_->toolbar->findChild<QAction*>(toolbarItemOfPage().value(page))) {
         item->setChecked(true);
+    } else if (auto* group = window_->toolbar->findChild<QActionGroup*>(); group && group->checkedAction()) {
+        // A page without an item in the toolbar (a store not installed) leaves no other page marked.
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        group->checkedAction()->setChecked(false);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
     manageContactPanelTitleAndHeight(kPanelContentHeight);
 }
 

@@ -2,7 +2,9 @@
 #include "panel/PanelProgramFixture.h"
 
 #include "capture/panel/ContactPanelPresenter.h"
+#include "stores/AddressBookComponent.h"
 #include "stores/DayliteFakePeer.h"
+#include "stores/EntourageComponent.h"
 #include "stores/daylite/DayliteComponent.h"
 
 #include <QAbstractButton>
@@ -72,6 +74,27 @@ TEST_F(PanelScreenshot, TheGooglePage)
     controller().performToolbarAction("showGoogleView");
     EXPECT_EQ(window().currentPage(), "google");
     keep("contact-panel-google.png");
+    window().closeButton->click();
+}
+
+// The Address Book and Entourage pages with their stores' lists in the pop-ups.
+TEST_F(PanelScreenshot, TheAddressBookAndEntouragePages)
+{
+    defaults_->setBoolForKey(true, "useDefaultABGroup1");
+    defaults_->setStringForKey("Clients", "defaultABGroup1");
+    defaults_->setBoolForKey(true, "useDefaultEntourageProject2");
+    defaults_->setStringForKey("Launch", "defaultEntourageProject2");
+    start();
+    delegate_->addressBook().setGroupNamesArray({"- No Group -", "Band", "Clients", "Team"});
+    capture_->entourage().setEntourageGroupNamesArray({"- No Category -", "Clients", "VIP"});
+    capture_->entourage().setProjectNamesArray({"- No Project -", "Launch"});
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    controller().performToolbarAction("showAddressBookView");
+    EXPECT_EQ(window().currentPage(), "addressbook");
+    keep("contact-panel-addressbook.png");
+    controller().showPage("entourage");
+    keep("contact-panel-entourage.png");
     window().closeButton->click();
 }
 
