@@ -5,8 +5,11 @@
 #include "platform/UserDefaults.h"
 #include "utilities/StringToolkit.h"
 
+#include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace carvello::capture {
@@ -95,7 +98,19 @@ void putSlots(QVariantMap& record, const SettingsReader& ud, const QString& reco
 
 QString creationDateText(const QDateTime& when)
 {
-    return QLocale::c().toString(when, QStringLiteral("MMM d yyyy, hh:mm:ss AP"));
+    const QDate day = when.date();
+    const QTime time = when.time();
+    if (!when.isValid() || day.year() < 1000 || day.year() > 9999)
+        return QLocale::c().toString(when, QStringLiteral("MMM d yyyy, hh:mm:ss AP"));
+    // The C locale's "MMM d yyyy, hh:mm:ss AP", laid out by hand: made on every capture.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%s %d %d, %02d:%02d:%02d %s", months[day.month() - 1],
+                                     day.day(), day.year(), hour12, time.minute(), time.second(),
+                                     time.hour() < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text, length);
 }
 
 DefaultNote defaultNote(const platform::UserDefaults& ud, const QDateTime& now)
@@ -187,8 +202,11 @@ QVariantMap settingsRecord(const SettingsReader& ud)
     return record;
 }
 
-void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
-                    const QString& note)
+namespace {
+
+// completeRecord without the open flags.
+void completeRecordValues(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
+                          const QString& note)
 {
     record.insert(ContactKey::notes, note);
     if (ud.boolForKey(QStringLiteral("manualCountryAssigned"))) {
@@ -213,6 +231,14 @@ void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const
     }
     for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
         record.insert(it.key(), it.value());
+}
+
+} // namespace
+
+void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
+                    const QString& note)
+{
+    completeRecordValues(record, ud, inputs, note);
     setOpenFlags(record);
 }
 
@@ -243,18 +269,59 @@ const std::vector<SocialKeys>& socialKeys()
 
 } // namespace
 
+namespace {
+
+// The service a value key or an open flag belongs to, by its place in socialServices.
+const QHash<QString, int>& serviceOfKey()
+{
+    static const QHash<QString, int> services = [] {
+        QHash<QString, int> made;
+        for (int i = 0; i < int(socialKeys().size()); ++i) {
+            made.insert(socialKeys()[i].key, i);
+            made.insert(socialKeys()[i].openFlag, i);
+        }
+        return made;
+    }();
+    return services;
+}
+
+bool setOpenFlag(QVariantMap& record, const SocialKeys& service)
+{
+    const auto value = record.constFind(service.key);
+    const bool filled = value != record.cend() && value->typeId() == QMetaType::QString && !value->toString().isEmpty();
+    const auto flag = record.find(service.openFlag);
+    if (flag != record.end())
+        *flag = filled;
+    else
+        record.insert(service.openFlag, filled);
+    return filled;
+}
+
+} // namespace
+
 void setOpenFlags(QVariantMap& record)
 {
-    for (const SocialKeys& service : socialKeys()) {
-        const auto value = record.constFind(service.key);
-        const bool filled = value != record.cend() && value->typeId() == QMetaType::QString && !value->toString().isEmpty();
-        const auto flag = record.find(service.openFlag);
-        if (flag != record.end())
-            *flag = filled;
-        else
-            record.insert(service.openFlag, filled);
-    }
+    for (const SocialKeys& service : socialKeys())
+        setOpenFlag(record, service);
 }
+
+namespace {
+
+// setOpenFlags on a record whose flags stood as in `before` until the keys of `changed` were
+// written into it: only the services those keys belong to are looked at again. Answers whether
+// any flag is set afterwards.
+bool updateOpenFlags(QVariantMap& record, const QVariantMap& changed, const std::vector<bool>& before)
+{
+    std::vector<bool> flags = before;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const auto service = serviceOfKey().constFind(it.key());
+        if (service != serviceOfKey().cend())
+            flags[*service] = setOpenFlag(record, socialKeys()[*service]);
+    }
+    return std::find(flags.cbegin(), flags.cend(), true) != flags.cend();
+}
+
+} // namespace
 
 bool recordHasProfileToOpen(const QVariantMap& record)
 {
@@ -313,16 +380,21 @@ void ContactRecord::setupNewContact()
         recordTemplate_ = settingsRecord(reader);
         // The open flags are set on every record; made here they are only overwritten per capture.
         setOpenFlags(recordTemplate_);
+        templateFlags_.clear();
+        for (const SocialKeys& service : socialKeys())
+            templateFlags_.push_back(recordTemplate_.value(service.openFlag).toBool());
         templateKeys_ = reader.keysRead();
         templateValid_ = true;
     }
     QVariantMap record = recordTemplate_;
-    completeRecord(record, ud_, inputs, note.text);
+    completeRecordValues(record, ud_, inputs, note.text);
+    // Only the social dictionary's keys can change a flag of the template.
+    const bool profileToOpen = updateOpenFlags(record, inputs.socialDictionary, templateFlags_);
     state_.currentCVContact = std::move(record);
     // The store lists follow the new record's choice (the previous record's flags are stale).
     if (hooks_.changeDatabases)
         hooks_.changeDatabases(state_.currentCVContact);
-    setDoSafari();
+    state_.doSafari = profileToOpen;
 }
 
 bool ContactRecord::setDoSafari()

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -102,6 +103,7 @@ private:
     CaptureState state_;
     std::function<QDateTime()> clock_;
     QVariantMap recordTemplate_;
+    std::vector<bool> templateFlags_; // the template's open flags, in socialServices order
     QSet<QString> templateKeys_; // the settings the template was made of
     bool templateValid_ = false;
     QMetaObject::Connection settingsWatch_;
