@@ -200,6 +200,8 @@ public:
     ContactPanelComponent& panel() { return *panel_; }
     InstallableComponents& installable() { return *installable_; }
     GoogleSignInComponent& googleSignIn() { return *googleSignIn_; }
+    // The capture component given in place of the capture core, else nullptr.
+    CaptureComponent* capture() const { return capture_.get(); }
 
 private:
     StartupStatus abortStartup(const QString& message, const QString& smallText);

@@ -2,6 +2,8 @@
 
 #include "capture/CaptureSeams.h"
 #include "platform/UserDefaults.h"
+#include "stores/google/CarvelloGoogle.h"
+#include "stores/sms/GoogleSmsRecipients.h"
 #include "stores/sms/SmsRecipientStores.h"
 #include "utilities/KeyPath.h"
 #include "utilities/Log.h"
@@ -10,7 +12,7 @@ namespace carvello::stores {
 
 SmsComponent::SmsComponent(platform::UserDefaults& ud, platform::ScriptHost& host, const QStringList& ignoredResponses,
                            SmsProgress& progress, std::function<void()> beep)
-    : ud_(ud), lookup_(ud, host, ignoredResponses), update_(lookup_, progress, std::move(beep))
+    : ud_(ud), lookup_(ud, host, ignoredResponses), update_(lookup_, progress, beep), beep_(std::move(beep))
 {
 }
 
@@ -60,6 +62,36 @@ SmsRunReport SmsComponent::smsDaylite(daylite::CarvelloDayLite* dayLite, const Q
 {
     DayliteSmsRecipients recipients(dayLite, ud_);
     return update_.run(recipients, recipientName(menuItemTitle));
+}
+
+} // namespace carvello::stores
+
+namespace carvello::stores {
+
+bool SmsComponent::smsGoogle(google::CarvelloGoogle* store, const QString& menuItemTitle,
+                             std::function<void(const SmsRunReport&)> done)
+{
+    update_.setSmsBreak(0);
+    // Nothing is fetched for an update that could not look anything up.
+    if (!lookup_.hasLookup()) {
+        SmsGatewayLookup::showNoLookupAlert();
+        return false;
+    }
+    const QString name = recipientName(menuItemTitle);
+    const bool started = store && store->smsMembersOfGroupName(
+        name, [this, alive = std::weak_ptr<int>(alive_), store, name, done = std::move(done)](
+                  const QList<google::GoogleFeedEntry>& members, const QString& batchLink) {
+            if (alive.expired())
+                return;
+            GoogleSmsRecipients recipients(members, ud_.stringForKey(QStringLiteral("smsLabel")));
+            const SmsRunReport report = update_.run(recipients, name);
+            store->batchSmsUpdate(batchLink, recipients.updates());
+            if (done)
+                done(report);
+        });
+    if (!started && beep_)
+        beep_();
+    return started;
 }
 
 } // namespace carvello::stores

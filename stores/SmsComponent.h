@@ -18,6 +18,9 @@ class UserDefaults;
 namespace carvello::stores::daylite {
 class CarvelloDayLite;
 }
+namespace carvello::stores::google {
+class CarvelloGoogle;
+}
 
 namespace carvello::stores {
 
@@ -44,12 +47,20 @@ public:
     SmsRunReport smsEntourage(SmsRecipientStore& entourage, const QString& menuItemTitle);
     // DayLite's category; no recipients without a connection (dayLite null).
     SmsRunReport smsDaylite(daylite::CarvelloDayLite* dayLite, const QString& menuItemTitle = {});
+    // Google's members arrive later: the update runs when they have, then the changed contacts go
+    // back as batch updates; done hears the run's report. False, after a beep, without a store or
+    // when no single group has the title.
+    bool smsGoogle(google::CarvelloGoogle* store, const QString& menuItemTitle = {},
+                   std::function<void(const SmsRunReport&)> done = {});
     void smsStop() { update_.smsStop(); }
 
 private:
     platform::UserDefaults& ud_;
     SmsGatewayLookup lookup_;
     SmsGroupUpdate update_;
+    std::function<void()> beep_;
+    // Answers that arrive after the component went find it gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace carvello::stores

@@ -46,6 +46,33 @@ QVariantList tickedGroupIds(const QVariantList& rows)
 
 } // namespace
 
+const QList<SmsGroupTab>& smsGroupTabs()
+{
+    static const QList<SmsGroupTab> tabs{
+        {0, QStringLiteral("ab"), QStringLiteral("Add to Address Book Groups")},
+        {1, QStringLiteral("daylite"), QStringLiteral("Select the Category")},
+        {2, QStringLiteral("entourage"), QStringLiteral("Assign Entourage Categories")},
+        {3, QStringLiteral("google"), QStringLiteral("Add to your Google Groups")},
+    };
+    return tabs;
+}
+
+const SmsGroupTab* smsGroupTab(qlonglong storageType)
+{
+    for (const SmsGroupTab& tab : smsGroupTabs())
+        if (tab.storageType == storageType)
+            return &tab;
+    return nullptr;
+}
+
+const SmsGroupTab* smsGroupTab(const QString& storeTab)
+{
+    for (const SmsGroupTab& tab : smsGroupTabs())
+        if (tab.storeTab == storeTab)
+            return &tab;
+    return nullptr;
+}
+
 const QList<ConfigurationPane>& configurationPanes()
 {
     static const QList<ConfigurationPane> panes{
@@ -173,6 +200,28 @@ void ConfigurationController::prepDatabase()
     ud_.setStringForKey(work.isNull() ? QStringLiteral("") : work, QStringLiteral("cvWorkName"));
 }
 
+void ConfigurationController::specifyStorage()
+{
+    if (const SmsGroupTab* tab = smsGroupTab(ud_.integerForKey(QStringLiteral("storageType")))) {
+        const QStringList groups = call(services_.loadSmsGroups, tab->storageType);
+        if (view_) {
+            view_->showStorageTab(tab->storeTab);
+            view_->showSmsGroups(tab->storeTab, tab->caption, groups, ud_.stringForKey(QStringLiteral("currentSMSGroupName")));
+        }
+    }
+    call(services_.setWhoAmI);
+}
+
+void ConfigurationController::smsUpdate(const QString& storeTab, const QString& groupName)
+{
+    const SmsGroupTab* tab = smsGroupTab(storeTab);
+    if (!tab)
+        return;
+    if (!groupName.isEmpty())
+        ud_.setStringForKey(groupName, QStringLiteral("currentSMSGroupName"));
+    call(services_.smsUpdate, tab->storageType);
+}
+
 void ConfigurationController::setupToolbarForWindow()
 {
     if (view_)
@@ -211,7 +260,7 @@ void ConfigurationController::configure(bool welcome)
     if (!view_)
         return;
     view_->reload();
-    call(services_.loadSmsGroups);
+    specifyStorage();
     if (firstPrefUse_) {
         view_->showPane(QStringLiteral("Welcome"));
     } else {

@@ -48,6 +48,17 @@ const ConfigurationPane* configurationPane(const QString& tabItem);
 // The configuration toolbar's identifier.
 QString configurationToolbarIdentifier();
 
+// The SMS tab of each store: its tab of the storage pane and the caption of its group list.
+struct SmsGroupTab {
+    int storageType; // 0 Address Book, 1 DayLite, 2 Entourage, 3 Google Contacts
+    QString storeTab; // "ab", "daylite", "entourage", "google"
+    QString caption;
+};
+const QList<SmsGroupTab>& smsGroupTabs();
+// The tab of a storageType; nullptr for a value outside 0 to 3.
+const SmsGroupTab* smsGroupTab(qlonglong storageType);
+const SmsGroupTab* smsGroupTab(const QString& storeTab);
+
 // What the controller asks of the window.
 class ConfigurationView {
 public:
@@ -66,6 +77,9 @@ public:
     virtual void showStorageTab(const QString& identifier) = 0;
     virtual void removeStorageTab(const QString& identifier) = 0;
     virtual void removeSmsTabs() = 0;
+    // The SMS tab of a store tab: the caption above its group list, the list and its chosen entry.
+    virtual void showSmsGroups(const QString& storeTab, const QString& caption, const QStringList& groups,
+                               const QString& current) = 0;
     virtual QString noteText() const = 0;
     virtual void setNoteText(const QString& text) = 0;
     // Ends editing in the window's fields; false when a field keeps its editor.
@@ -98,9 +112,14 @@ struct ConfigurationServices {
     // The status menu's blank-contact, to-do and blank to-do titles.
     std::function<void(const QString& blank, const QString& toDo, const QString& blankToDo)> setMenuTitles;
     std::function<QRectF()> statusItemFrame;
-    // The store choice: the lists of the chosen stores, and the storage pane's tab.
+    // The store choice: the lists of the chosen stores.
     std::function<void()> changeDatabases;
-    std::function<void()> loadSmsGroups;
+    // The SMS recipient list of a store (by storageType): its loader runs, the list answers.
+    std::function<QStringList(int storageType)> loadSmsGroups;
+    // The group update of a store (by storageType) for the setting currentSMSGroupName.
+    std::function<void(int storageType)> smsUpdate;
+    // The user's identity again (name, e-mail, location), after the lists named it.
+    std::function<void()> setWhoAmI;
     // The DayLite keyword rows ({"dogroup", "groupid"}).
     std::function<QVariantList()> contactKeywordArray;
     std::function<QVariantList()> organizationKeywordArray;
@@ -163,6 +182,12 @@ public:
     // The four values as last seen (read from the settings at the first call and at configure).
     QList<int> phoneLabels();
     bool isMultiDatabase() const;
+    // specifyStorage: the storage pane shows the SMS tab of storageType with its caption and the
+    // list its loader gives; the user's identity is built again in every case.
+    void specifyStorage();
+    // An SMS tab's update button: the entry chosen becomes currentSMSGroupName, then the store's
+    // group update runs on it.
+    void smsUpdate(const QString& storeTab, const QString& groupName);
     // prepDatabase: the store switches from storageType without useMultiDB, the home and work names.
     void prepDatabase();
     QString contextMenuLabel() const { return contextMenuLabel_; }

@@ -179,6 +179,12 @@ void ConfigurationWindow::removeStorageTab(const QString& identifier) { storage_
 
 void ConfigurationWindow::removeSmsTabs() { storage_->removeSmsTabs(); }
 
+void ConfigurationWindow::showSmsGroups(const QString& storeTab, const QString& caption, const QStringList& groups,
+                                        const QString& current)
+{
+    storage_->showSmsGroups(storeTab, caption, groups, current);
+}
+
 QString ConfigurationWindow::noteText() const { return defaults_->noteText()->toPlainText(); }
 
 void ConfigurationWindow::setNoteText(const QString& text) { defaults_->noteText()->setPlainText(text); }

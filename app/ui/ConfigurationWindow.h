@@ -53,6 +53,8 @@ public:
     void showStorageTab(const QString& identifier) override;
     void removeStorageTab(const QString& identifier) override;
     void removeSmsTabs() override;
+    void showSmsGroups(const QString& storeTab, const QString& caption, const QStringList& groups,
+                       const QString& current) override;
     QString noteText() const override;
     void setNoteText(const QString& text) override;
     bool endEditing() override;

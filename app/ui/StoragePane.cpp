@@ -4,8 +4,10 @@
 #include "app/ui/DaylitePane.h"
 #include "app/ui/EntouragePane.h"
 #include "app/ui/GooglePane.h"
+#include "app/ui/SmsGroupsPage.h"
 #include "capture/panel/FieldBinder.h"
 #include "platform/UserDefaults.h"
+#include "stores/google/GoogleSignIn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,14 +71,7 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
     folderForm->addRow(QStringLiteral("vCard folder:"), folder);
     folderForm->addRow(paneNote(QStringLiteral("Each contact is one vCard file, as khard and vdirsyncer keep them."), folderPage));
     addressBookTabs_->addTab(folderPage, QStringLiteral("Cards"));
-    addressBookSms_ = new QWidget(addressBookTabs_);
-    addressBookSms_->setObjectName(QStringLiteral("abSMSTabViewItem"));
-    auto* smsLayout = new QVBoxLayout(addressBookSms_);
-    auto* sms = new QCheckBox(QStringLiteral("Add the e-mail address of a mobile phone's text messages"), addressBookSms_);
-    context_.bind(sms, QStringLiteral("captureSMS"));
-    smsLayout->addWidget(sms);
-    smsLayout->addStretch(1);
-    addressBookTabs_->addTab(addressBookSms_, QStringLiteral("SMS"));
+    addSmsPage(addressBookTabs_, QStringLiteral("ab"));
     abLayout->addWidget(addressBookTabs_);
 
     auto addTab = [this](QWidget* page, const QString& id, const QString& title) {
@@ -84,9 +79,12 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
         storageTabs_->addTab(page, title);
     };
     addTab(addressBook, QStringLiteral("ab"), QStringLiteral("Address Book"));
-    addTab(new DaylitePane(storageTabs_), QStringLiteral("daylite"), QStringLiteral("DayLite"));
-    addTab(new EntouragePane(storageTabs_), QStringLiteral("entourage"), QStringLiteral("Entourage"));
-    addTab(new GooglePane(context_, storageTabs_), QStringLiteral("google"), QStringLiteral("Google"));
+    addTab(withSmsPage(new DaylitePane, QStringLiteral("daylite"), QStringLiteral("dayliteDBTabView")),
+           QStringLiteral("daylite"), QStringLiteral("DayLite"));
+    addTab(withSmsPage(new EntouragePane, QStringLiteral("entourage"), QStringLiteral("entourageDBTabView")),
+           QStringLiteral("entourage"), QStringLiteral("Entourage"));
+    addTab(withSmsPage(new GooglePane(context_), QStringLiteral("google"), QStringLiteral("googleDBTabView")),
+           QStringLiteral("google"), QStringLiteral("Google"));
 
     auto* archive = new QWidget(storageTabs_);
     auto* archiveForm = new QFormLayout(archive);
@@ -107,12 +105,50 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
     archiveForm->addRow(QStringLiteral("Watch folder:"), watchFolder);
     addTab(archive, QStringLiteral("archive"), QStringLiteral("Archive"));
 
+    // Google's list follows the sign-in, which loads it whenever the contacts arrive.
+    const auto& findSignIn = context_.controller.services().googleSignIn;
+    if (stores::google::GoogleSignIn* signIn = findSignIn ? findSignIn() : nullptr)
+        connect(signIn, &stores::google::GoogleSignIn::smsGroupsChanged, this, [this](const QStringList& groups) {
+            showSmsGroups(QStringLiteral("google"), smsGroupTab(QStringLiteral("google"))->caption, groups,
+                          context_.ud.stringForKey(QStringLiteral("currentSMSGroupName")));
+        });
     connect(storageTabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (QWidget* page = storageTabs_->widget(index))
             context_.controller.tabWillSelect(ConfigurationController::TabView::Storage, page->objectName());
     });
     layout->addWidget(storageTabs_, 1);
     updateEnabling();
+}
+
+void StoragePane::addSmsPage(QTabWidget* storeTabs, const QString& storeTab)
+{
+    auto* page = new SmsGroupsPage(context_, storeTab, storeTabs);
+    page->setObjectName(QStringLiteral("sms"));
+    storeTabs->addTab(page, QStringLiteral("SMS"));
+    smsPages_.insert(storeTab, page);
+    smsTabViews_.insert(storeTab, storeTabs);
+}
+
+QWidget* StoragePane::withSmsPage(QWidget* storePane, const QString& storeTab, const QString& tabViewName)
+{
+    // The store's own settings first, its SMS tab beside them.
+    auto* holder = new QWidget(storageTabs_);
+    auto* layout = new QVBoxLayout(holder);
+    auto* tabs = new QTabWidget(holder);
+    tabs->setObjectName(tabViewName);
+    tabs->addTab(storePane, QStringLiteral("Settings"));
+    addSmsPage(tabs, storeTab);
+    layout->addWidget(tabs);
+    return holder;
+}
+
+SmsGroupsPage* StoragePane::smsPage(const QString& storeTab) const { return smsPages_.value(storeTab); }
+
+void StoragePane::showSmsGroups(const QString& storeTab, const QString& caption, const QStringList& groups,
+                                const QString& current)
+{
+    if (SmsGroupsPage* page = smsPage(storeTab))
+        page->showGroups(caption, groups, current);
 }
 
 void StoragePane::updateEnabling()
@@ -143,9 +179,12 @@ void StoragePane::removeTab(const QString& identifier)
 
 void StoragePane::removeSmsTabs()
 {
-    const int at = addressBookTabs_->indexOf(addressBookSms_);
-    if (at >= 0)
-        addressBookTabs_->removeTab(at);
+    for (auto it = smsPages_.cbegin(); it != smsPages_.cend(); ++it) {
+        QTabWidget* tabs = smsTabViews_.value(it.key());
+        const int at = tabs->indexOf(it.value());
+        if (at >= 0)
+            tabs->removeTab(at);
+    }
 }
 
 } // namespace carvello::app

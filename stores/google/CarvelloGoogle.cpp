@@ -170,6 +170,103 @@ void CarvelloGoogle::fetchAllGroups()
     });
 }
 
+bool CarvelloGoogle::smsMembersOfGroupName(const QString& name, SmsMembers assign)
+{
+    const bool unGrouped = name == QLatin1String("Un-Grouped Contacts");
+    QList<std::pair<QString, QString>> query{{QStringLiteral("max-results"), QStringLiteral("2000")}};
+    if (!unGrouped && name != QLatin1String("All Contacts")) {
+        const QString group = idOfGroupWithName(name);
+        if (group.isEmpty())
+            return false;
+        query.append({QStringLiteral("group"), group});
+    }
+    // Membership in a system group (My Contacts above all) does not make a contact grouped.
+    QStringList ownGroups;
+    for (const GoogleFeedEntry& group : nonSystemGroupsArray())
+        ownGroups << group.identifier;
+    contactService().fetchFeed(contactService().contactsFeedAddress(query),
+                               [this, unGrouped, ownGroups, assign = std::move(assign)](const GoogleFeed& feed,
+                                                                                        const GoogleError& error) {
+                                   if (error.isError()) {
+                                       setContactFetchError(error);
+                                       return;
+                                   }
+                                   setContactFetchError(std::nullopt);
+                                   QList<GoogleFeedEntry> members;
+                                   for (const GoogleFeedEntry& entry : feed.entries) {
+                                       const bool grouped = std::any_of(
+                                           entry.groupMemberships.begin(), entry.groupMemberships.end(),
+                                           [&](const QString& id) { return ownGroups.contains(id); });
+                                       if (!unGrouped || !grouped)
+                                           members << entry;
+                                   }
+                                   sortByTitle(members);
+                                   if (assign)
+                                       assign(members, feed.batchLink.isEmpty() && mContactFeed_ ? mContactFeed_->batchLink
+                                                                                               : feed.batchLink);
+                               });
+    return true;
+}
+
+void CarvelloGoogle::batchSmsUpdate(const QString& batchLink, const QList<BatchUpdate>& updates)
+{
+    if (updates.isEmpty())
+        return;
+    if (batchLink.isEmpty()) {
+        const QString failure = QStringLiteral("Google group batch link must not be nil");
+        Log::logAlways(failure);
+        if (uiDelegate_)
+            uiDelegate_->showAlertSheet(QStringLiteral("Update failed"), failure);
+        return;
+    }
+    struct Outcome {
+        int outstanding = 0;
+        int updated = 0;
+        int errors = 0;
+        QString report = QStringLiteral("\nTicket ERROR Report\n");
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QList<QList<BatchUpdate>> requests;
+    for (qsizetype i = 0; i < updates.size(); i += kBatchSize)
+        requests << updates.mid(i, kBatchSize);
+    outcome->outstanding = static_cast<int>(requests.size());
+    for (const QList<BatchUpdate>& request : requests) {
+        const int sent = static_cast<int>(request.size());
+        contactService().postBatch(QUrl(batchLink), FeedXml::batchUpdateFeed(request),
+                                   [this, outcome, sent](const GoogleFeed& feed, const GoogleError& error) {
+                                       if (error.isError()) {
+                                           outcome->errors += sent;
+                                           outcome->report += format("%i entries: request failed: %@\n",
+                                                                     static_cast<qlonglong>(sent), error.text());
+                                       } else {
+                                           for (const GoogleFeedEntry& entry : feed.entries) {
+                                               if (entry.batchStatusCode && *entry.batchStatusCode < 400 && !entry.batchInterrupted) {
+                                                   ++outcome->updated;
+                                                   continue;
+                                               }
+                                               ++outcome->errors;
+                                               outcome->report += format("%@: %i - %@\n", entry.title,
+                                                                         static_cast<qlonglong>(entry.batchStatusCode.value_or(0)),
+                                                                         entry.batchStatusReason);
+                                           }
+                                       }
+                                       if (--outcome->outstanding > 0)
+                                           return;
+                                       if (outcome->errors > 0) {
+                                           if (Log::appLogLevel() > 0)
+                                               Log::value(kClassName, QStringLiteral("batchSMSTicket:finishedWithFeed:error:"),
+                                                          QStringLiteral("errorReport"), outcome->report);
+                                           if (uiDelegate_)
+                                               uiDelegate_->showAlertSheet(
+                                                   QStringLiteral("Update failed"),
+                                                   format("%i contacts did not get their SMS e-mail address in Google Contacts.",
+                                                          static_cast<qlonglong>(outcome->errors)));
+                                       }
+                                       emit smsBatchReported(outcome->updated, outcome->errors);
+                                   });
+    }
+}
+
 void CarvelloGoogle::groupsFetchFinished(quint64 ticket, const GoogleFeed& feed, const GoogleError& error)
 {
     // A sign-out, or a newer fetch, leaves this answer behind.

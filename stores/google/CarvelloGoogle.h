@@ -2,6 +2,7 @@
 
 #include "stores/google/GoogleContactsService.h"
 #include "stores/google/GoogleEntry.h"
+#include "stores/google/GoogleFeedXml.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +85,15 @@ public:
     // Re-reads the groups feed.
     void fetchAllGroups();
 
+    // The SMS update of a group: fetches the members of the group titled name ("All Contacts":
+    // every contact; "Un-Grouped Contacts": those in none of the user's own groups) and hands them
+    // to assign with the batch link of their feed. False, with nothing fetched, when no single
+    // group has that title. A failed fetch is recorded and dispatched like the sign-in's.
+    using SmsMembers = std::function<void(const QList<GoogleFeedEntry>& members, const QString& batchLink)>;
+    bool smsMembersOfGroupName(const QString& name, SmsMembers assign);
+    // Sends the changed entries back as batch updates of 95; the answer comes as smsBatchReported.
+    void batchSmsUpdate(const QString& batchLink, const QList<BatchUpdate>& updates);
+
     QList<GoogleFeedEntry> groupArray() const { return groupArray_; }
     QList<GoogleFeedEntry> contactArray() const { return contactArray_; }
     QList<GoogleFeedEntry> nonSystemGroupsArray() const;
@@ -103,6 +114,8 @@ signals:
     // Every request of a batch operation was answered: the error report ("" when there was no
     // error), the number of errors and of contacts added.
     void batchReported(const QString& report, int errors, int added);
+    // Every request of an SMS update was answered: the entries updated and those that failed.
+    void smsBatchReported(int updated, int errors);
 
 private:
     struct BatchOperation;

@@ -90,6 +90,9 @@ struct GoogleFeedEntry {
     std::optional<int> batchStatusCode;
     QString batchStatusReason;
     std::optional<QString> batchInterrupted;
+    // The whole entry element as the service gave it (namespaces declared in it), so that an
+    // update sends back every field, also those the store does not read.
+    QByteArray xml;
 
     // A group whose title holds "System Group:" in any case.
     bool isSystemGroup() const;

@@ -152,31 +152,56 @@ void declareNamespaces(QXmlStreamWriter& xml)
     xml.writeNamespace(kContact, QStringLiteral("gContact"));
 }
 
-// Reads the element the reader stands on, with its children, into the entry.
+// Reads the element the reader stands on, with its children, into the entry, and keeps a copy of
+// the whole element.
 void readEntry(QXmlStreamReader& xml, GoogleFeedEntry& entry)
 {
+    QXmlStreamWriter copy(&entry.xml);
+    copy.writeCurrentToken(xml);
+    // The text of the child being read (nested elements' text included), and what it fills.
+    enum class Text { None, Identifier, Title, Phone, BatchId } reading = Text::None;
+    QString text;
+    GooglePhone phone;
     int level = 1;
     while (level > 0 && !xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
+        copy.writeCurrentToken(xml);
+        if (token == QXmlStreamReader::Characters) {
+            if (reading != Text::None)
+                text += xml.text();
+            continue;
+        }
         if (token == QXmlStreamReader::EndElement) {
+            if (level == 2 && reading != Text::None) {
+                switch (reading) {
+                case Text::Identifier: entry.identifier = text.trimmed(); break;
+                case Text::Title: entry.title = text; break;
+                case Text::Phone:
+                    phone.number = text;
+                    entry.phones << phone;
+                    break;
+                case Text::BatchId: entry.batchId = text.trimmed(); break;
+                case Text::None: break;
+                }
+                reading = Text::None;
+            }
             --level;
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
         ++level;
-        const QStringView ns = xml.namespaceUri();
-        const QStringView name = xml.name();
-        const QXmlStreamAttributes attributes = xml.attributes();
         // Only the entry's own children count; nested elements are read by their parents.
         if (level != 2)
             continue;
+        const QStringView ns = xml.namespaceUri();
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        text.clear();
         if (ns == kAtom && name == QLatin1String("id")) {
-            entry.identifier = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-            --level;
+            reading = Text::Identifier;
         } else if (ns == kAtom && name == QLatin1String("title")) {
-            entry.title = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            --level;
+            reading = Text::Title;
         } else if (ns == kContact && name == QLatin1String("systemGroup")) {
             entry.systemGroupId = attributes.value(QStringLiteral("id")).toString();
         } else if (ns == kContact && name == QLatin1String("groupMembershipInfo")) {
@@ -188,16 +213,13 @@ void readEntry(QXmlStreamReader& xml, GoogleFeedEntry& entry)
                                         attributes.value(QStringLiteral("label")).toString(),
                                         attributes.value(QStringLiteral("primary")) == QLatin1String("true")};
         } else if (ns == kGd && name == QLatin1String("phoneNumber")) {
-            GooglePhone phone;
+            phone = GooglePhone();
             phone.kind = kindOf(attributes.value(QStringLiteral("rel")).toString());
             phone.label = attributes.value(QStringLiteral("label")).toString();
             phone.primary = attributes.value(QStringLiteral("primary")) == QLatin1String("true");
-            phone.number = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            --level;
-            entry.phones << phone;
+            reading = Text::Phone;
         } else if (ns == kBatch && name == QLatin1String("id")) {
-            entry.batchId = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-            --level;
+            reading = Text::BatchId;
         } else if (ns == kBatch && name == QLatin1String("status")) {
             bool ok = false;
             const int code = attributes.value(QStringLiteral("code")).toInt(&ok);
@@ -258,6 +280,46 @@ QByteArray batchFeed(const QList<BatchItem>& items)
         xml.writeAttribute(QStringLiteral("type"), item.operation);
         writeEntryBody(xml, item.entry);
         xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+QByteArray batchUpdateFeed(const QList<BatchUpdate>& updates)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    xml.writeNamespace(kBatch, QStringLiteral("batch"));
+    xml.writeStartElement(kAtom, QStringLiteral("feed"));
+    for (const BatchUpdate& update : updates) {
+        QXmlStreamReader entry(update.entryXml);
+        int level = 0;
+        while (!entry.atEnd()) {
+            const QXmlStreamReader::TokenType token = entry.readNext();
+            if (token == QXmlStreamReader::StartDocument || token == QXmlStreamReader::EndDocument
+                || token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference
+                || token == QXmlStreamReader::Invalid)
+                continue;
+            if (token == QXmlStreamReader::EndElement && level == 1) {
+                for (const GoogleEmail& email : update.addedEmails) {
+                    xml.writeEmptyElement(kGd, QStringLiteral("email"));
+                    writeRelOrLabel(xml, email.kind, email.label);
+                    xml.writeAttribute(QStringLiteral("address"), email.address);
+                    writePrimary(xml, email.primary);
+                }
+            }
+            xml.writeCurrentToken(entry);
+            if (token == QXmlStreamReader::StartElement && ++level == 1) {
+                xml.writeTextElement(kBatch, QStringLiteral("id"), update.batchId);
+                xml.writeEmptyElement(kBatch, QStringLiteral("operation"));
+                xml.writeAttribute(QStringLiteral("type"), QStringLiteral("update"));
+            } else if (token == QXmlStreamReader::EndElement) {
+                --level;
+            }
+        }
     }
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -16,6 +16,13 @@ struct BatchItem {
     QString operation = QStringLiteral("insert");
 };
 
+// One entry of a batch update: the entry as the service gave it, with e-mail addresses added.
+struct BatchUpdate {
+    QByteArray entryXml;
+    QString batchId;
+    QList<GoogleEmail> addedEmails;
+};
+
 // The Atom texts the service reads and writes.
 namespace FeedXml {
 
@@ -23,6 +30,9 @@ namespace FeedXml {
 QByteArray contactEntry(const GoogleContactEntry& entry);
 // A batch feed of the items, in order.
 QByteArray batchFeed(const QList<BatchItem>& items);
+// A batch feed of updates: each entry as it was, its batch id, the operation "update" and the
+// added addresses.
+QByteArray batchUpdateFeed(const QList<BatchUpdate>& updates);
 
 // Reads one feed page: its entries, its post, batch and next links. nullopt, with the reason in
 // error, for text that is not a well-formed Atom feed, or that declares a document type (no

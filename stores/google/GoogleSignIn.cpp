@@ -47,6 +47,21 @@ CarvelloGoogle& GoogleSignIn::ensureStore()
     return *store_;
 }
 
+void GoogleSignIn::loadGoogleSMSGroups()
+{
+    QStringList groups;
+    if (store_)
+        for (const GoogleFeedEntry& group : store_->nonSystemGroupsArray())
+            groups << group.title;
+    if (!groups.isEmpty())
+        groups << QStringLiteral("Un-Grouped Contacts");
+    groups << QStringLiteral("All Contacts");
+    ud_.setStringForKey(groups.first(), QStringLiteral("currentSMSGroupName"));
+    smsGroups_ = groups;
+    emit smsGroupsChanged(smsGroups_);
+    seams_.loadGoogleSMSGroups();
+}
+
 void GoogleSignIn::initializeGoogle()
 {
     ensureStore();
@@ -57,7 +72,7 @@ void GoogleSignIn::initializeGoogle()
     if (hasInternetConnection_ && hasGooglePassword_) {
         loginToGoogle();
         loadGoogleGroups();
-        seams_.loadGoogleSMSGroups();
+        loadGoogleSMSGroups();
         return;
     }
     seams_.storagePrefs();

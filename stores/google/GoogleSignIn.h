@@ -76,6 +76,11 @@ public:
     // "- No Group -" followed by the titles of the groups that are not system groups.
     QStringList googleGroupNamesArray() const { return googleGroupNamesArray_; }
     void loadGoogleGroups();
+    // The SMS recipient list: the titles of the user's own groups, "Un-Grouped Contacts" when there
+    // are any, then "All Contacts"; currentSMSGroupName becomes its first entry. Also the store's
+    // report that its contact list was set.
+    void loadGoogleSMSGroups() override;
+    QStringList smsGroups() const { return smsGroups_; }
 
     bool isLoggedIntoGoogle() const { return isLoggedIntoGoogle_; }
     bool hasGooglePassword() const { return hasGooglePassword_; }
@@ -99,6 +104,7 @@ public:
 
 signals:
     void googleGroupNamesChanged(const QStringList& names);
+    void smsGroupsChanged(const QStringList& groups);
     // The account, password, account box or status line changed.
     void accountBoxChanged();
     void loggedInChanged(bool loggedIn);
@@ -108,7 +114,6 @@ private:
     void setIsLoggedIntoGoogle(bool loggedIn) override;
     void refreshView() override { loadGoogleGroups(); }
     void configureGoogle() override;
-    void loadGoogleSMSGroups() override { seams_.loadGoogleSMSGroups(); }
     void showAlertSheet(const QString& title, const QString& message) override { seams_.showAlertSheet(title, message); }
 
     bool internetConnection();
@@ -133,6 +138,7 @@ private:
     QString googleUser_; // the account field starts with the recorded account
     QString googlePW_;
     QStringList googleGroupNamesArray_{kNoGroup};
+    QStringList smsGroups_;
     QString accountTab_ = kChangeTab;
     bool accountFieldsEnabled_ = false;
     QString savePasswordTitle_;

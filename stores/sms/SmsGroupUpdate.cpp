@@ -22,6 +22,11 @@ void tellFailures(const SmsRunReport& report, const SmsGatewayLookup::Reply& fir
 
 } // namespace
 
+QString SmsRecipientStore::progressMessage(const SmsRecipient& recipient) const
+{
+    return QStringLiteral("Checking mobile phone numbers for: %1 %2").arg(recipient.firstName, recipient.lastName);
+}
+
 SmsGroupUpdate::SmsGroupUpdate(SmsGatewayLookup& lookup, SmsProgress& progress, std::function<void()> beep)
     : lookup_(lookup), progress_(progress), beep_(std::move(beep))
 {
@@ -46,6 +51,8 @@ SmsRunReport SmsGroupUpdate::run(SmsRecipientStore& store, const QString& groupN
     }
     running_ = true;
     progress_.begin(report.recipients);
+    if (const QString start = store.startMessage(); !start.isEmpty())
+        progress_.advance(0, start);
     SmsGatewayLookup::Reply firstFailure;
     for (const SmsRecipient& recipient : recipients) {
         if (smsBreak_ == 1) {
@@ -53,8 +60,7 @@ SmsRunReport SmsGroupUpdate::run(SmsRecipientStore& store, const QString& groupN
             break;
         }
         ++report.checked;
-        progress_.advance(report.checked, QStringLiteral("Checking mobile phone numbers for: %1 %2")
-                                              .arg(recipient.firstName, recipient.lastName));
+        progress_.advance(report.checked, store.progressMessage(recipient));
         for (const QString& phone : recipient.mobilePhones) {
             const QString digits = capture::smsLookupDigits(phone);
             if (digits.isEmpty())

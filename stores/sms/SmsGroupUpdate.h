@@ -31,6 +31,10 @@ public:
     virtual void fileSmsAddress(const SmsRecipient& recipient, const QString& phone, const QString& address) = 0;
     // After the last recipient (the address book is saved once).
     virtual void finishSmsRun() {}
+    // The message line while the recipient is looked at.
+    virtual QString progressMessage(const SmsRecipient& recipient) const;
+    // The message line before the first recipient; "" leaves it empty.
+    virtual QString startMessage() const { return {}; }
 };
 
 // The SMS progress panel as a group update drives it.

@@ -20,6 +20,13 @@ struct FakeView final : app::ConfigurationView {
     void showStorageTab(const QString& id) override { calls << "storage tab " + id; }
     void removeStorageTab(const QString& id) override { calls << "remove tab " + id; }
     void removeSmsTabs() override { calls << "remove SMS tabs"; }
+    void showSmsGroups(const QString& tab, const QString& caption, const QStringList& groups, const QString& current) override
+    {
+        calls << "SMS groups " + tab;
+        smsCaption = caption;
+        smsGroups = groups;
+        smsCurrent = current;
+    }
     QString noteText() const override { return note; }
     void setNoteText(const QString& text) override { note = text; }
     bool endEditing() override { return editingEnds; }
@@ -32,6 +39,8 @@ struct FakeView final : app::ConfigurationView {
 
     QStringList calls;
     QString pane, title, note;
+    QString smsCaption, smsCurrent;
+    QStringList smsGroups;
     double height = 0;
     bool editingEnds = true;
     bool shown = false;

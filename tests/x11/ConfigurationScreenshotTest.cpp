@@ -5,6 +5,7 @@
 #include "app/ui/ConfigurationWindow.h"
 #include "app/ui/LexiconPane.h"
 #include "app/ui/LocationPane.h"
+#include "app/ui/StoragePane.h"
 #include "config/ConfigFixture.h"
 
 #include <QAction>
@@ -42,11 +43,21 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
         action->trigger();
         picture(window.currentPane().toLower());
     }
-    // The Lexicon pane's phone tab with the phone order, the Location pane's States tab, and the
-    // welcome of a first run.
+    // The Lexicon pane's phone tab with the phone order, the Storage pane's SMS tab, the Location
+    // pane's States tab, and the welcome of a first run.
     window.findChild<QAction*>("Carvello Rules Toolbar Identifier")->trigger();
     window.lexiconPane()->tabs()->setCurrentIndex(3);
     picture("rules-phones");
+    // The Storage pane's SMS tab of the Address Book.
+    window.findChild<QAction*>("Carvello Storage Toolbar Identifier")->trigger();
+    auto* addressBookTabs = window.findChild<QTabWidget*>("abDBTabView");
+    ASSERT_TRUE(addressBookTabs);
+    addressBookTabs->setCurrentIndex(addressBookTabs->count() - 1);
+    picture("storage-sms");
+    addressBookTabs->setCurrentIndex(0);
+    window.storagePane()->showTab("google");
+    picture("storage-google");
+    window.storagePane()->showTab("ab");
     window.findChild<QAction*>("Carvello World Toolbar Identifier")->trigger();
     QTabWidget* tabs = window.locationPane()->tabs();
     tabs->setCurrentIndex(1);
