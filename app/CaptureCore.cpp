@@ -6,31 +6,15 @@
 #include "capture/TextPreparation.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
-#include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
+#include "platform/gui/QtClipboard.h"
 #include "utilities/Log.h"
 
 namespace carvello::app {
 
 namespace {
-
-class NoRecordDisplay final : public capture::RecordDisplay {
-public:
-    bool isPanelVisible() const override { return false; }
-    void showRecord(bool) override {}
-    void openSocialViews() override {}
-    void bringToFront() override {}
-    bool commitEditing() override { return true; }
-    QString sourceDataText() const override { return {}; }
-};
-
-class NoRecordSaver final : public capture::RecordSaver {
-public:
-    void saveNewCVContact() override {}
-    void saveAllTabContacts() override {}
-};
 
 // The script host and the keyboard state in force at each call (tests replace them).
 class StandardScriptHost final : public platform::ScriptHost {
@@ -73,8 +57,8 @@ CaptureCore::CaptureCore(platform::UserDefaults& ud, model::CarvelloDataLayer& d
                  })
     , seams_(std::move(seams))
 {
-    seams_.display = orDefault<capture::RecordDisplay, NoRecordDisplay>(std::move(seams_.display));
-    seams_.saver = orDefault<capture::RecordSaver, NoRecordSaver>(std::move(seams_.saver));
+    seams_.display = orDefault<capture::RecordDisplay, capture::NoRecordDisplay>(std::move(seams_.display));
+    seams_.saver = orDefault<capture::RecordSaver, capture::NoRecordSaver>(std::move(seams_.saver));
     seams_.sms = orDefault<capture::SmsLookup, capture::NoSmsLookup>(std::move(seams_.sms));
     if (!seams_.clipboard)
         seams_.clipboard = platform::makeQtClipboardReader();

@@ -10,13 +10,13 @@
 #include "capture/TextPreparation.h"
 #include "engine/CarvelloTool.h"
 #include "platform/AddressBook.h"
-#include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
 #include "platform/LinuxScriptHost.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
+#include "platform/gui/QtClipboard.h"
 #include "stores/EntourageComponent.h"
 #include "stores/SmsComponent.h"
 #include "stores/addressbook/AddressBookStore.h"
@@ -144,9 +144,11 @@ private:
 };
 
 CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
-    : ud_(ud), services_(std::move(services))
+    : ud_(ud)
+    , services_(std::move(services))
+    , host_(services_.scriptHost ? services_.scriptHost : &platform::ScriptHost::standardHost())
 {
-    platform::ScriptHost& host = services_.scriptHost ? *services_.scriptHost : platform::ScriptHost::standardHost();
+    platform::ScriptHost& host = *host_;
     platform::AddressBook& book = services_.book ? *services_.book : *platform::AddressBook::sharedAddressBook(ud_);
     analyzer_ = std::make_unique<Analyzer>(services_.engine);
     display_ = std::make_unique<Display>(*this);

@@ -84,6 +84,8 @@ public:
     const Panel& panel() const { return panel_; }
 
     capture::ScriptingCommands& scriptingCommands() { return *commands_; }
+    // The host the scripts of the capture and its panel run in.
+    platform::ScriptHost& scriptHost() { return *host_; }
     capture::TextPreparation& preparation() { return *preparation_; }
     capture::SaveSequence& saveSequence() { return *save_; }
     PostProcessing& postProcessing() { return *postProcessing_; }
@@ -125,6 +127,7 @@ private:
     platform::UserDefaults& ud_;
     Services services_;
     Panel panel_;
+    platform::ScriptHost* host_;
     std::unique_ptr<Analyzer> analyzer_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Seams> seams_;

@@ -9,6 +9,8 @@
 #include "app/OtherStores.h"
 #include "stores/daylite/DayliteSave.h"
 #include "app/PostProcessing.h"
+#include "app/SmsStores.h"
+#include "stores/AddressBookComponent.h"
 #include "app/StatusItem.h"
 #include "stores/todos/EntourageTaskStore.h"
 #include "capture/ScriptingCommands.h"
@@ -182,6 +184,16 @@ int CarvelloApplication::run()
     };
     operations.postAlert = [](const QString& message, const QString& smallText) {
         CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
+    };
+    // The SMS submenu offers the chosen store's groups to users in the USA.
+    operations.smsGroups = [this, &ud] {
+        if (!delegate_ || !delegate_->addressBook().isUSAUser())
+            return QStringList();
+        return SmsStores::of(*delegate_).smsGroups(static_cast<int>(ud.integerForKey(QStringLiteral("storageType"))));
+    };
+    operations.smsUpdate = [this, &ud](const QString& name) {
+        if (delegate_)
+            SmsStores::of(*delegate_).smsUpdate(static_cast<int>(ud.integerForKey(QStringLiteral("storageType"))), name);
     };
     auto statusItem = std::make_unique<StatusItem>(ud, *hotKeys_, *view, std::move(operations));
     toDos->setStatusItemFrame([item = statusItem.get()] { return item->statusItemFrame(); });

@@ -1,8 +1,8 @@
 #include "app/OtherStores.h"
 
-#include "platform/Clipboard.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
+#include "platform/gui/QtClipboard.h"
 #include "stores/TaskStoreAdapter.h"
 #include "stores/todos/CarvelloToDos.h"
 #include "utilities/VoruDori.h"

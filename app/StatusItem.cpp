@@ -49,7 +49,17 @@ StatusItem::StatusItem(platform::UserDefaults& ud, platform::HotKeyRegistry& reg
                        Operations operations)
     : ud_(ud), registry_(registry), view_(view), operations_(std::move(operations))
 {
-    view_.setHandlers({[this](int tag) { chooseMenuItem(tag); }, [this](const QString& name) { chooseScript(name); }});
+    StatusItemView::Handlers handlers;
+    handlers.itemChosen = [this](int tag) { chooseMenuItem(tag); };
+    handlers.scriptChosen = [this](const QString& name) { chooseScript(name); };
+    handlers.smsGroups = [this] { return operations_.smsGroups ? operations_.smsGroups() : QStringList(); };
+    handlers.smsGroupChosen = [this](const QString& name) {
+        if (operations_.smsUpdate)
+            operations_.smsUpdate(name);
+        else
+            run({}, "smsUpdate");
+    };
+    view_.setHandlers(std::move(handlers));
 }
 
 StatusItem::~StatusItem()

@@ -37,6 +37,9 @@ public:
     struct Handlers {
         std::function<void(int tag)> itemChosen;
         std::function<void(const QString& scriptName)> scriptChosen;
+        // The SMS submenu: its entries when the menu opens (none: no submenu), and the one chosen.
+        std::function<QStringList()> smsGroups;
+        std::function<void(const QString& groupName)> smsGroupChosen;
     };
     virtual ~StatusItemView() = default;
     virtual void setHandlers(Handlers handlers) = 0;
@@ -72,6 +75,9 @@ public:
         std::function<QStringList()> buildScriptNames;
         // Tells the user of a hot key that could not be had (message, small text).
         std::function<void(const QString&, const QString&)> postAlert;
+        // The recipient list of the chosen store, and its group update of the entry chosen.
+        std::function<QStringList()> smsGroups;
+        std::function<void(const QString&)> smsUpdate;
     };
 
     // The resting icon and the blink cycle's order.

@@ -10,11 +10,11 @@
 #include "capture/ContactRecord.h"
 #include "capture/ResultApplication.h"
 #include "capture/TextPreparation.h"
-#include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/UserDefaults.h"
+#include "platform/gui/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,22 +24,6 @@
 namespace {
 
 using namespace carvello;
-
-class QuietDisplay : public capture::RecordDisplay {
-public:
-    bool isPanelVisible() const override { return false; }
-    void showRecord(bool) override {}
-    void openSocialViews() override {}
-    void bringToFront() override {}
-    bool commitEditing() override { return true; }
-    QString sourceDataText() const override { return {}; }
-};
-
-class QuietSaver : public capture::RecordSaver {
-public:
-    void saveNewCVContact() override {}
-    void saveAllTabContacts() override {}
-};
 
 // Answers every handler call with the empty text.
 class EmptyCitationHost : public platform::ScriptHost {
@@ -98,8 +82,8 @@ public:
 private:
     bench::StartedProgram program_;
     std::unique_ptr<capture::CarvelloToolAnalyzer> analyzer_;
-    QuietDisplay display_;
-    QuietSaver saver_;
+    capture::NoRecordDisplay display_;
+    capture::NoRecordSaver saver_;
     capture::NoSmsLookup sms_;
     capture::FixedNoteFlagSource noteFlags_;
     capture::CaptureHooks hooks_;

@@ -9,6 +9,7 @@
 #include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/SavingImportController.h"
 #include "utilities/Log.h"
 
 #include <QTemporaryDir>
@@ -23,19 +24,6 @@ using carvello::model::DataImporter;
 using carvello::model::ManagedObjectContext;
 using carvello::model::ManagedObjectModel;
 using carvello::model::PersistentStoreCoordinator;
-
-class SavingController : public carvello::model::DataImportController {
-public:
-    explicit SavingController(ManagedObjectContext* context)
-        : context_(context)
-    {
-    }
-    void importCustomDataUsingInternal(bool) override {}
-    bool updateCoreData() override { return context_->save(); }
-
-private:
-    ManagedObjectContext* context_;
-};
 
 void BM_FirstImportIntoFreshStore(benchmark::State& state)
 {
@@ -52,7 +40,7 @@ void BM_FirstImportIntoFreshStore(benchmark::State& state)
         auto coordinator = std::make_unique<PersistentStoreCoordinator>(*model);
         coordinator->addSQLiteStore(home.filePath(QStringLiteral("store%1.data").arg(run++)));
         auto context = std::make_unique<ManagedObjectContext>(coordinator.get());
-        SavingController controller(context.get());
+        carvello::testing::SavingImportController controller(context.get());
         state.ResumeTiming();
 
         DataImporter::importAllInContextVersionLimitation(context.get(), QStringLiteral("Y"), QVariant(), controller, defaults);

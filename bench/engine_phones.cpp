@@ -1,15 +1,13 @@
 // Speed of phone recognition: the rows of one realistic signature as the analysis tests and reads
 // them, and the plausibility test, the recogniser and the keypad form over growing texts up to
 // 1 MB, so that growth faster than linear shows.
+#include "BenchStore.h"
+
 #include "engine/PhoneRecognition.h"
 #include "model/Country.h"
-#include "model/ManagedObjectContext.h"
-#include "model/ManagedObjectModel.h"
-#include "model/PersistentStoreCoordinator.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,12 +22,9 @@ class Setting {
 public:
     Setting()
     {
-        defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
+        defaults_ = std::make_unique<platform::UserDefaults>(store_.filePath("defaults.plist"));
         defaults_->setBoolForKey(true, "internationalizePhoneNumbers");
-        model_ = model::ManagedObjectModel::mergedModel();
-        coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
-        context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
-        us_ = context_->insertNewObject<model::Country>();
+        us_ = store_.context()->insertNewObject<model::Country>();
         us_->setIsoCode("US");
         us_->setCountryCode("1");
         us_->setMinAreaCode(3);
@@ -42,11 +37,8 @@ public:
     const platform::UserDefaults& defaults() const { return *defaults_; }
 
 private:
-    QTemporaryDir dir_;
+    bench::BenchStore store_{bench::BenchStore::Kept::InMemory};
     std::unique_ptr<platform::UserDefaults> defaults_;
-    std::unique_ptr<model::ManagedObjectModel> model_;
-    std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
-    std::unique_ptr<model::ManagedObjectContext> context_;
     model::Country* us_ = nullptr;
 };
 

@@ -1,16 +1,13 @@
 // Speed of reading postal lines and address rows, over growing texts so that growth faster than
 // linear in the text's length shows.
+#include "BenchStore.h"
+
 #include "engine/CarvelloTool.h"
 #include "engine/PostalLine.h"
 #include "model/Country.h"
-#include "model/ManagedObjectContext.h"
-#include "model/ManagedObjectModel.h"
-#include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/AddressLabels.h"
 #include "platform/UserDefaults.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -47,38 +44,32 @@ public:
     {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
-        defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
+        defaults_ = std::make_unique<platform::UserDefaults>(store_.filePath("defaults.plist"));
         defaults_->registerDefaults(platform::addressSlotLabelDefaults());
-        model_ = model::ManagedObjectModel::mergedModel();
-        coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
-        coordinator_->addSQLiteStore(dir_.filePath("bench.data"), nullptr);
-        context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
+        model::ManagedObjectContext* context = store_.context();
         for (const auto& row : kCountries) {
-            model::Country* country = context_->insertNewObject<model::Country>();
+            model::Country* country = context->insertNewObject<model::Country>();
             country->setIsoCode(row[0]);
             country->setName(row[1]);
             country->setLocaleName(row[1]);
         }
         for (const auto& row : kStreetWords) {
-            model::Support* word = context_->insertNewObject<model::Support>();
+            model::Support* word = context->insertNewObject<model::Support>();
             word->setType("street");
             word->setStringVal(row[0]);
             word->setCode(row[1]);
             word->setLanguageCode("en");
         }
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
-        tool_->setManagedObjectContext(context_.get());
+        tool_->setManagedObjectContext(context);
     }
 
     engine::CarvelloTool& tool() { return *tool_; }
     platform::UserDefaults& defaults() { return *defaults_; }
 
 private:
-    QTemporaryDir dir_;
+    bench::BenchStore store_;
     std::unique_ptr<platform::UserDefaults> defaults_;
-    std::unique_ptr<model::ManagedObjectModel> model_;
-    std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
-    std::unique_ptr<model::ManagedObjectContext> context_;
     std::unique_ptr<engine::CarvelloTool> tool_;
 };
 

@@ -1,13 +1,10 @@
 // Row clean-up and de-duplication over pasted texts of growing length: both should grow linearly.
+#include "BenchStore.h"
+
 #include "engine/CarvelloTool.h"
 #include "model/Gender.h"
-#include "model/ManagedObjectContext.h"
-#include "model/ManagedObjectModel.h"
-#include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/UserDefaults.h"
-
-#include <QTemporaryDir>
 
 #include <unicode/locid.h>
 
@@ -19,9 +16,6 @@ namespace {
 
 using carvello::engine::CarvelloTool;
 using carvello::model::Gender;
-using carvello::model::ManagedObjectContext;
-using carvello::model::ManagedObjectModel;
-using carvello::model::PersistentStoreCoordinator;
 using carvello::model::Support;
 using carvello::platform::UserDefaults;
 
@@ -32,12 +26,8 @@ public:
     {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
-        defaults_ = std::make_unique<UserDefaults>(dir_.filePath("defaults.plist"));
+        defaults_ = std::make_unique<UserDefaults>(store_.filePath("defaults.plist"));
         defaults_->setIntegerForKey(4, "maxWordsInJobOrOrgName");
-        model_ = ManagedObjectModel::mergedModel();
-        coordinator_ = std::make_unique<PersistentStoreCoordinator>(*model_);
-        coordinator_->addSQLiteStore(dir_.filePath("bench.data"));
-        context_ = std::make_unique<ManagedObjectContext>(coordinator_.get());
         for (const char* word : {"inc", "corp", "ltd", "llc", "company", "group"})
             addWord("company", word);
         for (const char* word : {"manager", "director", "president", "engineer", "sales"})
@@ -57,7 +47,7 @@ public:
         for (const char* word : {"Jr.", "PhD", "MD"})
             addGender("suffix", word);
         tool_ = std::make_unique<CarvelloTool>(*defaults_);
-        tool_->setManagedObjectContext(context_.get());
+        tool_->setManagedObjectContext(store_.context());
     }
 
     CarvelloTool& tool() { return *tool_; }
@@ -65,7 +55,7 @@ public:
 private:
     void addWord(const QString& type, const QString& word, const QString& code = QString())
     {
-        Support* row = context_->insertNewObject<Support>();
+        Support* row = store_.context()->insertNewObject<Support>();
         row->setType(type);
         row->setStringVal(word);
         row->setLanguageCode("en");
@@ -75,18 +65,15 @@ private:
 
     void addGender(const QString& type, const QString& word)
     {
-        Gender* row = context_->insertNewObject<Gender>();
+        Gender* row = store_.context()->insertNewObject<Gender>();
         row->setType(type);
         row->setStringVal(word);
         row->setLanguageCode("en");
         row->setSource("dataBootstrap");
     }
 
-    QTemporaryDir dir_;
+    carvello::bench::BenchStore store_;
     std::unique_ptr<UserDefaults> defaults_;
-    std::unique_ptr<ManagedObjectModel> model_;
-    std::unique_ptr<PersistentStoreCoordinator> coordinator_;
-    std::unique_ptr<ManagedObjectContext> context_;
     std::unique_ptr<CarvelloTool> tool_;
 };
 

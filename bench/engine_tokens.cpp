@@ -1,19 +1,16 @@
 // Token recognisers and label operations on a typical signature and on texts of growing length;
 // each should cost time linear in the text's length.
+#include "BenchStore.h"
 #include "BenchSupport.h"
 
 #include "engine/CarvelloTool.h"
 #include "engine/LabelText.h"
 #include "engine/TokenRecognisers.h"
-#include "model/ManagedObjectContext.h"
-#include "model/ManagedObjectModel.h"
-#include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -34,17 +31,14 @@ public:
     {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
-        model_ = model::ManagedObjectModel::mergedModel();
-        coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
-        coordinator_->addSQLiteStore(dir_.filePath("bench.data"));
-        context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
+        model::ManagedObjectContext* context = store_.context();
         QFile file(platform::Bundle::resourcePath() + "/TextFiles/SupportData.txt");
         if (file.open(QIODevice::ReadOnly)) {
             for (const QString& line : QString::fromUtf8(file.readAll()).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts)) {
                 const QStringList fields = line.split('\t');
                 if (fields.size() < 6 || fields.at(5) != "en")
                     continue;
-                model::Support* row = context_->insertNewObject<model::Support>();
+                model::Support* row = context->insertNewObject<model::Support>();
                 row->setType(fields.at(0));
                 row->setIntVal(fields.at(1).toLongLong());
                 row->setCode(fields.at(2));
@@ -53,20 +47,17 @@ public:
                 row->setSource("dataBootstrap");
             }
         }
-        defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
+        defaults_ = std::make_unique<platform::UserDefaults>(store_.filePath("defaults.plist"));
         defaults_->registerDefaults({{"maxWordsInJobOrOrgName", 6}});
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
-        tool_->setManagedObjectContext(context_.get());
+        tool_->setManagedObjectContext(context);
     }
 
     engine::CarvelloTool& tool() { return *tool_; }
     platform::UserDefaults& defaults() { return *defaults_; }
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<model::ManagedObjectModel> model_;
-    std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
-    std::unique_ptr<model::ManagedObjectContext> context_;
+    bench::BenchStore store_;
     std::unique_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<engine::CarvelloTool> tool_;
 };

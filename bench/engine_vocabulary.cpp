@@ -1,20 +1,17 @@
 // The vocabulary operations of the engine over the full shipped lexicon, as the first start's
 // import leaves it in the store, on the lines of a typical signature; and whole analyses.
+#include "BenchStore.h"
 #include "BenchSupport.h"
 
 #include "app/FactoryDefaults.h"
 #include "engine/CarvelloTool.h"
 #include "model/Country.h"
 #include "model/DataImporter.h"
-#include "model/ManagedObjectContext.h"
-#include "model/ManagedObjectModel.h"
-#include "model/PersistentStoreCoordinator.h"
 #include "model/Support.h"
 #include "platform/ModifierKeys.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/SavingImportController.h"
 #include "utilities/Log.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,16 +25,6 @@ using namespace carvello;
 
 const QStringList& kSignature = bench::typicalSignatureLines();
 
-class SavingController : public model::DataImportController {
-public:
-    explicit SavingController(model::ManagedObjectContext* context) : context_(context) {}
-    void importCustomDataUsingInternal(bool) override {}
-    bool updateCoreData() override { return context_->save(); }
-
-private:
-    model::ManagedObjectContext* context_;
-};
-
 // A store filled by the reference import in a temporary home, and an engine over it under en_US.
 class ShippedLexicon {
 public:
@@ -46,32 +33,25 @@ public:
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
         // No backup in the temporary support folder, so the shipped files are read.
-        qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
-        defaults_ = std::make_unique<platform::UserDefaults>(dir_.filePath("defaults.plist"));
+        qputenv("XDG_DATA_HOME", store_.filePath("data").toUtf8());
+        defaults_ = std::make_unique<platform::UserDefaults>(store_.filePath("defaults.plist"));
         carvello::utilities::Log::setSettings(defaults_.get());
         // The factory values an analysis reads, as the shell registers them at start-up.
         defaults_->registerDefaults(app::FactoryDefaults::factoryDefaults());
         platform::setModifierKeySource(&keys_);
-        model_ = model::ManagedObjectModel::mergedModel();
-        coordinator_ = std::make_unique<model::PersistentStoreCoordinator>(*model_);
-        coordinator_->addSQLiteStore(dir_.filePath("bench.data"));
-        context_ = std::make_unique<model::ManagedObjectContext>(coordinator_.get());
-        SavingController controller(context_.get());
-        model::DataImporter::importAllInContextVersionLimitation(context_.get(), QStringLiteral("Y"), QVariant(),
+        testing::SavingImportController controller(store_.context());
+        model::DataImporter::importAllInContextVersionLimitation(store_.context(), QStringLiteral("Y"), QVariant(),
                                                                 controller, *defaults_);
         tool_ = std::make_unique<engine::CarvelloTool>(*defaults_);
-        tool_->setManagedObjectContext(context_.get());
+        tool_->setManagedObjectContext(store_.context());
     }
 
     engine::CarvelloTool& tool() { return *tool_; }
 
 private:
-    QTemporaryDir dir_;
+    bench::BenchStore store_;
     platform::FakeModifierKeySource keys_;
     std::unique_ptr<platform::UserDefaults> defaults_;
-    std::unique_ptr<model::ManagedObjectModel> model_;
-    std::unique_ptr<model::PersistentStoreCoordinator> coordinator_;
-    std::unique_ptr<model::ManagedObjectContext> context_;
     std::unique_ptr<engine::CarvelloTool> tool_;
 };
 

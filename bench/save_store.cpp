@@ -2,10 +2,10 @@
 // into it, and rows of tab-separated input saved with one book save after the last row.
 #include "BenchSupport.h"
 
-#include "capture/SaveSequence.h"
 #include "platform/AddressBook.h"
 #include "platform/UserDefaults.h"
 #include "stores/addressbook/AddressBookStore.h"
+#include "tests/support/QuietSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,28 +33,6 @@ QVariantMap contact(int n)
     record["homeAddrDict"] = QVariantMap{{"street1", ""}, {"street2", ""}, {"city", ""}, {"state", ""}, {"postal", ""}, {"country", ""}};
     return record;
 }
-
-class QuietSeams : public capture::SaveSeams {
-public:
-    bool isOptionKeyDown() const override { return false; }
-    bool isPanelVisible() const override { return false; }
-    bool commitEditing() override { return true; }
-    void closeCurrentCarvello() override {}
-    void closeCarvello() override {}
-    void manageWindowState() override {}
-    void postRequestAlert(const QString&, const QString&) override {}
-    void playSound(const QString&) override {}
-    void appToFrontByIdent(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    void executeAppleScript(const QString&) override {}
-};
-
-class NoOutputs : public capture::SaveOutputs {
-public:
-    void writeArchive(const QVariantMap&) override {}
-    void watchFolder(const QVariantMap&) override {}
-    void executeScript(const QVariantMap&) override {}
-};
 
 // A folder of 10,000 cards, made once.
 const QString& folderOf10000Cards()
@@ -101,8 +79,8 @@ void BM_AutoSaveIntoFolderOf10000Cards(benchmark::State& state)
     ud.setBoolForKey(true, "matchABByName");
     ud.setBoolForKey(true, "matchABByPhone");
     platform::AddressBook book(folder);
-    QuietSeams seams;
-    NoOutputs outputs;
+    testing::QuietSaveSeams seams;
+    testing::QuietSaveOutputs outputs;
     capture::SaveSequence sequence(ud, seams, outputs);
     sequence.addStore(std::make_unique<stores::AddressBookStore>(book, ud));
     int n = kCards;
@@ -127,8 +105,8 @@ void BM_SaveRows(benchmark::State& state)
         platform::UserDefaults ud(dir.filePath("prefs.plist"));
         ud.setBoolForKey(true, "matchInAB");
         platform::AddressBook book(dir.filePath("book"));
-        QuietSeams seams;
-        NoOutputs outputs;
+        testing::QuietSaveSeams seams;
+        testing::QuietSaveOutputs outputs;
         capture::SaveSequence sequence(ud, seams, outputs);
         sequence.addStore(std::make_unique<stores::AddressBookStore>(book, ud));
         QVariantList copy = rows;

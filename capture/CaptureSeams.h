@@ -63,12 +63,30 @@ public:
     virtual QString sourceDataText() const = 0;
 };
 
+// No panel: nothing is shown and editing always ends.
+class NoRecordDisplay : public RecordDisplay {
+public:
+    bool isPanelVisible() const override { return false; }
+    void showRecord(bool) override {}
+    void openSocialViews() override {}
+    void bringToFront() override {}
+    bool commitEditing() override { return true; }
+    QString sourceDataText() const override { return {}; }
+};
+
 // Saves a capture at once, without the panel (auto-save).
 class RecordSaver {
 public:
     virtual ~RecordSaver() = default;
     virtual void saveNewCVContact() = 0;
     virtual void saveAllTabContacts() = 0;
+};
+
+// Saves nothing.
+class NoRecordSaver : public RecordSaver {
+public:
+    void saveNewCVContact() override {}
+    void saveAllTabContacts() override {}
 };
 
 // The carrier gateway of a mobile number.

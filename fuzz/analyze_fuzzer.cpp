@@ -5,50 +5,22 @@
 // surrogates reach the code too. The text then goes through the
 // toolkit's operations, with a pattern and a replacement cut from the text itself, and through
 // analyzeString of an engine over the shipped reference data, started once in a temporary home.
-#include "app/CarvelloAppDelegate.h"
-#include "engine/CarvelloTool.h"
-#include "model/CarvelloDataLayer.h"
-#include "platform/SupportPaths.h"
-#include "platform/UserDefaults.h"
-#include "utilities/StringToolkit.h"
-#include "utilities/Log.h"
+#include "fuzz/FuzzSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "engine/CarvelloTool.h"
+#include "utilities/StringToolkit.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 using namespace carvello;
 
-struct Setting {
-    std::unique_ptr<QCoreApplication> application;
-    std::unique_ptr<QTemporaryDir> home;
-    std::unique_ptr<platform::UserDefaults> defaults;
-    std::unique_ptr<app::CarvelloAppDelegate> delegate;
-    std::unique_ptr<engine::CarvelloTool> tool;
-};
-
-Setting* setting = nullptr;
-
-void pointHomeAt(const QString& home)
-{
-    const char* const names[][2] = {{"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-                                    {"XDG_STATE_HOME", "/.local/state"}, {"XDG_CACHE_HOME", "/.cache"},
-                                    {"XDG_DESKTOP_DIR", "/Desktop"}};
-    for (const auto& name : names) {
-        const QString path = home + QString::fromLatin1(name[1]);
-        QDir().mkpath(path);
-        qputenv(name[0], path.toUtf8());
-    }
-}
+// Made once and never destroyed, like the store it reads.
+engine::CarvelloTool* tool = nullptr;
 
 QString textOf(const uint8_t* data, size_t size)
 {
@@ -97,23 +69,10 @@ void exerciseToolkit(const QString& text)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setting = new Setting;
-    setting->application = std::make_unique<QCoreApplication>(*argc, *argv);
-    setting->home = std::make_unique<QTemporaryDir>();
-    if (!setting->home->isValid()) {
-        std::fprintf(stderr, "analyze_fuzzer: no temporary folder for the store\n");
-        std::exit(1);
-    }
-    pointHomeAt(setting->home->path());
-    setting->defaults = std::make_unique<platform::UserDefaults>(platform::SupportPaths::preferencesFile());
-    carvello::utilities::Log::setSettings(setting->defaults.get());
-    setting->delegate = std::make_unique<app::CarvelloAppDelegate>(*setting->defaults);
-    if (setting->delegate->init() != app::StartupStatus::Ready) {
-        std::fprintf(stderr, "analyze_fuzzer: the data layer did not start\n");
-        std::exit(1);
-    }
-    setting->tool = std::make_unique<engine::CarvelloTool>(*setting->defaults);
-    setting->tool->setManagedObjectContext(setting->delegate->dataLayer().managedObjectContext());
+    fuzzing::startStore(argc, argv);
+    fuzzing::Setting& s = fuzzing::setting();
+    tool = new engine::CarvelloTool(*s.defaults);
+    tool->setManagedObjectContext(s.delegate->dataLayer().managedObjectContext());
     return 0;
 }
 
@@ -124,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString text = textOf(data, size);
     exerciseToolkit(text);
-    (void)setting->tool->analyzeString(text);
+    (void)tool->analyzeString(text);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 
 namespace carvello::platform {
 
@@ -36,9 +35,5 @@ public:
     ClipboardContents offered;
     ClipboardContents contents() const override { return offered; }
 };
-
-// The application's clipboard (QGuiApplication::clipboard()); nothing offered when there is no
-// GUI application.
-std::unique_ptr<ClipboardReader> makeQtClipboardReader();
 
 } // namespace carvello::platform

@@ -1,24 +1,14 @@
 // What the configuration window reaches of the running controller.
-#include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "app/GoogleFeature.h"
+#include "app/SmsStores.h"
 #include "app/StatusItem.h"
 #include "app/SupportFolder.h"
 #include "platform/UserDefaults.h"
 #include "app/config/ConfigurationController.h"
 #include "stores/AddressBookComponent.h"
-#include "stores/EntourageComponent.h"
-#include "stores/SmsComponent.h"
-#include "stores/daylite/DayliteComponent.h"
 
 namespace carvello::app {
-
-namespace {
-
-CaptureFeature* captureOf(CarvelloAppDelegate* c) { return c ? dynamic_cast<CaptureFeature*>(c->capture()) : nullptr; }
-GoogleFeature* googleOf(CarvelloAppDelegate* c) { return c ? dynamic_cast<GoogleFeature*>(&c->googleSignIn()) : nullptr; }
-
-} // namespace
 
 ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*()> controller)
 {
@@ -44,7 +34,7 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
     };
     s.googleSignIn = [controller]() -> stores::google::GoogleSignIn* {
         CarvelloAppDelegate* c = controller();
-        GoogleFeature* google = googleOf(c);
+        auto* google = c ? dynamic_cast<GoogleFeature*>(&c->googleSignIn()) : nullptr;
         return google ? &google->signIn() : nullptr;
     };
     s.isUSAUser = [controller] {
@@ -94,51 +84,13 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         }
     };
     // Each store's own loader; the list is the store's.
-    s.loadSmsGroups = [controller](int storageType) -> QStringList {
+    s.loadSmsGroups = [controller](int storageType) {
         CarvelloAppDelegate* c = controller();
-        CaptureFeature* capture = captureOf(c);
-        switch (storageType) {
-        case 0:
-            if (!c)
-                return {};
-            c->addressBook().loadABSMSGroups();
-            return c->addressBook().smsGroups();
-        case 1:
-            if (!capture)
-                return {};
-            capture->daylite().loadDayliteSMSCategories();
-            return capture->daylite().smsGroups();
-        case 2:
-            if (!capture)
-                return {};
-            capture->entourage().loadEntourageSMSCategories();
-            return capture->entourage().smsGroups();
-        case 3:
-            if (GoogleFeature* google = googleOf(c)) {
-                google->signIn().loadGoogleSMSGroups();
-                return google->signIn().smsGroups();
-            }
-            return {};
-        default:
-            return {};
-        }
+        return c ? SmsStores::of(*c).loadSmsGroups(storageType) : QStringList();
     };
     s.smsUpdate = [controller](int storageType) {
-        CarvelloAppDelegate* c = controller();
-        CaptureFeature* capture = captureOf(c);
-        if (!capture)
-            return;
-        stores::SmsComponent& sms = capture->sms();
-        switch (storageType) {
-        case 0: sms.smsAddressBook(c->addressBook().book()); break;
-        case 1: sms.smsDaylite(capture->daylite().dayliteContactTool()); break;
-        case 2: sms.smsEntourage(); break;
-        case 3:
-            if (GoogleFeature* google = googleOf(c))
-                sms.smsGoogle(google->signIn().store());
-            break;
-        default: break;
-        }
+        if (CarvelloAppDelegate* c = controller())
+            SmsStores::of(*c).smsUpdate(storageType);
     };
     s.setWhoAmI = [controller] {
         if (CarvelloAppDelegate* c = controller())

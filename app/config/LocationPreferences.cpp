@@ -31,6 +31,16 @@ QStringList sortedCaseInsensitive(QStringList names)
     return names;
 }
 
+// The code of the language of that name, "" when none has it.
+QString languageCodeNamed(const QVariantList& languages, const QString& name)
+{
+    for (const QVariant& entry : languages) {
+        if (entry.toMap().value(QStringLiteral("name")).toString() == name)
+            return entry.toMap().value(QStringLiteral("languageCode")).toString();
+    }
+    return QString();
+}
+
 } // namespace
 
 LocationPreferences::LocationPreferences(platform::UserDefaults& ud, model::CarvelloDataLayer& dataLayer)
@@ -185,14 +195,7 @@ void LocationPreferences::prepareStatesTab()
 void LocationPreferences::filterLocale()
 {
     ud_.setStringForKey(QStringLiteral(""), QStringLiteral("debugCountryName"));
-    QString lang;
-    const QString languageName = ud_.stringForKey(QStringLiteral("debugLanguageName"));
-    for (const QVariant& entry : dataLayer_.allLanguages()) {
-        if (entry.toMap().value(QStringLiteral("name")).toString() == languageName) {
-            lang = entry.toMap().value(QStringLiteral("languageCode")).toString();
-            break;
-        }
-    }
+    const QString lang = languageCodeNamed(dataLayer_.allLanguages(), ud_.stringForKey(QStringLiteral("debugLanguageName")));
     if (lang.isEmpty())
         return;
     QList<Country*> countries;
@@ -212,14 +215,7 @@ void LocationPreferences::filterLocale()
 QString LocationPreferences::setDebugLocale()
 {
     model::ManagedObjectContext* context = dataLayer_.managedObjectContext();
-    QString lang;
-    const QString languageName = ud_.stringForKey(QStringLiteral("debugLanguageName"));
-    for (const QVariant& entry : dataLayer_.allLanguages()) {
-        if (entry.toMap().value(QStringLiteral("name")).toString() == languageName) {
-            lang = entry.toMap().value(QStringLiteral("languageCode")).toString();
-            break;
-        }
-    }
+    const QString lang = languageCodeNamed(dataLayer_.allLanguages(), ud_.stringForKey(QStringLiteral("debugLanguageName")));
     if (lang.isEmpty())
         return QStringLiteral("");
     QString iso;

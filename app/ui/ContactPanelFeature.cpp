@@ -204,12 +204,12 @@ ScriptAnswer runSocialScript(platform::ScriptHost& host, const QString& script, 
 } // namespace
 
 ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeature& capture,
-                                         std::function<CarvelloAppDelegate*()> controller, platform::ScriptHost* scriptHost)
+                                         std::function<CarvelloAppDelegate*()> controller)
     : services_(std::make_unique<Services>(ud, capture, controller))
 {
     toolbarDelegate_ = std::make_unique<capture::panel::ToolbarDelegate>(
         ud, capture::panel::ToolbarDelegate::Facts{[] { return false; }, [] { return false; }, {}});
-    platform::ScriptHost& host = scriptHost ? *scriptHost : platform::ScriptHost::standardHost();
+    platform::ScriptHost& host = capture.scriptHost();
     panel_ = std::make_unique<capture::panel::ContactPanelController>(
         ud, capture.state(),
         capture::panel::ContactPanelController::Seams{

@@ -6,7 +6,6 @@
 #include <memory>
 
 namespace carvello::platform {
-class ScriptHost;
 class UserDefaults;
 } // namespace carvello::platform
 
@@ -25,9 +24,9 @@ class CarvelloAppDelegate;
 // without auto-save now shows it, and its Save runs the capture's save sequence.
 class ContactPanelFeature final : public ContactPanelComponent {
 public:
-    // The controller is reached at each call (it is made after this component).
-    ContactPanelFeature(platform::UserDefaults& ud, CaptureFeature& capture,
-                        std::function<CarvelloAppDelegate*()> controller, platform::ScriptHost* scriptHost = nullptr);
+    // The controller is reached at each call (it is made after this component). The social-profile
+    // scripts run in the capture's script host.
+    ContactPanelFeature(platform::UserDefaults& ud, CaptureFeature& capture, std::function<CarvelloAppDelegate*()> controller);
     ~ContactPanelFeature() override;
 
     capture::panel::ContactPanelController& panel() { return *panel_; }

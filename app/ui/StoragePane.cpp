@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,7 +24,6 @@ namespace carvello::app {
 StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(paneHeading(QStringLiteral("Save new contacts to"), this));
 
     singleBox_ = new QWidget(this);
     auto* single = new QFormLayout(singleBox_);
@@ -34,16 +34,20 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
     context_.bind(store, QStringLiteral("storageType"), "currentIndex");
     store->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     store->setMinimumContentsLength(18);
-    single->addRow(QStringLiteral("Store:"), store);
-    layout->addWidget(singleBox_);
-
+    single->addRow(QStringLiteral("Save new contacts to:"), store);
+    // The one store and the switch to several share a row, so the store tabs keep their height.
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(singleBox_);
+    choice->addSpacing(24);
     auto* multi = new QCheckBox(QStringLiteral("Save to several stores at once"), this);
     context_.bind(multi, QStringLiteral("useMultiDB"));
-    layout->addWidget(multi);
+    choice->addWidget(multi);
+    choice->addStretch(1);
+    layout->addLayout(choice);
     multiBox_ = new QWidget(this);
     auto* grid = new QGridLayout(multiBox_);
     grid->setContentsMargins(20, 0, 0, 0);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
     const QList<QPair<QString, QString>> switches{{QStringLiteral("useAddressBook"), QStringLiteral("Address Book")},
                                                   {QStringLiteral("useDaylite"), QStringLiteral("DayLite")},
                                                   {QStringLiteral("useEntourage"), QStringLiteral("Entourage")},
@@ -51,7 +55,7 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
     for (int i = 0; i < switches.size(); ++i) {
         auto* box = new QCheckBox(switches.at(i).second, multiBox_);
         context_.bind(box, switches.at(i).first);
-        grid->addWidget(box, i / 2, i % 2);
+        grid->addWidget(box, 0, i);
     }
     layout->addWidget(multiBox_);
     connect(multi, &QCheckBox::toggled, this, [this] { updateEnabling(); });
@@ -61,6 +65,7 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
 
     auto* addressBook = new QWidget(storageTabs_);
     auto* abLayout = new QVBoxLayout(addressBook);
+    abLayout->setContentsMargins(4, 4, 4, 4);
     addressBookTabs_ = new QTabWidget(addressBook);
     addressBookTabs_->setObjectName(QStringLiteral("abDBTabView"));
     auto* folderPage = new QWidget(addressBookTabs_);
@@ -134,6 +139,8 @@ QWidget* StoragePane::withSmsPage(QWidget* storePane, const QString& storeTab, c
     // The store's own settings first, its SMS tab beside them.
     auto* holder = new QWidget(storageTabs_);
     auto* layout = new QVBoxLayout(holder);
+    // The store's tab view fills its tab: the pane's height is fixed.
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* tabs = new QTabWidget(holder);
     tabs->setObjectName(tabViewName);
     tabs->addTab(storePane, QStringLiteral("Settings"));

@@ -23,6 +23,10 @@ TrayStatusItemView::TrayStatusItemView()
     scriptGroup_ = new QActionGroup(scripts_);
     scriptGroup_->setExclusive(true);
     setScripts({}, {});
+    sms_ = menu_->addMenu(QStringLiteral("Add SMS E-mail Addresses"));
+    sms_->setObjectName(QStringLiteral("smsMenu"));
+    sms_->menuAction()->setVisible(false);
+    connect(menu_.get(), &QMenu::aboutToShow, this, [this] { fillSmsMenu(); });
     addItem(kConfigureItem, QStringLiteral("Configure Carvello…"));
     menu_->addSeparator();
     addItem(kQuitItem, QStringLiteral("Quit Carvello"));
@@ -42,6 +46,21 @@ QAction* TrayStatusItemView::addItem(int tag, const QString& title)
     });
     items_[tag] = action;
     return action;
+}
+
+void TrayStatusItemView::fillSmsMenu()
+{
+    const QStringList groups = handlers_.smsGroups ? handlers_.smsGroups() : QStringList();
+    sms_->clear();
+    for (const QString& name : groups) {
+        // The item's title is the entry the update takes.
+        QAction* action = sms_->addAction(name);
+        connect(action, &QAction::triggered, this, [this, name] {
+            if (handlers_.smsGroupChosen)
+                handlers_.smsGroupChosen(name);
+        });
+    }
+    sms_->menuAction()->setVisible(!groups.isEmpty());
 }
 
 QAction* TrayStatusItemView::item(int tag) const

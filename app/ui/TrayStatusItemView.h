@@ -15,8 +15,8 @@ class QSystemTrayIcon;
 namespace carvello::app::ui {
 
 // The status item as a tray icon (a StatusNotifierItem where the desktop hosts them, an XEmbed
-// icon otherwise) with its menu: the four captures, the scripts submenu, the configuration
-// window and quit. A click on the icon opens the menu too.
+// icon otherwise) with its menu: the four captures, the scripts submenu, the SMS submenu of the
+// chosen store's groups, the configuration window and quit. A click on the icon opens the menu too.
 class TrayStatusItemView final : public QObject, public StatusItemView {
 public:
     TrayStatusItemView();
@@ -34,6 +34,9 @@ public:
     // The menu and the icon as they stand (tests, screenshots).
     QMenu* menu() const { return menu_.get(); }
     QMenu* scriptsMenu() const { return scripts_; }
+    QMenu* smsMenu() const { return sms_; }
+    // Fills the SMS submenu from the handler, as opening the menu does.
+    void fillSmsMenu();
     QAction* item(int tag) const;
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
 
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     QMenu* scripts_ = nullptr;
     QActionGroup* scriptGroup_ = nullptr;
+    QMenu* sms_ = nullptr;
     std::map<int, QAction*> items_;
     std::unique_ptr<QSystemTrayIcon> tray_;
 };

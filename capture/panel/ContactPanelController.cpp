@@ -132,6 +132,18 @@ ContactPanelController::ContactPanelController(platform::UserDefaults& ud, Captu
 
 ContactPanelController::~ContactPanelController() = default;
 
+void ContactPanelController::prepareContextMenu(const QString& selection, bool hasSelection)
+{
+    menuSelection_ = selection;
+    for (QAction* item : window_->fieldContextMenu->actions()) {
+        const int tag = item->data().toInt();
+        const QString title = ContactPanelPresenter::contextMenuTitle(tag, selection);
+        if (!title.isNull())
+            item->setText(title);
+        item->setEnabled(ContactPanelPresenter::contextMenuItemEnabled(tag, hasSelection));
+    }
+}
+
 void ContactPanelController::wireFields()
 {
     auto record = [this] { return &state_.currentCVContact; };
@@ -172,27 +184,9 @@ void ContactPanelController::wireFields()
                     }
                     render();
                 });
-        connect(field, &CVTextField::contextMenuRequested, this, [this](const QString& selection, bool has) {
-            menuSelection_ = selection;
-            for (QAction* item : window_->fieldContextMenu->actions()) {
-                const int tag = item->data().toInt();
-                const QString title = ContactPanelPresenter::contextMenuTitle(tag, selection);
-                if (!title.isNull())
-                    item->setText(title);
-                item->setEnabled(ContactPanelPresenter::contextMenuItemEnabled(tag, has));
-            }
-        });
+        connect(field, &CVTextField::contextMenuRequested, this, &ContactPanelController::prepareContextMenu);
     }
-    connect(window_->notesTextView, &CVTextView::contextMenuRequested, this, [this](const QString& selection, bool has) {
-        menuSelection_ = selection;
-        for (QAction* item : window_->fieldContextMenu->actions()) {
-            const int tag = item->data().toInt();
-            const QString title = ContactPanelPresenter::contextMenuTitle(tag, selection);
-            if (!title.isNull())
-                item->setText(title);
-            item->setEnabled(ContactPanelPresenter::contextMenuItemEnabled(tag, has));
-        }
-    });
+    connect(window_->notesTextView, &CVTextView::contextMenuRequested, this, &ContactPanelController::prepareContextMenu);
     connect(window_->fieldContextMenu, &QMenu::triggered, this, [this](QAction* item) {
         if (!item->data().isValid())
             return;

@@ -88,6 +88,8 @@ private:
     void render();
     void fieldEdited(int tag);
     void retitle();
+    // A field's context menu is about to open over the selection: its items' titles and states.
+    void prepareContextMenu(const QString& selection, bool hasSelection);
 
     platform::UserDefaults& ud_;
     CaptureState& state_;

@@ -511,32 +511,22 @@ QString ContactPanelPresenter::toogleWorkStreetView()
 
 void ContactPanelPresenter::toggleOrgTitle(bool option)
 {
-    const QString key = QStringLiteral("orgNameBeforeTitle");
-    const QVariant chosen = ud_.integerForKey(QStringLiteral("orgNameBeforeTitleTEMP"));
-    if (option) {
-        ud_.setObjectForKey(chosen, key);
-        services_.reanalyse(state_.sourceData);
-        return;
-    }
-    const QVariant kept = ud_.objectForKey(key);
-    ud_.setObjectForKey(chosen, key);
-    services_.reanalyse(state_.sourceData);
-    ud_.setObjectForKey(kept, key);
+    reanalyseWithSetting(QStringLiteral("orgNameBeforeTitle"), ud_.integerForKey(QStringLiteral("orgNameBeforeTitleTEMP")),
+                         option);
 }
 
 void ContactPanelPresenter::toggleEvaluateOrgData(bool option)
 {
-    const QString key = QStringLiteral("evaluateOrgData");
-    const bool chosen = ud_.boolForKey(QStringLiteral("evaluateOrgDataTEMP"));
-    if (option) {
-        ud_.setBoolForKey(chosen, key);
-        services_.reanalyse(state_.sourceData);
-        return;
-    }
+    reanalyseWithSetting(QStringLiteral("evaluateOrgData"), ud_.boolForKey(QStringLiteral("evaluateOrgDataTEMP")), option);
+}
+
+void ContactPanelPresenter::reanalyseWithSetting(const QString& key, const QVariant& chosen, bool forGood)
+{
     const QVariant kept = ud_.objectForKey(key);
-    ud_.setBoolForKey(chosen, key);
+    ud_.setObjectForKey(chosen, key);
     services_.reanalyse(state_.sourceData);
-    ud_.setObjectForKey(kept, key);
+    if (!forGood)
+        ud_.setObjectForKey(kept, key);
 }
 
 void ContactPanelPresenter::toggleUseFirstForNick()

@@ -215,6 +215,9 @@ public:
 private:
     QVariantMap& addressDict(bool work);
     QVariantMap address(bool work) const; // read only: a refresh never adds keys
+    // Analyses the source again with the setting at the chosen value; unless for good, the
+    // setting then gets its earlier value back.
+    void reanalyseWithSetting(const QString& key, const QVariant& chosen, bool forGood);
     bool optionDown() const { return services_.isOptionKeyDown(); }
 
     platform::UserDefaults& ud_;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include <optional>
 #include <set>
 
 namespace carvello::stores::google {
@@ -18,6 +19,41 @@ namespace {
 
 const QByteArray kAtomType = QByteArrayLiteral("application/atom+xml; charset=UTF-8");
 const QByteArray kFormType = QByteArrayLiteral("application/x-www-form-urlencoded");
+
+// The handler of a reply that must parse: an error of the exchange passes on as it is, a body the
+// parser cannot read becomes an unreadable-reply error naming the address.
+template <typename Result>
+std::function<void(const QByteArray&, const GoogleError&)> parsedReply(const QUrl& address,
+                                                                       std::optional<Result> (*parse)(const QByteArray&, QString*),
+                                                                       const QString& unreadable,
+                                                                       std::function<void(const Result&, const GoogleError&)> callback)
+{
+    return [address, parse, unreadable, callback = std::move(callback)](const QByteArray& body, const GoogleError& error) {
+        if (error.isError()) {
+            callback({}, error);
+            return;
+        }
+        QString why;
+        const std::optional<Result> result = parse(body, &why);
+        if (!result) {
+            callback({}, {GoogleError::kUnreadableReply, unreadable + why, {{QStringLiteral("url"), address.toDisplayString()}}});
+            return;
+        }
+        callback(*result, {});
+    };
+}
+
+// A feed below the feeds address, deleted entries hidden, with the query items given.
+QUrl feedAddress(const QUrl& feeds, const QString& path, const QList<std::pair<QString, QString>>& query)
+{
+    QUrl address = feeds.resolved(QUrl(path));
+    QUrlQuery items;
+    items.addQueryItem(QStringLiteral("showdeleted"), QStringLiteral("false"));
+    for (const auto& [name, value] : query)
+        items.addQueryItem(name, value);
+    address.setQuery(items);
+    return address;
+}
 
 bool isLoopback(const QUrl& address)
 {
@@ -126,24 +162,12 @@ void GoogleContactsService::setLogFolder(const QString& folder)
 
 QUrl GoogleContactsService::groupsFeedAddress(const QList<std::pair<QString, QString>>& query) const
 {
-    QUrl address = settings_.feedsAddress.resolved(QUrl(QStringLiteral("groups/default/thin")));
-    QUrlQuery items;
-    items.addQueryItem(QStringLiteral("showdeleted"), QStringLiteral("false"));
-    for (const auto& [name, value] : query)
-        items.addQueryItem(name, value);
-    address.setQuery(items);
-    return address;
+    return feedAddress(settings_.feedsAddress, QStringLiteral("groups/default/thin"), query);
 }
 
 QUrl GoogleContactsService::contactsFeedAddress(const QList<std::pair<QString, QString>>& query) const
 {
-    QUrl address = settings_.feedsAddress.resolved(QUrl(QStringLiteral("contacts/default/thin")));
-    QUrlQuery items;
-    items.addQueryItem(QStringLiteral("showdeleted"), QStringLiteral("false"));
-    for (const auto& [name, value] : query)
-        items.addQueryItem(name, value);
-    address.setQuery(items);
-    return address;
+    return feedAddress(settings_.feedsAddress, QStringLiteral("contacts/default/thin"), query);
 }
 
 bool GoogleContactsService::isAllowedAddress(const QUrl& address, bool fromService, QString* reason) const
@@ -298,25 +322,18 @@ void GoogleContactsService::fetchFeed(const QUrl& address, FeedCallback callback
 void GoogleContactsService::fetchPage(const std::shared_ptr<GoogleFeed>& joined, const QUrl& address, int page,
                                       FeedCallback callback)
 {
-    send("GET", address, {}, page > 0, [this, joined, address, page, callback](const QByteArray& body, const GoogleError& error) {
+    const auto onFeed = [this, joined, address, page, callback](const GoogleFeed& feed, const GoogleError& error) {
         if (error.isError()) {
             callback({}, error);
             return;
         }
-        QString why;
-        const std::optional<GoogleFeed> feed = FeedXml::parseFeed(body, &why);
-        if (!feed) {
-            callback({}, {GoogleError::kUnreadableReply, QStringLiteral("The feed could not be read: ") + why,
-                          {{QStringLiteral("url"), address.toDisplayString()}}});
-            return;
-        }
-        joined->entries += feed->entries;
+        joined->entries += feed.entries;
         if (page == 0) {
-            joined->postLink = feed->postLink;
-            joined->batchLink = feed->batchLink;
+            joined->postLink = feed.postLink;
+            joined->batchLink = feed.batchLink;
         }
-        const QUrl next = address.resolved(QUrl(feed->nextLink));
-        if (feed->nextLink.isEmpty() || next == address) {
+        const QUrl next = address.resolved(QUrl(feed.nextLink));
+        if (feed.nextLink.isEmpty() || next == address) {
             joined->nextLink.clear();
             callback(*joined, {});
             return;
@@ -327,43 +344,23 @@ void GoogleContactsService::fetchPage(const std::shared_ptr<GoogleFeed>& joined,
             return;
         }
         fetchPage(joined, next, page + 1, callback);
-    });
+    };
+    send("GET", address, {}, page > 0,
+         parsedReply<GoogleFeed>(address, &FeedXml::parseFeed, QStringLiteral("The feed could not be read: "), onFeed));
 }
 
 void GoogleContactsService::insertEntry(const QUrl& postLink, const QByteArray& entryXml, EntryCallback callback)
 {
-    send("POST", postLink, entryXml, true, [postLink, callback](const QByteArray& body, const GoogleError& error) {
-        if (error.isError()) {
-            callback({}, error);
-            return;
-        }
-        QString why;
-        const std::optional<GoogleFeedEntry> entry = FeedXml::parseEntry(body, &why);
-        if (!entry) {
-            callback({}, {GoogleError::kUnreadableReply, QStringLiteral("The answer could not be read: ") + why,
-                          {{QStringLiteral("url"), postLink.toDisplayString()}}});
-            return;
-        }
-        callback(*entry, {});
-    });
+    send("POST", postLink, entryXml, true,
+         parsedReply<GoogleFeedEntry>(postLink, &FeedXml::parseEntry, QStringLiteral("The answer could not be read: "),
+                                      std::move(callback)));
 }
 
 void GoogleContactsService::postBatch(const QUrl& batchLink, const QByteArray& feedXml, FeedCallback callback)
 {
-    send("POST", batchLink, feedXml, true, [batchLink, callback](const QByteArray& body, const GoogleError& error) {
-        if (error.isError()) {
-            callback({}, error);
-            return;
-        }
-        QString why;
-        const std::optional<GoogleFeed> feed = FeedXml::parseFeed(body, &why);
-        if (!feed) {
-            callback({}, {GoogleError::kUnreadableReply, QStringLiteral("The batch answer could not be read: ") + why,
-                          {{QStringLiteral("url"), batchLink.toDisplayString()}}});
-            return;
-        }
-        callback(*feed, {});
-    });
+    send("POST", batchLink, feedXml, true,
+         parsedReply<GoogleFeed>(batchLink, &FeedXml::parseFeed, QStringLiteral("The batch answer could not be read: "),
+                                 std::move(callback)));
 }
 
 } // namespace carvello::stores::google

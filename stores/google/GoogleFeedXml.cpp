@@ -245,6 +245,14 @@ bool refuseDocumentType(QXmlStreamReader& xml, QString* error)
     return true;
 }
 
+// No answer, for the reason given.
+std::nullopt_t refused(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
 QString readerError(const QXmlStreamReader& xml)
 {
     return QStringLiteral("the reply is not well-formed XML (line %1: %2)").arg(xml.lineNumber()).arg(xml.errorString());
@@ -328,11 +336,8 @@ QByteArray batchUpdateFeed(const QList<BatchUpdate>& updates)
 
 std::optional<GoogleFeed> parseFeed(const QByteArray& text, QString* error)
 {
-    if (text.trimmed().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the reply is empty");
-        return std::nullopt;
-    }
+    if (text.trimmed().isEmpty())
+        return refused(error, QStringLiteral("the reply is empty"));
     QXmlStreamReader xml(text);
     GoogleFeed feed;
     bool sawFeed = false;
@@ -349,11 +354,8 @@ std::optional<GoogleFeed> parseFeed(const QByteArray& text, QString* error)
             continue;
         ++level;
         if (level == 1) {
-            if (xml.namespaceUri() != kAtom || xml.name() != QLatin1String("feed")) {
-                if (error)
-                    *error = QStringLiteral("the reply is not an Atom feed");
-                return std::nullopt;
-            }
+            if (xml.namespaceUri() != kAtom || xml.name() != QLatin1String("feed"))
+                return refused(error, QStringLiteral("the reply is not an Atom feed"));
             sawFeed = true;
             continue;
         }
@@ -375,26 +377,17 @@ std::optional<GoogleFeed> parseFeed(const QByteArray& text, QString* error)
                 feed.nextLink = href;
         }
     }
-    if (xml.hasError()) {
-        if (error)
-            *error = readerError(xml);
-        return std::nullopt;
-    }
-    if (!sawFeed) {
-        if (error)
-            *error = QStringLiteral("the reply is empty");
-        return std::nullopt;
-    }
+    if (xml.hasError())
+        return refused(error, readerError(xml));
+    if (!sawFeed)
+        return refused(error, QStringLiteral("the reply is empty"));
     return feed;
 }
 
 std::optional<GoogleFeedEntry> parseEntry(const QByteArray& text, QString* error)
 {
-    if (text.trimmed().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the reply is empty");
-        return std::nullopt;
-    }
+    if (text.trimmed().isEmpty())
+        return refused(error, QStringLiteral("the reply is empty"));
     QXmlStreamReader xml(text);
     std::optional<GoogleFeedEntry> entry;
     while (!xml.atEnd()) {
@@ -403,19 +396,13 @@ std::optional<GoogleFeedEntry> parseEntry(const QByteArray& text, QString* error
             return std::nullopt;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (entry || xml.namespaceUri() != kAtom || xml.name() != QLatin1String("entry")) {
-            if (error)
-                *error = QStringLiteral("the reply is not an Atom entry");
-            return std::nullopt;
-        }
+        if (entry || xml.namespaceUri() != kAtom || xml.name() != QLatin1String("entry"))
+            return refused(error, QStringLiteral("the reply is not an Atom entry"));
         entry = GoogleFeedEntry();
         readEntry(xml, *entry);
     }
-    if (xml.hasError()) {
-        if (error)
-            *error = readerError(xml);
-        return std::nullopt;
-    }
+    if (xml.hasError())
+        return refused(error, readerError(xml));
     if (!entry && error)
         *error = QStringLiteral("the reply is empty");
     return entry;

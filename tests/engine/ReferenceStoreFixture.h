@@ -6,6 +6,7 @@
 #include "engine/CarvelloTool.h"
 #include "model/DataImporter.h"
 #include "platform/ModifierKeys.h"
+#include "support/SavingImportController.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,16 +56,6 @@ protected:
     std::unique_ptr<engine::CarvelloTool> tool;
 
 private:
-    class SavingController : public model::DataImportController {
-    public:
-        explicit SavingController(model::ManagedObjectContext* context) : context_(context) {}
-        void importCustomDataUsingInternal(bool) override {}
-        bool updateCoreData() override { return context_->save(); }
-
-    private:
-        model::ManagedObjectContext* context_;
-    };
-
     // The path of the imported store, made on first use; "" when the import failed.
     QString importedStore()
     {
@@ -79,7 +70,7 @@ private:
         if (!coordinator->addSQLiteStore(candidate))
             return {};
         auto context = std::make_unique<model::ManagedObjectContext>(coordinator.get());
-        SavingController controller(context.get());
+        SavingImportController controller(context.get());
         platform::UserDefaults settings(folder.filePath("import.plist"));
         // The import traces every country to the log; the tests have no use for it.
         capturedLog([&] {

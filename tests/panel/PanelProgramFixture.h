@@ -29,7 +29,7 @@ protected:
         services.scriptHost = &scripts;
         auto capture = std::make_unique<app::CaptureFeature>(*defaults_, std::move(services));
         capture_ = capture.get();
-        auto panel = std::make_unique<app::ContactPanelFeature>(*defaults_, *capture_, [this] { return delegate_.get(); }, &scripts);
+        auto panel = std::make_unique<app::ContactPanelFeature>(*defaults_, *capture_, [this] { return delegate_.get(); });
         panel_ = panel.get();
         components.capture = std::move(capture);
         components.panel = std::move(panel);

@@ -1,10 +1,10 @@
 #include "stores/EntourageComponent.h"
 #include "stores/entourage/EntourageStore.h"
 
-#include "capture/SaveSequence.h"
 #include "platform/AddressBook.h"
 #include "platform/UserDefaults.h"
 #include "stores/addressbook/AddressBookStore.h"
+#include "support/QuietSave.h"
 #include "support/TempHome.h"
 #include "utilities/RecordingScriptHost.h"
 
@@ -27,30 +27,6 @@ AppleEventDescriptor list(const QStringList& values)
     return descriptor;
 }
 
-class QuietSeams : public capture::SaveSeams {
-public:
-    bool isOptionKeyDown() const override { return false; }
-    bool isPanelVisible() const override { return false; }
-    bool commitEditing() override { return true; }
-    void closeCurrentCarvello() override {}
-    void closeCarvello() override {}
-    void manageWindowState() override {}
-    void postRequestAlert(const QString& message, const QString&) override { alerts << message; }
-    void playSound(const QString&) override {}
-    void appToFrontByIdent(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    void executeAppleScript(const QString&) override {}
-    QStringList alerts;
-};
-
-class CountingOutputs : public capture::SaveOutputs {
-public:
-    void writeArchive(const QVariantMap& record) override { archived << record; }
-    void watchFolder(const QVariantMap&) override {}
-    void executeScript(const QVariantMap&) override {}
-    QVariantList archived;
-};
-
 class EntourageStoreTest : public ::testing::Test {
 protected:
     EntourageStoreTest() : ud(home.filePath("prefs.plist")) {}
@@ -63,8 +39,8 @@ protected:
 TEST_F(EntourageStoreTest, NotAvailableLosesNothing)
 {
     platform::AddressBook book(home.filePath("book"));
-    QuietSeams seams;
-    CountingOutputs outputs;
+    QuietSaveSeams seams;
+    QuietSaveOutputs outputs;
     capture::SaveSequence sequence(ud, seams, outputs);
     sequence.addStore(std::make_unique<stores::EntourageStore>(ud));
     sequence.addStore(std::make_unique<stores::AddressBookStore>(book, ud));

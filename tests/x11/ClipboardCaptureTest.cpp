@@ -13,8 +13,8 @@
 #include "capture/ContactRecord.h"
 #include "capture/ResultApplication.h"
 #include "capture/TextPreparation.h"
-#include "platform/Clipboard.h"
 #include "platform/FrontApplication.h"
+#include "platform/gui/QtClipboard.h"
 #include "utilities/KeyPath.h"
 #include "utilities/RecordingScriptHost.h"
 

@@ -53,6 +53,8 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
     auto* addressBookTabs = window.findChild<QTabWidget*>("abDBTabView");
     ASSERT_TRUE(addressBookTabs);
     addressBookTabs->setCurrentIndex(addressBookTabs->count() - 1);
+    window.storagePane()->showSmsGroups("ab", "Add to Address Book Groups",
+                                        {"Band", "Team", "Un-Grouped Contacts", "All Contacts"}, "Team");
     picture("storage-sms");
     addressBookTabs->setCurrentIndex(0);
     window.storagePane()->showTab("google");

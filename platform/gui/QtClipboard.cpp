@@ -1,4 +1,4 @@
-#include "platform/Clipboard.h"
+#include "platform/gui/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
