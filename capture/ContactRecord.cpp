@@ -204,9 +204,9 @@ QVariantMap settingsRecord(const SettingsReader& ud)
 
 namespace {
 
-// completeRecord without the open flags.
+// completeRecord without the open flags; the social dictionary only when asked.
 void completeRecordValues(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
-                          const QString& note)
+                          const QString& note, bool withSocialDictionary = true)
 {
     record.insert(ContactKey::notes, note);
     if (ud.boolForKey(QStringLiteral("manualCountryAssigned"))) {
@@ -229,8 +229,24 @@ void completeRecordValues(QVariantMap& record, const platform::UserDefaults& ud,
                           labelled ? inputs.contactExtraFieldNames.at(i) : QStringLiteral(""));
         }
     }
+    if (!withSocialDictionary)
+        return;
     for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
         record.insert(it.key(), it.value());
+}
+
+// Whether a social dictionary writes none of the keys the rest of completeRecord writes, so that
+// it may be written first.
+bool socialDictionaryStandsApart(const QVariantMap& social)
+{
+    for (auto it = social.cbegin(); it != social.cend(); ++it) {
+        const QString& key = it.key();
+        if (key == ContactKey::notes || key == ContactKey::homeAddrDict || key == ContactKey::workAddrDict
+            || key == u"contactKeywordArray" || key == u"organizationKeywordArray"
+            || key.startsWith(u"defaultDayliteContactX"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -385,11 +401,30 @@ void ContactRecord::setupNewContact()
             templateFlags_.push_back(recordTemplate_.value(service.openFlag).toBool());
         templateKeys_ = reader.keysRead();
         templateValid_ = true;
+        socialTemplateValid_ = false;
     }
-    QVariantMap record = recordTemplate_;
-    completeRecordValues(record, ud_, inputs, note.text);
-    // Only the social dictionary's keys can change a flag of the template.
-    const bool profileToOpen = updateOpenFlags(record, inputs.socialDictionary, templateFlags_);
+    QVariantMap record;
+    bool profileToOpen = false;
+    if (socialDictionaryStandsApart(inputs.socialDictionary)) {
+        // Most captures bring the same social dictionary as the one before (no links: every
+        // profile empty): the template with it written in and its flags set is kept.
+        if (!socialTemplateValid_ || socialTemplateDictionary_ != inputs.socialDictionary) {
+            socialTemplate_ = recordTemplate_;
+            for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
+                socialTemplate_.insert(it.key(), it.value());
+            socialTemplateProfileToOpen_ = updateOpenFlags(socialTemplate_, inputs.socialDictionary, templateFlags_);
+            socialTemplateDictionary_ = inputs.socialDictionary;
+            socialTemplateValid_ = true;
+        }
+        record = socialTemplate_;
+        completeRecordValues(record, ud_, inputs, note.text, false);
+        profileToOpen = socialTemplateProfileToOpen_;
+    } else {
+        record = recordTemplate_;
+        completeRecordValues(record, ud_, inputs, note.text);
+        // Only the social dictionary's keys can change a flag of the template.
+        profileToOpen = updateOpenFlags(record, inputs.socialDictionary, templateFlags_);
+    }
     state_.currentCVContact = std::move(record);
     // The store lists follow the new record's choice (the previous record's flags are stale).
     if (hooks_.changeDatabases)

@@ -821,8 +821,11 @@ qsizetype occurencesOfSubstringOptions(const QString& text, const QString& x, Se
         return 0;
     const Qt::CaseSensitivity cs = options.testFlag(SearchOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                   : Qt::CaseSensitive;
-    if (x.size() == 1 && cs == Qt::CaseSensitive)
-        return QStringView(text).count(x.front()); // one unit: occurrences cannot overlap
+    // One unit: occurrences cannot overlap; an ASCII unit that is no letter has no other case.
+    const char16_t unit = x.front().unicode();
+    const bool caseless = unit < 0x80 && !((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z');
+    if (x.size() == 1 && (cs == Qt::CaseSensitive || caseless))
+        return QStringView(text).count(x.front());
     qsizetype count = 0;
     const LiteralSearch search(x, cs);
     if (!search.isPlain()) {
