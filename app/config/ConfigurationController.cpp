@@ -212,6 +212,16 @@ void ConfigurationController::specifyStorage()
     call(services_.setWhoAmI);
 }
 
+void ConfigurationController::showSmsGroupsOf(const QString& storeTab)
+{
+    const SmsGroupTab* tab = smsGroupTab(storeTab);
+    if (!tab || !view_)
+        return;
+    const QStringList groups = call(services_.smsGroups, tab->storageType);
+    if (!groups.isEmpty())
+        view_->showSmsGroups(tab->storeTab, tab->caption, groups, ud_.stringForKey(QStringLiteral("currentSMSGroupName")));
+}
+
 void ConfigurationController::smsUpdate(const QString& storeTab, const QString& groupName)
 {
     const SmsGroupTab* tab = smsGroupTab(storeTab);
@@ -277,6 +287,11 @@ void ConfigurationController::configure(bool welcome)
     view_->setNoteText(ud_.stringForKey(QStringLiteral("defaultNoteTag")));
     view_->placeUnder(call(services_.statusItemFrame));
     view_->present();
+}
+
+QWindow* ConfigurationController::visibleWindow() const
+{
+    return view_ && view_->isShown() ? view_->nativeWindow() : nullptr;
 }
 
 void ConfigurationController::closeConfiguration() { closeConfigure(); }

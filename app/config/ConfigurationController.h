@@ -29,6 +29,8 @@ class GoogleSignIn;
 
 namespace carvello::app {
 
+class StatusItem;
+
 // One pane of the configuration window and the toolbar item that selects it.
 struct ConfigurationPane {
     QString toolbarIdentifier; // "Carvello Storage Toolbar Identifier", ...
@@ -93,6 +95,8 @@ public:
     virtual void present() = 0;
     virtual void hide() = 0;
     virtual bool isShown() const = 0;
+    // The window a sheet hangs on; nullptr when it has none.
+    virtual QWindow* nativeWindow() const { return nullptr; }
 };
 
 // Where the controller reaches the rest of the program; each may be empty (then it does nothing
@@ -116,6 +120,8 @@ struct ConfigurationServices {
     std::function<void()> changeDatabases;
     // The SMS recipient list of a store (by storageType): its loader runs, the list answers.
     std::function<QStringList(int storageType)> loadSmsGroups;
+    // The SMS recipient list of a store (by storageType) as last loaded, loaded when there is none.
+    std::function<QStringList(int storageType)> smsGroups;
     // The group update of a store (by storageType) for the setting currentSMSGroupName.
     std::function<void(int storageType)> smsUpdate;
     // The user's identity again (name, e-mail, location), after the lists named it.
@@ -124,6 +130,8 @@ struct ConfigurationServices {
     std::function<QVariantList()> contactKeywordArray;
     std::function<QVariantList()> organizationKeywordArray;
     std::function<QString()> supportEmailAddress;
+    // The status item whose four hot keys the recorders set; nullptr while there is none.
+    std::function<StatusItem*()> statusItem;
     // The Google sign-in the Google pane shows; nullptr while there is none.
     std::function<stores::google::GoogleSignIn*()> googleSignIn;
 };
@@ -159,6 +167,7 @@ public:
     void rearrangeJobHints() override;
     void configure(bool welcome) override;
     void closeConfiguration() override;
+    QWindow* visibleWindow() const override;
 
     // closeConfigure: the commit; runs only while the window is open since configure.
     void closeConfigure();
@@ -185,6 +194,9 @@ public:
     // specifyStorage: the storage pane shows the SMS tab of storageType with its caption and the
     // list its loader gives; the user's identity is built again in every case.
     void specifyStorage();
+    // The SMS tab of a store tab that shows no list yet gets its store's list (a store chosen
+    // besides storageType).
+    void showSmsGroupsOf(const QString& storeTab);
     // An SMS tab's update button: the entry chosen becomes currentSMSGroupName, then the store's
     // group update runs on it.
     void smsUpdate(const QString& storeTab, const QString& groupName);

@@ -70,6 +70,10 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         item->setCustomToDoTitle(toDo);
         item->setCustomBlankToDoTitle(blankToDo);
     };
+    s.statusItem = [controller]() -> StatusItem* {
+        CarvelloAppDelegate* c = controller();
+        return c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
+    };
     s.statusItemFrame = [controller] {
         CarvelloAppDelegate* c = controller();
         auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
@@ -87,6 +91,10 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
     s.loadSmsGroups = [controller](int storageType) {
         CarvelloAppDelegate* c = controller();
         return c ? SmsStores::of(*c).loadSmsGroups(storageType) : QStringList();
+    };
+    s.smsGroups = [controller](int storageType) {
+        CarvelloAppDelegate* c = controller();
+        return c ? SmsStores::of(*c).smsGroups(storageType) : QStringList();
     };
     s.smsUpdate = [controller](int storageType) {
         if (CarvelloAppDelegate* c = controller())
