@@ -100,7 +100,7 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
           [this](const QString& phone) { return formatAsPhoneNumber(phone); }))
     , machineFacts_(orDefault<MachineFacts, SystemMachineFacts>(std::move(components.machineFacts)))
     , supportFolder_(std::make_unique<SupportFolder>(ud, *dataLayer_, *installable_))
-    , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *statusItem_, captureComponent()))
+    , quitSequence_(std::make_unique<QuitSequence>(ud, *dataLayer_, *configuration_, *panel_, *statusItem_, captureComponent()))
     , requestAlerts_(orDefault<RequestAlertPresenter, LoggingRequestAlertPresenter>(std::move(components.requestAlerts)))
     , alerts_(std::make_unique<Alerts>(
           *requestAlerts_, [this] { return panel_->visibleWindow(); }, [this] { return configuration_->visibleWindow(); }))

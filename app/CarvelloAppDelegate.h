@@ -100,7 +100,8 @@ public:
 
     // The quit sequence; runs once, whatever asks for it. Then the application is asked to end.
     void killCarvello();
-    // The status menu's quit: closes the configuration window, then the quit sequence.
+    // The status menu's quit: closes the configuration window and the contact panel, then the
+    // quit sequence.
     void terminateStatusItem();
     // terminateStatusItem after a second (the quit command, so that its reply leaves first).
     void quitSoon();

@@ -182,8 +182,12 @@ int CarvelloApplication::run()
         capture->postProcessing().buildScriptsMenu();
         return capture->postProcessing().scriptNames();
     };
-    operations.postAlert = [](const QString& message, const QString& smallText) {
-        CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
+    // A hot key recorded in the configuration window that cannot be had is told on that window.
+    operations.postAlert = [this](const QString& message, const QString& smallText) {
+        if (delegate_)
+            delegate_->postRequestAlertSmallTextDoDie(message, smallText, false);
+        else
+            CarvelloAppDelegate::postAlertSmallTextDoDie(message, smallText, false);
     };
     // The SMS submenu offers the chosen store's groups to users in the USA.
     operations.smsGroups = [this, &ud] {

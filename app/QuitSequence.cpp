@@ -19,11 +19,12 @@ constexpr int kQuitDelayMs = 1000;
 }
 
 QuitSequence::QuitSequence(platform::UserDefaults& ud, model::CarvelloDataLayer& dataLayer,
-                           ConfigurationComponent& configuration, StatusItemComponent& statusItem,
-                           CaptureComponent& capture)
+                           ConfigurationComponent& configuration, ContactPanelComponent& panel,
+                           StatusItemComponent& statusItem, CaptureComponent& capture)
     : ud_(ud)
     , dataLayer_(dataLayer)
     , configuration_(configuration)
+    , panel_(panel)
     , statusItem_(statusItem)
     , capture_(capture)
 {
@@ -72,6 +73,9 @@ void QuitSequence::terminateStatusItem()
     if (hasRun_)
         return;
     configuration_.closeConfiguration();
+    // With autoQuit the panel's close asks for a quit of its own, a second later; the sequence
+    // runs now all the same, and that later quit finds it done.
+    panel_.closeCarvello();
     killCarvello();
 }
 

@@ -14,6 +14,7 @@ namespace carvello::app {
 
 class CaptureComponent;
 class ConfigurationComponent;
+class ContactPanelComponent;
 class StatusItemComponent;
 
 // The one way the application ends: close the configuration window, save the address book's
@@ -23,12 +24,14 @@ class StatusItemComponent;
 class QuitSequence {
 public:
     QuitSequence(platform::UserDefaults& ud, model::CarvelloDataLayer& dataLayer,
-                 ConfigurationComponent& configuration, StatusItemComponent& statusItem, CaptureComponent& capture);
+                 ConfigurationComponent& configuration, ContactPanelComponent& panel, StatusItemComponent& statusItem,
+                 CaptureComponent& capture);
 
     // The sequence; false, doing nothing, when it ran already.
     bool killCarvello();
-    // The status menu's quit (and the deferred one): the configuration window is closed first,
-    // then the sequence runs (once, however often this is asked).
+    // The status menu's quit (and the deferred one): the configuration window and the contact
+    // panel are closed first, then the sequence runs (once, however often this is asked, also when
+    // the panel's own close asked for a quit).
     void terminateStatusItem();
     // terminateStatusItem one second from now, so that a command's reply leaves first.
     void quitSoon();
@@ -41,6 +44,7 @@ private:
     platform::UserDefaults& ud_;
     model::CarvelloDataLayer& dataLayer_;
     ConfigurationComponent& configuration_;
+    ContactPanelComponent& panel_;
     StatusItemComponent& statusItem_;
     CaptureComponent& capture_;
     bool hasRun_ = false;

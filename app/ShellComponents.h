@@ -38,6 +38,9 @@ public:
     virtual void observeNotifications() = 0;
     // The panel's window while it is visible (a request alert is attached to it), else nullptr.
     virtual QWindow* visibleWindow() const { return nullptr; }
+    // Closes the panel without saving (the status menu's quit); with autoQuit that asks for the
+    // quit itself.
+    virtual void closeCarvello() {}
 };
 
 // The configuration window with its lexicon tables.

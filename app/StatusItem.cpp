@@ -100,6 +100,7 @@ HotKeyRegistration StatusItem::recorderControlKeyComboDidChange(HotKey hotKey, c
     const QString id = identifier(hotKey);
     registry_.unregisterHotKey(id);
     const HotKeyRegistration outcome = registry_.registerHotKey(id, combination, actionFor(hotKey));
+    registrations_[static_cast<int>(hotKey)] = outcome;
     if (outcome != HotKeyRegistration::Registered && outcome != HotKeyRegistration::Cleared)
         reportFailure(hotKey, combination, outcome);
     setDefaultTitle(hotKey);

@@ -103,6 +103,8 @@ public:
     // registration went.
     platform::HotKeyRegistration recorderControlKeyComboDidChange(HotKey hotKey,
                                                                   const platform::HotKeyCombination& combination);
+    // How the hot key's last registration went (Cleared before the first).
+    platform::HotKeyRegistration registration(HotKey hotKey) const { return registrations_[static_cast<int>(hotKey)]; }
     // The combination a recorder shows: the stored one.
     platform::HotKeyCombination storedCombination(HotKey hotKey) const;
     static QString settingsKey(HotKey hotKey);
@@ -154,6 +156,9 @@ private:
     StatusItemView& view_;
     Operations operations_;
     std::array<QString, 4> titles_;
+    std::array<platform::HotKeyRegistration, 4> registrations_{
+        platform::HotKeyRegistration::Cleared, platform::HotKeyRegistration::Cleared,
+        platform::HotKeyRegistration::Cleared, platform::HotKeyRegistration::Cleared};
     QString icon_ = kRestingIcon;
     QTimer* blinker_ = nullptr;
     bool shown_ = false;

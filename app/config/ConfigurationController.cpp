@@ -279,6 +279,11 @@ void ConfigurationController::configure(bool welcome)
     view_->present();
 }
 
+QWindow* ConfigurationController::visibleWindow() const
+{
+    return view_ && view_->isShown() ? view_->nativeWindow() : nullptr;
+}
+
 void ConfigurationController::closeConfiguration() { closeConfigure(); }
 
 void ConfigurationController::closeConfigure()

@@ -29,6 +29,8 @@ class GoogleSignIn;
 
 namespace carvello::app {
 
+class StatusItem;
+
 // One pane of the configuration window and the toolbar item that selects it.
 struct ConfigurationPane {
     QString toolbarIdentifier; // "Carvello Storage Toolbar Identifier", ...
@@ -93,6 +95,8 @@ public:
     virtual void present() = 0;
     virtual void hide() = 0;
     virtual bool isShown() const = 0;
+    // The window a sheet hangs on; nullptr when it has none.
+    virtual QWindow* nativeWindow() const { return nullptr; }
 };
 
 // Where the controller reaches the rest of the program; each may be empty (then it does nothing
@@ -124,6 +128,8 @@ struct ConfigurationServices {
     std::function<QVariantList()> contactKeywordArray;
     std::function<QVariantList()> organizationKeywordArray;
     std::function<QString()> supportEmailAddress;
+    // The status item whose four hot keys the recorders set; nullptr while there is none.
+    std::function<StatusItem*()> statusItem;
     // The Google sign-in the Google pane shows; nullptr while there is none.
     std::function<stores::google::GoogleSignIn*()> googleSignIn;
 };
@@ -159,6 +165,7 @@ public:
     void rearrangeJobHints() override;
     void configure(bool welcome) override;
     void closeConfiguration() override;
+    QWindow* visibleWindow() const override;
 
     // closeConfigure: the commit; runs only while the window is open since configure.
     void closeConfigure();

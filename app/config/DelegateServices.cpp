@@ -70,6 +70,10 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         item->setCustomToDoTitle(toDo);
         item->setCustomBlankToDoTitle(blankToDo);
     };
+    s.statusItem = [controller]() -> StatusItem* {
+        CarvelloAppDelegate* c = controller();
+        return c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
+    };
     s.statusItemFrame = [controller] {
         CarvelloAppDelegate* c = controller();
         auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;

@@ -1,7 +1,10 @@
 #include "app/ui/ComponentsPane.h"
 
 #include "app/ShellComponents.h"
+#include "app/StatusItem.h"
 #include "app/config/ConfigurationController.h"
+#include "app/ui/HotKeyRecorder.h"
+#include "platform/UserDefaults.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -72,8 +75,57 @@ ComponentsPane::ComponentsPane(const PaneContext& context, QWidget* parent) : QW
         rows_.append(Row{state, add, remove, kind});
     }
     layout->addLayout(grid);
+    addHotKeys(layout);
     layout->addStretch(1);
     reload();
+}
+
+void ComponentsPane::addHotKeys(QVBoxLayout* layout)
+{
+    StatusItem* item = context_.controller.services().statusItem ? context_.controller.services().statusItem() : nullptr;
+    if (!item)
+        return;
+    layout->addSpacing(16);
+    layout->addWidget(paneHeading(QStringLiteral("Hot keys"), this));
+    layout->addWidget(paneNote(QStringLiteral("Each starts its command from any program. Click a box and press "
+                                              "the keys."),
+                               this));
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(2, 1);
+    grid->setHorizontalSpacing(12);
+    constexpr StatusItem::HotKey kinds[] = {StatusItem::HotKey::FromClipboard, StatusItem::HotKey::BlankContact,
+                                            StatusItem::HotKey::ToDoFromClipboard, StatusItem::HotKey::BlankToDo};
+    for (int i = 0; i < 4; ++i) {
+        auto* title = new QLabel(this);
+        auto* recorder = new ui::HotKeyRecorder(*item, kinds[i], this);
+        recorder->setMinimumWidth(180);
+        auto* state = new QLabel(this);
+        state->setObjectName(StatusItem::settingsKey(kinds[i]) + QStringLiteral("State"));
+        const HotKeyRow row{title, recorder, state, static_cast<int>(kinds[i])};
+        recorder->setRecorded([this, row] { showRegistration(row); });
+        grid->addWidget(title, i, 0);
+        grid->addWidget(recorder, i, 1);
+        grid->addWidget(state, i, 2);
+        hotKeys_.append(row);
+    }
+    layout->addLayout(grid);
+}
+
+void ComponentsPane::showRegistration(const HotKeyRow& row)
+{
+    StatusItem* item = context_.controller.services().statusItem ? context_.controller.services().statusItem() : nullptr;
+    if (!item)
+        return;
+    QString text;
+    switch (item->registration(static_cast<StatusItem::HotKey>(row.hotKey))) {
+    case platform::HotKeyRegistration::Taken: text = QStringLiteral("Held by another program"); break;
+    case platform::HotKeyRegistration::UnknownKey: text = QStringLiteral("No such key on this keyboard"); break;
+    case platform::HotKeyRegistration::Unavailable: text = QStringLiteral("Not available on this desktop"); break;
+    case platform::HotKeyRegistration::Registered:
+    case platform::HotKeyRegistration::Cleared: break;
+    }
+    row.state->setText(text);
+    row.state->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("color: #b02020;"));
 }
 
 void ComponentsPane::reload()
@@ -85,6 +137,15 @@ void ComponentsPane::reload()
         row.state->setText(present ? QStringLiteral("Installed") : QStringLiteral("Not installed"));
         row.install->setEnabled(c && !present);
         row.remove->setEnabled(c && present);
+    }
+    const bool daylite = context_.ud.boolForKey(QStringLiteral("useDaylite"));
+    const QString titles[] = {QStringLiteral("New Contact from Clipboard"), QStringLiteral("New Blank Contact"),
+                              daylite ? QStringLiteral("New Task from Clipboard") : QStringLiteral("New To Do from Clipboard"),
+                              daylite ? QStringLiteral("New Task") : QStringLiteral("New To Do")};
+    for (const HotKeyRow& row : hotKeys_) {
+        row.title->setText(titles[row.hotKey]);
+        row.recorder->reload();
+        showRegistration(row);
     }
 }
 

@@ -64,6 +64,7 @@ public:
     void present() override;
     void hide() override { QDialog::hide(); }
     bool isShown() const override { return isVisible(); }
+    QWindow* nativeWindow() const override { return windowHandle(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +109,7 @@ public:
     void configure(bool welcome) override;
     void storagePrefs(const QString& storeTab) override;
     void closeConfiguration() override { controller_->closeConfiguration(); }
+    QWindow* visibleWindow() const override { return controller_->visibleWindow(); }
 
 private:
     std::unique_ptr<ConfigurationController> controller_;

@@ -3,6 +3,7 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "capture/TextPreparation.h"
+#include "capture/panel/CarvelloContactPanel.h"
 #include "capture/panel/ContactPanelController.h"
 #include "capture/panel/ToolbarDelegate.h"
 #include "engine/CarvelloTool.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWindow>
 
 namespace carvello::app {
 
@@ -205,7 +207,7 @@ ScriptAnswer runSocialScript(platform::ScriptHost& host, const QString& script, 
 
 ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeature& capture,
                                          std::function<CarvelloAppDelegate*()> controller)
-    : services_(std::make_unique<Services>(ud, capture, controller))
+    : controller_(controller), services_(std::make_unique<Services>(ud, capture, controller))
 {
     toolbarDelegate_ = std::make_unique<capture::panel::ToolbarDelegate>(
         ud, capture::panel::ToolbarDelegate::Facts{[] { return false; }, [] { return false; }, {}});
@@ -227,5 +229,22 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
 ContactPanelFeature::~ContactPanelFeature() = default;
 
 void ContactPanelFeature::setupToolbarForMainWindow() { panel_->setupToolbarForMainWindow(); }
+
+void ContactPanelFeature::observeNotifications()
+{
+    CarvelloAppDelegate* c = controller_ ? controller_() : nullptr;
+    if (!c)
+        return;
+    capture::panel::ContactPanelController* panel = panel_.get();
+    panel->setGoogleGroupNames(c->googleSignIn().googleGroupNamesArray());
+    c->googleSignIn().observeGoogleGroupNames([panel](const QStringList& names) { panel->setGoogleGroupNames(names); });
+}
+
+QWindow* ContactPanelFeature::visibleWindow() const
+{
+    return panel_->isPanelVisible() ? panel_->window().windowHandle() : nullptr;
+}
+
+void ContactPanelFeature::closeCarvello() { panel_->closeCarvello(); }
 
 } // namespace carvello::app

@@ -33,10 +33,14 @@ public:
     capture::panel::ToolbarDelegate& toolbarDelegate() { return *toolbarDelegate_; }
 
     void setupToolbarForMainWindow() override;
-    void observeNotifications() override {}
+    // The Google group pop-ups follow the sign-in's group list from here on.
+    void observeNotifications() override;
+    QWindow* visibleWindow() const override;
+    void closeCarvello() override;
 
 private:
     class Services;
+    std::function<CarvelloAppDelegate*()> controller_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<capture::panel::ToolbarDelegate> toolbarDelegate_;
     std::unique_ptr<capture::panel::ContactPanelController> panel_;

@@ -3,7 +3,7 @@
 #include "app/KeyCombination.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QKeyEvent>
 
 namespace carvello::app::ui {
 
@@ -18,14 +18,36 @@ HotKeyRecorder::HotKeyRecorder(StatusItem& statusItem, StatusItem::HotKey hotKey
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& keys) {
         if (keys.count() > 1)
             setKeySequence(QKeySequence(keys[0]));
-        // Empty: the clear button, or the start of a new recording, which empties the edit just
-        // before its first key; only the first stays empty once the key press is over.
-        if (keys.isEmpty())
-            QTimer::singleShot(0, this, [this] {
-                if (keySequence().isEmpty())
-                    record();
-            });
+        // Emptied by the clear button; a key press empties the edit too, as its recording starts.
+        if (keys.isEmpty() && !keyed_)
+            record();
     });
+}
+
+void HotKeyRecorder::keyPressEvent(QKeyEvent* event)
+{
+    keyed_ = true;
+    QKeySequenceEdit::keyPressEvent(event);
+}
+
+void HotKeyRecorder::keyReleaseEvent(QKeyEvent* event)
+{
+    QKeySequenceEdit::keyReleaseEvent(event);
+    keepStoredWhenNothingCame();
+}
+
+void HotKeyRecorder::focusOutEvent(QFocusEvent* event)
+{
+    QKeySequenceEdit::focusOutEvent(event);
+    keepStoredWhenNothingCame();
+}
+
+void HotKeyRecorder::keepStoredWhenNothingCame()
+{
+    if (!keyed_ || !keySequence().isEmpty())
+        return;
+    keyed_ = false;
+    reload();
 }
 
 void HotKeyRecorder::reload()
@@ -38,7 +60,13 @@ void HotKeyRecorder::reload()
 
 void HotKeyRecorder::record()
 {
+    const bool keyed = keyed_;
+    keyed_ = false;
     const QKeySequence keys = keySequence();
+    if (keys.isEmpty() && keyed) {
+        reload();
+        return;
+    }
     platform::HotKeyCombination combination;
     if (!keys.isEmpty()) {
         const QKeyCombination first = keys[0];
@@ -49,9 +77,11 @@ void HotKeyRecorder::record()
     if (!combination.isEmpty() && KeyCombination::keyCodeForQtKey(combination.key) < 0) {
         QApplication::beep();
         reload();
-        return;
+    } else {
+        statusItem_.recordHotKey(hotKey_, combination);
     }
-    statusItem_.recordHotKey(hotKey_, combination);
+    if (recorded_)
+        recorded_();
 }
 
 } // namespace carvello::app::ui

@@ -95,7 +95,7 @@ CarvelloContactPanel::CarvelloContactPanel(QWidget* parent) : QDialog(parent, Qt
                                 buildStorePage("Address book", "storeInAddressBook", {"group1Name", "group2Name", "group3Name"}),
                                 buildStorePage("DayLite", "storeInDaylite", {}),
                                 buildStorePage("Entourage", "storeInEntourage", {"entourageGroup1Name", "project1Name"}),
-                                buildStorePage("Google Contacts", "storeInGoogleContacts", {"googleGroup1Name", "googleGroup2Name", "googleGroup3Name"})};
+                                buildGooglePage()};
     for (int i = 0; i < pages.size(); ++i) {
         pages[i]->setObjectName(kPageNames[i]);
         pages_.insert(kPageNames[i], pages[i]);
@@ -411,6 +411,35 @@ QWidget* CarvelloContactPanel::buildStorePage(const QString& title, const QStrin
         const QString name = key.startsWith(QLatin1String("project")) ? QStringLiteral("Project %1:") : QStringLiteral("Group %1:");
         form->addRow(name.arg(number), field(-1, key));
     }
+    return page;
+}
+
+QWidget* CarvelloContactPanel::buildGooglePage()
+{
+    QWidget* page = buildStorePage("Google Contacts", "storeInGoogleContacts", {});
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    for (int i = 0; i < 3; ++i) {
+        auto* popUp = new GroupPopUp(page);
+        const QString key = QStringLiteral("googleGroup%1Name").arg(i + 1);
+        popUp->setObjectName(key);
+        popUp->setMinimumWidth(240);
+        popUp->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        recordBindings_.insert(popUp, key);
+        googleGroupPopUps[i] = popUp;
+        form->addRow(QStringLiteral("Group %1:").arg(i + 1), popUp);
+    }
+    // Google's own groups, each a box of its own.
+    auto* system = new QHBoxLayout;
+    system->setSpacing(16);
+    for (const auto& [key, title] : {std::pair{"useGoogleFamilyGroup", "Family"}, std::pair{"useGoogleFriendsGroup", "Friends"},
+                                     std::pair{"useGoogleCoworkersGroup", "Coworkers"}}) {
+        auto* box = new QCheckBox(QString::fromLatin1(title), page);
+        box->setObjectName(QString::fromLatin1(key));
+        recordBindings_.insert(box, QString::fromLatin1(key));
+        system->addWidget(box);
+    }
+    system->addStretch(1);
+    form->addRow(QStringLiteral("Also in:"), system);
     return page;
 }
 

@@ -24,6 +24,7 @@ namespace carvello::capture::panel {
 
 class CVTextField;
 class CVTextView;
+class GroupPopUp;
 
 // The contact panel window: the toolbar over the nine pages, the name header, the save-button
 // pages, the row-table pane on the left and the source-text pane on the right. It only shows
@@ -91,6 +92,8 @@ public:
     // and the default buttons by kind (city, state, postal, country).
     QToolButton* swapButtons[2][6] = {};
     QToolButton* defaultButtons[2][4] = {};
+    // The Google page's three group pop-ups (googleGroup1Name to googleGroup3Name).
+    GroupPopUp* googleGroupPopUps[3] = {};
 
 signals:
     // A drop of files: the first that is a text file (csv, txt, tab) says the source is a file.
@@ -107,6 +110,7 @@ private:
     QWidget* buildSocialPage();
     QWidget* buildOptionsPage();
     QWidget* buildStorePage(const QString& title, const QString& flagKey, const QStringList& groupKeys);
+    QWidget* buildGooglePage();
     QWidget* buildButtons();
     QWidget* buildRowPane();
     CVTextField* field(int tag, const QString& keyPath, const QString& placeholder = {});

@@ -527,6 +527,12 @@ void ContactPanelController::closeCarvello()
     rows_->reset();
 }
 
+void ContactPanelController::setGoogleGroupNames(const QStringList& names)
+{
+    for (GroupPopUp* popUp : window_->googleGroupPopUps)
+        popUp->setGroupNames(names);
+}
+
 void ContactPanelController::setNewPredicate(const QString& text)
 {
     presenter_.storeCurrentRow();

@@ -69,6 +69,9 @@ public:
     void closeCurrentCarvello();
     // Without saving (close button, Escape, quit).
     void closeCarvello();
+    // The names the three Google group pop-ups offer ("- No Group -" first); the record's
+    // choices stay as they are.
+    void setGoogleGroupNames(const QStringList& names);
     // The row table's search text.
     void setNewPredicate(const QString& text);
     // A toolbar action by name ("showHomeView").

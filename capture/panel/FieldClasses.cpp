@@ -157,4 +157,43 @@ void CountryPopUp::showPopup()
     QComboBox::showPopup();
 }
 
+GroupPopUp::GroupPopUp(QWidget* parent) : QComboBox(parent)
+{
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QString chosen = itemText(index);
+        if (chosen == value_)
+            return;
+        value_ = chosen;
+        emit groupNameChanged(value_);
+    });
+}
+
+QString GroupPopUp::groupName() const { return value_; }
+
+void GroupPopUp::setGroupName(const QString& name)
+{
+    if (name == value_ && count() > 0)
+        return;
+    value_ = name;
+    fill(name);
+}
+
+void GroupPopUp::setGroupNames(const QStringList& names)
+{
+    names_ = names;
+    fill(value_);
+}
+
+void GroupPopUp::fill(const QString& chosen)
+{
+    const QSignalBlocker blocker(this);
+    QStringList shown = names_;
+    if (!chosen.isEmpty() && !shown.contains(chosen))
+        shown << chosen;
+    clear();
+    addItems(shown);
+    setCurrentIndex(chosen.isEmpty() ? (shown.isEmpty() ? -1 : 0) : static_cast<int>(shown.indexOf(chosen)));
+}
+
 } // namespace carvello::capture::panel

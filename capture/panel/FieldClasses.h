@@ -91,4 +91,29 @@ signals:
     void aboutToPopUp(int tag, bool option);
 };
 
+// A pop-up of group names whose value is the chosen name. The list comes from the store; a name
+// the value holds that the list lacks (a default group the account no longer has, or a list not
+// loaded yet) is offered as well, so showing a record never changes it. An empty value shows the
+// list's first entry.
+class GroupPopUp : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged USER true)
+public:
+    explicit GroupPopUp(QWidget* parent = nullptr);
+
+    QString groupName() const;
+    void setGroupName(const QString& name);
+    // A new list; the chosen name stays chosen.
+    void setGroupNames(const QStringList& names);
+
+signals:
+    void groupNameChanged(const QString& name);
+
+private:
+    void fill(const QString& chosen);
+
+    QStringList names_;
+    QString value_;
+};
+
 } // namespace carvello::capture::panel

@@ -167,7 +167,7 @@ TEST_F(Phases, QuitRunsOnceAndLeavesNoTransientKey)
 }
 
 // The status menu's quit, the deferred quit of the quit command and the sequence itself, each
-// asked twice and after one another: the sequence runs once.
+// asked twice and after one another: the sequence runs once, the panel closed once before it.
 TEST_F(Phases, EveryQuitEntryRunsTheSequenceOnce)
 {
     const std::pair<const char*, std::function<void(app::CarvelloAppDelegate&)>> entries[] = {
@@ -200,6 +200,14 @@ TEST_F(Phases, EveryQuitEntryRunsTheSequenceOnce)
         EXPECT_EQ(log.find("step unregisterHotKeys", first + 1), std::string::npos) << name << log;
         if (std::string(name) == "quitSoon") {
             EXPECT_GE(waited, 900) << "the command's reply leaves first";
+        }
+        // The status menu's quit closes the panel before the sequence; the sequence alone does not.
+        const size_t closed = log.find("step closeCarvello");
+        if (std::string(name) == "killCarvello") {
+            EXPECT_EQ(closed, std::string::npos) << log;
+        } else {
+            EXPECT_LT(closed, first) << name << log;
+            EXPECT_EQ(log.find("step closeCarvello", closed + 1), std::string::npos) << name << log;
         }
         delegate_.reset();
     }

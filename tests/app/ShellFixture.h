@@ -37,6 +37,7 @@ struct FakeStatusItem final : app::StatusItemComponent {
 struct FakePanel final : app::ContactPanelComponent {
     void setupToolbarForMainWindow() override { step("setupToolbarForMainWindow"); }
     void observeNotifications() override { step("observeNotifications"); }
+    void closeCarvello() override { step("closeCarvello"); }
 };
 
 struct FakeConfiguration final : app::ConfigurationComponent {
@@ -152,6 +153,8 @@ protected:
             made.googleSignIn = std::move(google);
         }
         made.updates = std::make_unique<FakeUpdates>();
+        if (makeRequestAlerts_)
+            made.requestAlerts = makeRequestAlerts_();
         made.capture = std::make_unique<FakeCapture>();
         made.machineFacts = std::make_unique<FakeMachine>();
         return made;
@@ -204,6 +207,8 @@ protected:
     bool googleConnected_ = false;
     // Makes the Google component in place of the fake one.
     std::function<std::unique_ptr<app::GoogleSignInComponent>()> makeGoogle_;
+    // Makes the request alerts' presenter in place of the logging one.
+    std::function<std::unique_ptr<app::RequestAlertPresenter>()> makeRequestAlerts_;
     bool ready_ = false;
     std::unique_ptr<app::CarvelloAppDelegate> delegate_;
 

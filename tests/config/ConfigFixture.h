@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ShellFixture.h"
+#include "app/StatusItem.h"
+#include "app/StatusItemFakes.h"
 #include "app/config/ConfigurationController.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
@@ -91,13 +93,23 @@ protected:
             menuTitles_ = {blank, toDo, blankToDo};
         };
         s.contactKeywordArray = [this] { return contactKeywords_; };
+        s.statusItem = [this] { return statusItem_.get(); };
         return s;
     }
 
     model::CarvelloDataLayer& layer() { return delegate_->dataLayer(); }
     model::ManagedObjectContext* context() { return layer().managedObjectContext(); }
 
+    // The status item the hot-key recorders set; made by the tests that want them, over a
+    // registry of their choice.
+    void makeStatusItem(platform::HotKeyRegistry& registry, app::StatusItem::Operations operations = {})
+    {
+        statusItem_ = std::make_unique<app::StatusItem>(*defaults_, registry, itemView_, std::move(operations));
+    }
+
     FakeView view_;
+    FakeStatusItemView itemView_;
+    std::unique_ptr<app::StatusItem> statusItem_;
     app::ConfigurationController* controller_ = nullptr;
     bool usaUser_ = true;
     QStringList menuTitles_;

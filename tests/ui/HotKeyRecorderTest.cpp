@@ -59,6 +59,34 @@ TEST_F(HotKeyRecorderTest, RecordsStoresAndRegistersOneCombination)
     EXPECT_EQ(recorder.keySequence(), QKeySequence(Qt::ControlModifier | Qt::Key_F5));
 }
 
+// Keys that bring no combination leave the stored one as it was: a modifier pressed alone, and
+// a global hot key pressed while the recorder has the focus (its key goes to the grab; only the
+// modifiers reach the recorder).
+TEST_F(HotKeyRecorderTest, KeysWithoutACombinationKeepTheStoredOne)
+{
+    const HotKeyCombination ctrlAltK{Qt::Key_K, Qt::ControlModifier | Qt::AltModifier};
+    item.recordHotKey(StatusItem::HotKey::FromClipboard, ctrlAltK);
+    app::ui::HotKeyRecorder recorder(item, StatusItem::HotKey::FromClipboard);
+    recorder.show();
+    recorder.setFocus();
+    const std::vector<std::vector<Qt::Key>> presses{{Qt::Key_Shift}, {Qt::Key_Control, Qt::Key_Alt}};
+    for (const auto& keys : presses) {
+        Qt::KeyboardModifiers held;
+        for (Qt::Key key : keys) {
+            held |= key == Qt::Key_Shift ? Qt::ShiftModifier : key == Qt::Key_Control ? Qt::ControlModifier : Qt::AltModifier;
+            QTest::keyPress(&recorder, key, held);
+        }
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+            QTest::keyRelease(&recorder, *key, held);
+        settle();
+        EXPECT_EQ(item.storedCombination(StatusItem::HotKey::FromClipboard), ctrlAltK) << keys.size();
+        EXPECT_TRUE(registry.isRegistered("carV")) << keys.size();
+        EXPECT_EQ(recorder.keySequence(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_K)) << keys.size();
+    }
+    recorder.clearFocus();
+    EXPECT_EQ(item.storedCombination(StatusItem::HotKey::FromClipboard), ctrlAltK);
+}
+
 TEST_F(HotKeyRecorderTest, ClearingStaysClearedAndReleasesTheKey)
 {
     app::ui::HotKeyRecorder recorder(item, StatusItem::HotKey::FromClipboard);

@@ -24,6 +24,10 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
 {
     REQUIRE_X11();
     launchWithController();
+    // The Configure pane's recorders show the factory hot keys.
+    FakeHotKeyRegistry registry;
+    makeStatusItem(registry);
+    statusItem_->loadHotKeyRecorders();
     app::ConfigurationWindow window(*controller_);
     controller_->configure(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

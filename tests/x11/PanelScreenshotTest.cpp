@@ -49,6 +49,28 @@ TEST_F(PanelScreenshot, TheExampleSignature)
     window().closeButton->click();
 }
 
+// The Google page with the account's groups in its pop-ups.
+TEST_F(PanelScreenshot, TheGooglePage)
+{
+    struct Groups final : app::GoogleSignInComponent {
+        bool setHasInternetConnection() override { return true; }
+        void initializeGoogle() override {}
+        QStringList googleGroupNamesArray() const override { return {"- No Group -", "Band", "Clients", "Team"}; }
+    };
+    makeGoogle_ = [] { return std::make_unique<Groups>(); };
+    defaults_->setBoolForKey(true, "useGoogleContacts");
+    defaults_->setBoolForKey(true, "useDefaultGoogleGroup1");
+    defaults_->setStringForKey("Clients", "defaultGoogleGroup1");
+    defaults_->setBoolForKey(true, "useGoogleFriendsGroup");
+    start();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    controller().performToolbarAction("showGoogleView");
+    EXPECT_EQ(window().currentPage(), "google");
+    keep("contact-panel-google.png");
+    window().closeButton->click();
+}
+
 TEST_F(PanelScreenshot, TheRowTable)
 {
     start();
