@@ -212,6 +212,16 @@ void ConfigurationController::specifyStorage()
     call(services_.setWhoAmI);
 }
 
+void ConfigurationController::showSmsGroupsOf(const QString& storeTab)
+{
+    const SmsGroupTab* tab = smsGroupTab(storeTab);
+    if (!tab || !view_)
+        return;
+    const QStringList groups = call(services_.smsGroups, tab->storageType);
+    if (!groups.isEmpty())
+        view_->showSmsGroups(tab->storeTab, tab->caption, groups, ud_.stringForKey(QStringLiteral("currentSMSGroupName")));
+}
+
 void ConfigurationController::smsUpdate(const QString& storeTab, const QString& groupName)
 {
     const SmsGroupTab* tab = smsGroupTab(storeTab);

@@ -120,6 +120,8 @@ struct ConfigurationServices {
     std::function<void()> changeDatabases;
     // The SMS recipient list of a store (by storageType): its loader runs, the list answers.
     std::function<QStringList(int storageType)> loadSmsGroups;
+    // The SMS recipient list of a store (by storageType) as last loaded, loaded when there is none.
+    std::function<QStringList(int storageType)> smsGroups;
     // The group update of a store (by storageType) for the setting currentSMSGroupName.
     std::function<void(int storageType)> smsUpdate;
     // The user's identity again (name, e-mail, location), after the lists named it.
@@ -192,6 +194,9 @@ public:
     // specifyStorage: the storage pane shows the SMS tab of storageType with its caption and the
     // list its loader gives; the user's identity is built again in every case.
     void specifyStorage();
+    // The SMS tab of a store tab that shows no list yet gets its store's list (a store chosen
+    // besides storageType).
+    void showSmsGroupsOf(const QString& storeTab);
     // An SMS tab's update button: the entry chosen becomes currentSMSGroupName, then the store's
     // group update runs on it.
     void smsUpdate(const QString& storeTab, const QString& groupName);

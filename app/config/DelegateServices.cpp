@@ -92,6 +92,10 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         CarvelloAppDelegate* c = controller();
         return c ? SmsStores::of(*c).loadSmsGroups(storageType) : QStringList();
     };
+    s.smsGroups = [controller](int storageType) {
+        CarvelloAppDelegate* c = controller();
+        return c ? SmsStores::of(*c).smsGroups(storageType) : QStringList();
+    };
     s.smsUpdate = [controller](int storageType) {
         if (CarvelloAppDelegate* c = controller())
             SmsStores::of(*c).smsUpdate(storageType);

@@ -118,8 +118,13 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
                           context_.ud.stringForKey(QStringLiteral("currentSMSGroupName")));
         });
     connect(storageTabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (QWidget* page = storageTabs_->widget(index))
-            context_.controller.tabWillSelect(ConfigurationController::TabView::Storage, page->objectName());
+        QWidget* page = storageTabs_->widget(index);
+        if (!page)
+            return;
+        context_.controller.tabWillSelect(ConfigurationController::TabView::Storage, page->objectName());
+        const SmsGroupsPage* sms = smsPage(page->objectName());
+        if (sms && sms->groups()->count() == 0)
+            context_.controller.showSmsGroupsOf(page->objectName());
     });
     layout->addWidget(storageTabs_, 1);
     updateEnabling();

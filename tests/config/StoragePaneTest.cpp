@@ -27,6 +27,10 @@ protected:
             defaults_->setStringForKey("Team", "currentSMSGroupName");
             return QStringList{"Band", "Team", "Un-Grouped Contacts", "All Contacts"};
         };
+        withSms.smsGroups = [this](int type) {
+            read << type;
+            return type == 3 ? QStringList{"Friends Abroad", "All Contacts"} : QStringList();
+        };
         withSms.smsUpdate = [this](int type) {
             updates << QString("%1 %2").arg(type).arg(defaults_->stringForKey("currentSMSGroupName"));
         };
@@ -43,6 +47,7 @@ protected:
 
     std::unique_ptr<app::ConfigurationWindowComponent> component_;
     QList<int> loaded;
+    QList<int> read;
     QStringList updates;
 };
 
@@ -66,6 +71,19 @@ TEST_F(StoragePaneTest, TheStoresSmsTabListsItsGroupsAndItsButtonUpdatesTheChose
     EXPECT_EQ(defaults_->stringForKey("currentSMSGroupName"), "Band");
     QTest::mouseClick(page->updateButton(), Qt::LeftButton);
     EXPECT_EQ(updates, QStringList{"0 Band"});
+
+    // A store chosen besides storageType shows its own list once its tab is shown.
+    pane->showTab("google");
+    EXPECT_EQ(read, QList<int>{3});
+    app::SmsGroupsPage* google = pane->smsPage("google");
+    EXPECT_EQ(google->caption()->text(), "Add to your Google Groups");
+    EXPECT_EQ(google->groups()->count(), 2);
+    QTest::mouseClick(google->updateButton(), Qt::LeftButton);
+    EXPECT_EQ(updates.last(), "3 Friends Abroad");
+    // Shown again, the list it holds stays.
+    pane->showTab("ab");
+    pane->showTab("google");
+    EXPECT_EQ(read, QList<int>{3});
 }
 
 TEST_F(StoragePaneTest, EveryStoreHasAnSmsTabOnlyForUsersInTheUSA)
