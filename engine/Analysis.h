@@ -44,6 +44,7 @@ struct AnalysisState {
     int addressType = 1;
     bool countryFound = false;   // the country came from the text or from the user
     bool nameRowRemoved = false; // the country step removed the first row, the name line's own
+    bool streetFirst = false;    // the first row is a street above its postal line: no name line
     bool vacuumReduced = false;  // addrs was refilled by this analysis
     QStringList workRows;        // rows left for the address steps
 };
@@ -60,6 +61,9 @@ bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a);
 void detectCountryInRows(CarvelloTool& tool, AnalysisState& a);
 // Step 6: name, phone, e-mail, messaging and web address of the first row.
 void readNameLine(CarvelloTool& tool, AnalysisState& a);
+// True (and noted in the state) when the first row is a street with its number above a postal line
+// of the country in force.
+bool startsWithStreet(CarvelloTool& tool, AnalysisState& a);
 // Hand-over: the rows the main loop visits.
 void handOverRows(AnalysisState& a);
 // Step 7: every row offered to the recognisers; the unclaimed ones become the work rows.

@@ -10,6 +10,8 @@
 #include "platform/AddressLabels.h"
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
+#include "engine/PhoneRecognition.h"
+#include "engine/PostalCodes.h"
 #include "engine/PostalText.h"
 #include "utilities/StringToolkit.h"
 
@@ -216,7 +218,7 @@ bool CarvelloTool::isBarePhoneLabel(const QString& text) const
         return true;
     // "Tél." is "tél" with its full stop.
     t = utilities::removeTrailingXs(t, QStringLiteral("."));
-    return !t.isEmpty() && everyPhoneLabel_.contains(t);
+    return !t.isEmpty() && (everyPhoneLabel_.contains(t) || isPhoneLabelWord(t));
 }
 
 bool CarvelloTool::isClosingPhrase(const QString& row) const
@@ -444,6 +446,103 @@ model::Country* CarvelloTool::countryOfInternationalNumberIn(const QStringList& 
                 return chosen;
             }
         }
+    }
+    return nullptr;
+}
+
+const StreetLanguages& CarvelloTool::streetLanguages()
+{
+    if (!streetLanguages_) {
+        QList<StreetLanguages::Word> words;
+        for (const Support* row : Support::allInContext(moc)) {
+            if (row->type() == QLatin1String("street"))
+                words.append({row->stringVal(), row->code(), row->languageCode()});
+        }
+        streetLanguages_.emplace(words);
+    }
+    return *streetLanguages_;
+}
+
+namespace {
+
+// The first word of the line holds a digit and is the postal code, with the next word when the
+// country's codes hold a blank ("111 51 Stockholm"); words without digits follow.
+bool beginsWithPostalCode(const QString& line, const model::Country* country)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '));
+    if (words.size() < 2 || utilities::countOfDigitsInString(words.first()) == 0)
+        return false;
+    const bool twoWords = words.size() > 2 && country->spacePostalCode()
+        && acceptsPostalCode(country, words.mid(0, 2).join(u' '));
+    if (!twoWords && !acceptsPostalCode(country, words.first()))
+        return false;
+    return isPostalCodeLine(line, country);
+}
+
+} // namespace
+
+model::Country* CarvelloTool::countryOfLanguageForPostalLine(const QString& language, const QString& line)
+{
+    auto known = languageCountries_.find(language);
+    if (known == languageCountries_.end()) {
+        QList<model::Country*> countries;
+        const CountryTable& table = countryTable();
+        for (const QString& code : platform::LocaleNames::countriesOfLocaleLanguage(language)) {
+            for (const CountryNames& names : table.names) {
+                if (names.isoCode.compare(code, Qt::CaseInsensitive) == 0) {
+                    countries.append(names.country);
+                    break;
+                }
+            }
+        }
+        known = languageCountries_.insert(language, countries);
+    }
+    const QList<model::Country*>& countries = *known;
+    if (countries.isEmpty())
+        return nullptr;
+    if (beginsWithPostalCode(line, countries.first()))
+        return countries.first();
+    model::Country* only = nullptr;
+    for (model::Country* country : countries) {
+        if (!beginsWithPostalCode(line, country))
+            continue;
+        if (only)
+            return nullptr;
+        only = country;
+    }
+    return only;
+}
+
+model::Country* CarvelloTool::countryOfForeignStreetIn(const QStringList& rows)
+{
+    model::Country* found = nullptr;
+    const auto read = [&](const QString& street, const QString& line) {
+        if (utilities::countOfDigitsInString(street) == 0 || line.isEmpty() || !line.at(0).isDigit())
+            return false;
+        // A street in the user's own words is read by the user's rules.
+        if (containsStreetHintIncludeAbbreviations(street, true))
+            return false;
+        const QStringList languages = streetLanguages().languagesOf(street);
+        model::Country* chosen = nullptr;
+        for (const QString& language : languages) {
+            if (language == curLanguage_)
+                continue;
+            model::Country* country = countryOfLanguageForPostalLine(language, line);
+            if (country && chosen && country != chosen)
+                return false;
+            if (country)
+                chosen = country;
+        }
+        found = chosen;
+        return chosen != nullptr;
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString row = utilities::clean(rows.at(i));
+        if (i + 1 < rows.size() && read(row, utilities::clean(rows.at(i + 1))))
+            return found;
+        const QStringList pieces = row.split(QLatin1Char(','));
+        if (pieces.size() == 2 && read(utilities::clean(pieces.at(0)), utilities::clean(pieces.at(1))))
+            return found;
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/StreetLanguages.h"
 #include "engine/VocabularyIndex.h"
 
 #include <QHash>
@@ -200,6 +201,14 @@ public:
     // sharing a code, curCountry when it is one of them, else the main one ("+1" the United
     // States, "+44" the United Kingdom). Null when no row holds such a number.
     model::Country* countryOfInternationalNumberIn(const QStringList& rows);
+    // The country of a street written in another lexicon language than the user's ("Via Roma 1",
+    // "Lindenweg 4") right above a line that begins with a postal code ("00184 Roma"), or before
+    // it after a comma: of the countries where that language is spoken, the one it is most likely
+    // spoken in when its postal rules accept the line, else the only one whose rules do. Null when
+    // no row pair reads so, or the languages point to different countries.
+    model::Country* countryOfForeignStreetIn(const QStringList& rows);
+    // True when the row holds a street word of a lexicon language, whole or ending a compound.
+    bool holdsStreetWordOfAnyLanguage(const QString& row) { return !streetLanguages().languagesOf(row).isEmpty(); }
     // True when the store holds a country whose code or name (case ignored) is the whole text, as
     // model::Country::lookupInContext finds it; answers are kept until the countries are renewed.
     bool namesCountry(const QString& text);
@@ -336,6 +345,7 @@ private:
     {
         countries_.reset();
         countryTexts_.clear();
+        languageCountries_.clear();
     }
 
     // True when a missing list may be copied from English into curLanguage.
@@ -404,6 +414,11 @@ private:
     std::map<QString, std::optional<StreetIndexes>> countryStreets_;
     const StreetIndexes* streets_ = &userStreets_; // the indexes in force
     QSet<QString> everyPhoneLabel_;      // the phone labels of every language, lower-cased
+    std::optional<StreetLanguages> streetLanguages_;   // every lexicon language's street words, on first use
+    QHash<QString, QList<model::Country*>> languageCountries_; // per language, likely country first
+    const StreetLanguages& streetLanguages();
+    // The country of the language whose postal rules read the line with its code first.
+    model::Country* countryOfLanguageForPostalLine(const QString& language, const QString& line);
     QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
     bool closingPhrasesHoldDigitOrAt_ = false;
     static constexpr qlonglong kClosingTriggerMode = 2;

@@ -98,7 +98,7 @@ QVariantMap CarvelloTool::analyzeString(const QString& input)
     // A street is written in the language of its country, whoever reads it.
     useStreetWordsOfCountry(xCountry_);
     // Step 6: the first row names the person or the organisation (no name line in vacuum mode).
-    if (!a.settings.vacuumMode)
+    if (!a.settings.vacuumMode && !startsWithStreet(*this, a))
         readNameLine(*this, a);
     handOverRows(a);
     // Step 7: every other row gives up its tokens; the rest is address material.
@@ -534,6 +534,10 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
                     && std::any_of(a.rows.cbegin(), a.rows.cend(),
                                    [&](const QString& row) { return isPostalCodeLine(row, dialled); }))
                     tool.setXCountry(dialled);
+                // Without a country code the street's own language can tell: "Via Roma 1" above
+                // "00184 Roma" is Italian, "Lindenweg 4" above "04109 Leipzig" German.
+                else if (Country* written = dialled ? nullptr : tool.countryOfForeignStreetIn(a.rows))
+                    tool.setXCountry(written);
             }
         }
     }
@@ -562,6 +566,19 @@ void readNameLine(CarvelloTool& tool, AnalysisState& a)
         a.result.insert(ResultKey::isCompany, true);
 }
 
+bool startsWithStreet(CarvelloTool& tool, AnalysisState& a)
+{
+    // "Lindenweg 4" above "04109 Leipzig" names nobody: a text that begins with its address has
+    // no name line.
+    if (a.nameRowRemoved || a.rows.size() < 2)
+        return false;
+    const QString& first = a.rows.at(0);
+    a.streetFirst = u::countOfDigitsInString(first) > 0 && isPostalCodeLine(a.rows.at(1), tool.xCountry())
+        && !isPostalCodeLine(first, tool.xCountry())
+        && (tool.containsStreetHintIncludeAbbreviations(first, true) || tool.holdsStreetWordOfAnyLanguage(first));
+    return a.streetFirst;
+}
+
 void handOverRows(AnalysisState& a)
 {
     if (a.rowCount == 0) {
@@ -569,7 +586,7 @@ void handOverRows(AnalysisState& a)
         return;
     }
     // The name line's row is done with, unless the country step already took it away.
-    if (!a.settings.vacuumMode && !a.nameRowRemoved && !a.rows.isEmpty())
+    if (!a.settings.vacuumMode && !a.nameRowRemoved && !a.streetFirst && !a.rows.isEmpty())
         a.rows.removeFirst();
 }
 

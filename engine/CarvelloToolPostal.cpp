@@ -198,6 +198,7 @@ void CarvelloTool::indexStreetHints()
 {
     userStreets_ = streetIndexesOf(streetHints_);
     countryStreets_.clear();
+    streetLanguages_.reset();
     streets_ = &userStreets_;
 }
 

@@ -432,8 +432,8 @@ const QHash<QString, LabelKind>& labelKinds()
         };
         add(LabelKind::Mobile, {u"mobile", u"mobil", u"mob", u"mobiel", u"móvil", u"movil", u"móvel", u"movel",
                                 u"handy", u"natel", u"cell", u"cellular", u"cellphone", u"celular", u"cellulare",
-                                u"cel", u"gsm", u"portable", u"telemóvel", u"matkapuhelin", u"mobiltelefon",
-                                u"symudol"});
+                                u"cel", u"gsm", u"portable", u"port", u"kom", u"telemóvel", u"matkapuhelin",
+                                u"mobiltelefon", u"symudol"});
         add(LabelKind::Fax, {u"fax", u"faks", u"faksi", u"telefax", u"facsimile", u"télécopie", u"télécopieur",
                              u"ffacs", u"facs"});
         add(LabelKind::Home, {u"home", u"hm", u"privat", u"privé", u"thuis", u"domicile", u"particular",
@@ -588,6 +588,11 @@ QString cleanedEdge(const QString& text)
 }
 
 } // namespace
+
+bool isPhoneLabelWord(const QString& word)
+{
+    return labelKinds().contains(word);
+}
 
 bool containsPhoneNumberForCountry(const QString& text, const model::Country* country)
 {

@@ -54,6 +54,10 @@ QString extractPhoneDigits(const QString& text);
 bool fieldContainsPhoneNumberForCountry(const QString& text, const model::Country* country,
                                         const QStringList& phoneLabels);
 
+// True when the lower-cased word is a phone label of a lexicon language or of a neighbouring one
+// ("tel", "tfn", "mobil", "handy", "port", "kom"), written without its full stop.
+bool isPhoneLabelWord(const QString& word);
+
 // The phone value stored in an extraction result: the number as written, the marker "##!!##"
 // (phoneValueMarker) and the raw number ("%@##!!##%@").
 QString phoneValue(const PhoneExtraction& extraction);

@@ -133,6 +133,33 @@ QStringList localeLanguagesOfCountry(const QString& countryCode)
     return languages;
 }
 
+QStringList countriesOfLocaleLanguage(const QString& languageCode)
+{
+    const QByteArray language = languageCode.toLower().toLatin1();
+    if (language.isEmpty())
+        return {};
+    const auto sameLanguage = [&language](const char* other) {
+        return language == other || (language == "no" && (qstrcmp(other, "nb") == 0 || qstrcmp(other, "nn") == 0));
+    };
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    QStringList countries;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* country = locales[i].getCountry();
+        if (sameLanguage(locales[i].getLanguage()) && country[0] != '\0' && !locales[i].getScript()[0])
+            countries.append(QString::fromLatin1(country));
+    }
+    std::sort(countries.begin(), countries.end());
+    countries.erase(std::unique(countries.begin(), countries.end()), countries.end());
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale likely(language.constData());
+    likely.addLikelySubtags(status);
+    const QString first = U_SUCCESS(status) ? QString::fromLatin1(likely.getCountry()) : QString();
+    if (const qsizetype at = countries.indexOf(first); at > 0)
+        countries.move(at, 0);
+    return countries;
+}
+
 QString displayNameForCountryCode(const QString& countryCode, const QString& localeID)
 {
     return displayName(NameKind::Country, countryCode, localeID);

@@ -31,6 +31,11 @@ QStringList availableLocaleIDs();
 // The language codes of the platform's locales of a two-letter country code, any case ("ch" gives
 // "de", "fr", "gsw", "it", "rm" ...), ascending, each once; empty for a code no locale names.
 QStringList localeLanguagesOfCountry(const QString& countryCode);
+// The two-letter country codes of the platform's locales of a language code ("sv" gives "SE",
+// "AX", "FI"): the country the language is most likely spoken in first, then the others
+// ascending, each once; the lexicon's "no" counts Bokmål and Nynorsk. Empty for a code no locale
+// names.
+QStringList countriesOfLocaleLanguage(const QString& languageCode);
 
 // Name of a two-letter country code (any case) in the language of the locale ("us" in "fr" gives
 // "États-Unis"). Null for an absent or empty code, or when that locale's data has no name for it

@@ -82,5 +82,26 @@ TEST_F(CurrentLocale, NorwegianLanguagesAreTheLexiconsNorwegian)
     }
 }
 
+// The country a language is most likely spoken in comes first; the others follow, each once.
+TEST(LocaleNames, CountriesOfALanguage)
+{
+    const struct {
+        const char* language;
+        const char* first;
+        const char* alsoThere;
+    } cases[] = {
+        {"sv", "SE", "FI"}, {"pt", "BR", "PT"}, {"de", "DE", "AT"}, {"no", "NO", "NO"}, {"NL", "NL", "BE"},
+    };
+    for (const auto& c : cases) {
+        const QStringList countries = countriesOfLocaleLanguage(c.language);
+        ASSERT_FALSE(countries.isEmpty()) << c.language;
+        EXPECT_EQ(countries.first(), c.first) << c.language;
+        EXPECT_TRUE(countries.contains(c.alsoThere)) << c.language;
+        EXPECT_EQ(countries.count(c.first), 1) << c.language;
+    }
+    EXPECT_TRUE(countriesOfLocaleLanguage("").isEmpty());
+    EXPECT_TRUE(countriesOfLocaleLanguage("zz").isEmpty());
+}
+
 } // namespace
 } // namespace carvello::testing
