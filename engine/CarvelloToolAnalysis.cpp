@@ -16,6 +16,8 @@
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 #include <tuple>
@@ -475,6 +477,33 @@ bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a)
     return a.rowCount > 0;
 }
 
+// "Calle Perú 10", "8 rue de Suède": a country named right after a street word of a lexicon
+// language (name particles between, a house number after) is the street's name, not the country.
+bool countryNamesStreet(CarvelloTool& tool, const QString& row, const Country* country)
+{
+    static const QSet<QString> particles{
+        QStringLiteral("de"),  QStringLiteral("du"),  QStringLiteral("des"), QStringLiteral("del"), QStringLiteral("della"),
+        QStringLiteral("di"),  QStringLiteral("da"),  QStringLiteral("do"),  QStringLiteral("dos"), QStringLiteral("das"),
+        QStringLiteral("van"), QStringLiteral("von"), QStringLiteral("der"), QStringLiteral("den"), QStringLiteral("la"),
+        QStringLiteral("le"),  QStringLiteral("of"),  QStringLiteral("the"), QStringLiteral("d'"),  QStringLiteral("l'"),
+    };
+    const QStringList words = u::clean(row).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype end = words.size();
+    if (end > 0 && u::countOfDigitsInString(words.last()) > 0)
+        --end;
+    for (qsizetype i = 0; i + 1 < end; ++i) {
+        if (!tool.holdsStreetWordOfAnyLanguage(words.at(i)))
+            continue;
+        qsizetype j = i + 1;
+        while (j < end && particles.contains(words.at(j).toLower()))
+            ++j;
+        const QString name = words.mid(j, end - j).join(QLatin1Char(' '));
+        if (!name.isEmpty() && tool.containsCountry(name, true) == country && !countryRowRemainder(tool, name, country))
+            return true;
+    }
+    return false;
+}
+
 void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
 {
     if (a.settings.manualCountryAssigned) {
@@ -491,7 +520,7 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
             const QString& row = a.rows.at(i);
             if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
                 continue;
-            if (Country* found = tool.containsCountry(row))
+            if (Country* found = tool.containsCountry(row); found && !countryNamesStreet(tool, row, found))
                 named.emplace_back(i, found);
         }
         // A row that is the country alone wins over one that names it among other words, which
