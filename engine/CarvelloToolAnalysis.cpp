@@ -473,6 +473,21 @@ bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a)
         if (!a.rows.isEmpty())
             a.workingText = u::clean(a.rows.first());
     }
+    // "CEP 01310-100": the label of a postal code is no part of its line; a labelled code alone
+    // is the postal line of the city row under it.
+    for (qsizetype i = 0; i < a.rows.size(); ++i) {
+        QString& row = a.rows[i];
+        if (row.isEmpty() || (row.at(0) != u'C' && row.at(0) != u'c'))
+            continue;
+        const QString code = withoutPostalCodeLabel(row);
+        if (code.size() == row.size())
+            continue;
+        row = code;
+        if (!code.contains(QLatin1Char(' ')) && i + 1 < a.rows.size() && u::countOfDigitsInString(a.rows.at(i + 1)) == 0) {
+            row = code + QLatin1Char(' ') + a.rows.at(i + 1);
+            a.rows.removeAt(i + 1);
+        }
+    }
     a.rowCount = a.rows.size();
     return a.rowCount > 0;
 }
@@ -487,12 +502,15 @@ bool countryNamesStreet(CarvelloTool& tool, const QString& row, const Country* c
         QStringLiteral("van"), QStringLiteral("von"), QStringLiteral("der"), QStringLiteral("den"), QStringLiteral("la"),
         QStringLiteral("le"),  QStringLiteral("of"),  QStringLiteral("the"), QStringLiteral("d'"),  QStringLiteral("l'"),
     };
+    // A country alone, or one word with it, names no street after a street word.
+    if (row.count(QLatin1Char(' ')) < 1)
+        return false;
     const QStringList words = u::clean(row).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     qsizetype end = words.size();
     if (end > 0 && u::countOfDigitsInString(words.last()) > 0)
         --end;
     for (qsizetype i = 0; i + 1 < end; ++i) {
-        if (!tool.holdsStreetWordOfAnyLanguage(words.at(i)))
+        if (!tool.isStreetWordOfAnyLanguage(words.at(i)))
             continue;
         qsizetype j = i + 1;
         while (j < end && particles.contains(words.at(j).toLower()))
