@@ -319,7 +319,7 @@ void RowPass::storePhone(const PhoneExtraction& phone, bool newNumberTakesLabel)
 bool isLabelledNumberRow(const CarvelloTool& tool, const QString& row)
 {
     const qsizetype blank = row.indexOf(QLatin1Char(' '));
-    if (blank < 1 || !tool.isBarePhoneLabel(row.left(blank)))
+    if (blank < 1)
         return false;
     qsizetype digits = 0;
     for (qsizetype i = blank + 1; i < row.size(); ++i) {
@@ -329,7 +329,7 @@ bool isLabelledNumberRow(const CarvelloTool& tool, const QString& row)
         else if (!(c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'(' || c == u')' || c == u'+'))
             return false;
     }
-    return digits >= 7 && digits <= 15;
+    return digits >= 7 && digits <= 15 && tool.isBarePhoneLabel(row.left(blank));
 }
 
 void RowPass::takePhone()

@@ -538,7 +538,7 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
             const QString& row = a.rows.at(i);
             if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
                 continue;
-            if (Country* found = tool.containsCountry(row); found && !countryNamesStreet(tool, row, found))
+            if (Country* found = tool.containsCountry(row))
                 named.emplace_back(i, found);
         }
         // A row that is the country alone wins over one that names it among other words, which
@@ -546,6 +546,8 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
         for (const auto& [i, found] : named) {
             if (Country* byName = tool.containsCountry(a.rows.at(i), true)) {
                 const bool alone = !countryRowRemainder(tool, a.rows.at(i), byName);
+                if (!alone && countryNamesStreet(tool, a.rows.at(i), byName))
+                    continue;
                 if (!country || alone) {
                     country = byName;
                     countryRow = i;
@@ -554,8 +556,14 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
                     break;
             }
         }
-        if (!country && !named.empty())
-            std::tie(countryRow, country) = named.front();
+        if (!country) {
+            for (const auto& [i, found] : named) {
+                if (!countryNamesStreet(tool, a.rows.at(i), found)) {
+                    std::tie(countryRow, country) = std::pair(i, found);
+                    break;
+                }
+            }
+        }
         if (country) {
             tool.setXCountry(country);
             writeCountry(a, country);
