@@ -4,6 +4,7 @@
 #include "app/MachineLog.h"
 #include "app/QuitSequence.h"
 #include "app/SupportFolder.h"
+#include "capture/ContactRecord.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
 #include "model/Country.h"
@@ -11,13 +12,16 @@
 #include "model/OmbrelOwner.h"
 #include "model/PhoneFormat.h"
 #include "platform/LocaleNames.h"
+#include "platform/SupportPaths.h"
 #include "platform/UserDefaults.h"
 #include "stores/AddressBookComponent.h"
 #include "stores/addressbook/CarvelloAddressBook.h"
 #include "utilities/Log.h"
 #include "utilities/VoruDori.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -106,6 +110,45 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
           *requestAlerts_, [this] { return panel_->visibleWindow(); }, [this] { return configuration_->visibleWindow(); }))
 {
     previousLogSettings_ = Log::setSettings(&ud_);
+    HelpServices help;
+    help.whoAmI = [this] { return whoAmI(); };
+    help.testInternetConnection = [this] {
+        startup_->setHasInternetConnection(googleSignIn_->setHasInternetConnection());
+        return hasInternetConnection();
+    };
+    help.requestAlert = [this](const QString& message, const QString& small) {
+        postRequestAlertSmallTextDoDie(message, small, false);
+    };
+    help.alert = [](const QString& message, const QString& small) { postAlertSmallTextDoDie(message, small, false); };
+    help.supportEmailAddress = [this] { return supportEmailAddress(); };
+    help.versionInfo = [] { return StartupEnvironment::versionInfo(); };
+    help.openUrl = [](const QUrl& url) { return utilities::VoruDori::openURL(url); };
+    help.sendMail = [this](const QString& to, const QString& subject, const QString& body) {
+        utilities::VoruDori::sendMailToCcBccSubjectBody(to, QStringLiteral(""), QStringLiteral(""), subject, body, ud_);
+    };
+    help.originalData = [this] { return captureCore_->record().state().originalData; };
+    help.txtResults = [this] { return captureCore_->record().state().txtResults(); };
+    help.countryLimits = [this] {
+        CountryLimits limits;
+        if (const model::Country* country = dataLayer_->curCountry()) {
+            limits.minAreaCode = static_cast<int>(country->minAreaCode());
+            limits.maxAreaCode = static_cast<int>(country->maxAreaCode());
+            limits.minPhoneNumber = static_cast<int>(country->minPhoneNumber());
+            limits.maxPhoneNumber = static_cast<int>(country->maxPhoneNumber());
+            limits.minPostalCode = static_cast<int>(country->minPostalCode());
+            limits.maxPostalCode = static_cast<int>(country->maxPostalCode());
+        }
+        return limits;
+    };
+    help.setClipboardText = [](const QString& text) {
+        // Only where there is a desktop clipboard (not in a program without windows).
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::clipboard()->setText(text);
+    };
+    help.removeComponents = [this] { return removeComponents(); };
+    help.terminate = [this] { terminateAfterRemoval(); };
+    help.logFile = [] { return platform::SupportPaths::logFile(); };
+    help_ = std::make_unique<HelpCenter>(ud_, std::move(help));
     stores::CarvelloAddressBook::setPhoneFormatter([this](const QString& phone) { return formatAsPhoneNumber(phone); });
 }
 
@@ -245,7 +288,14 @@ QStringList CarvelloAppDelegate::removeComponents()
 {
     const QStringList failures = installable_->removeComponents();
     supportFolder_->setAppDeath(true);
+    // The settings file is gone with the rest; nothing writes it back.
+    ud_.stopWriting();
     return failures;
+}
+
+void CarvelloAppDelegate::terminateAfterRemoval()
+{
+    quitSequence_->endAfterRemoval();
 }
 
 void CarvelloAppDelegate::killCarvello()

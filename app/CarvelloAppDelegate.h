@@ -5,6 +5,7 @@
 #include "app/CaptureCore.h"
 #include "app/ShellComponents.h"
 #include "app/StartupEnvironment.h"
+#include "app/help/HelpCenter.h"
 
 #include <QString>
 #include <QStringList>
@@ -201,6 +202,12 @@ public:
     ContactPanelComponent& panel() { return *panel_; }
     InstallableComponents& installable() { return *installable_; }
     GoogleSignInComponent& googleSignIn() { return *googleSignIn_; }
+    UpdatesComponent& updates() { return *updates_; }
+    // Help, feedback and the uninstall survey.
+    HelpCenter& help() { return *help_; }
+    // The end of the uninstall: the program ends without writing its settings or lexicon backup
+    // again (they were removed with the components).
+    void terminateAfterRemoval();
     // The capture component given in place of the capture core, else nullptr.
     CaptureComponent* capture() const { return capture_.get(); }
 
@@ -232,6 +239,7 @@ private:
     std::unique_ptr<QuitSequence> quitSequence_;
     std::unique_ptr<RequestAlertPresenter> requestAlerts_;
     std::unique_ptr<Alerts> alerts_;
+    std::unique_ptr<HelpCenter> help_;
 };
 
 } // namespace carvello::app

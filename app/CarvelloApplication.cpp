@@ -4,6 +4,8 @@
 #include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "app/GoogleFeature.h"
+#include "app/help/UpdateCheck.h"
+#include "platform/Bundle.h"
 #include "capture/SaveSequence.h"
 #include "stores/google/GoogleContactsStore.h"
 #include "app/OtherStores.h"
@@ -236,7 +238,14 @@ int CarvelloApplication::run()
         components.configuration = windows_.makeConfiguration(ud, [this] { return delegate_.get(); });
     if (windows_.requestAlerts)
         components.requestAlerts = windows_.requestAlerts();
+    UpdateSettings::Options updateOptions;
+    updateOptions.currentVersion = platform::Bundle::version();
+    components.updates = std::make_unique<UpdateSettings>(ud, updateOptions, [this](const QString& message, const QString& small) {
+        if (delegate_)
+            delegate_->postRequestAlertSmallTextDoDie(message, small, false);
+    });
     delegate_ = std::make_unique<CarvelloAppDelegate>(ud, firstUse, std::move(components));
+    delegate_->help().services().beep = windows_.beep;
     // A settings file that could not be read is kept aside; the user is told once, and the run goes
     // on with the factory settings.
     if (!ud.damageReport().isNull())

@@ -68,6 +68,16 @@ bool QuitSequence::killCarvello()
     return true;
 }
 
+void QuitSequence::endAfterRemoval()
+{
+    if (hasRun_)
+        return;
+    hasRun_ = true;
+    statusItem_.unregisterHotKeys();
+    statusItem_.removeStatusItem();
+    utilities::VoruDori::applicationTerminator().terminate();
+}
+
 void QuitSequence::terminateStatusItem()
 {
     if (hasRun_)

@@ -35,6 +35,9 @@ public:
     void terminateStatusItem();
     // terminateStatusItem one second from now, so that a command's reply leaves first.
     void quitSoon();
+    // The end after the uninstall removed the support folder and the settings: the hot keys and
+    // the status item go, nothing is written, the application ends; the sequence counts as run.
+    void endAfterRemoval();
     bool hasRun() const { return hasRun_; }
 
     // Every settings key that describes one run and never outlives it.

@@ -6,6 +6,7 @@
 #include "app/ui/ConfigurationWindow.h"
 #include "app/ui/ToolTipFilter.h"
 #include "app/ui/ContactPanelFeature.h"
+#include "app/ui/DesktopUrlOpener.h"
 #include "app/ui/MessageBoxAlerts.h"
 #include "app/ui/TrayStatusItemView.h"
 #include "platform/Bundle.h"
@@ -44,8 +45,12 @@ int main(int argc, char** argv)
     carvello::app::ui::DialogAlertPresenter dialogs;
     const QString name = QGuiApplication::platformName();
     const bool onScreen = name != QLatin1String("offscreen") && name != QLatin1String("minimal");
-    if (onScreen)
+    // Mails, web pages, movies and the log go to the desktop's own programs.
+    carvello::app::ui::DesktopUrlOpener urls;
+    if (onScreen) {
         carvello::utilities::VoruDori::setAlertPresenter(&dialogs);
+        carvello::utilities::VoruDori::setUrlOpener(&urls);
+    }
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -74,5 +79,6 @@ int main(int argc, char** argv)
     };
     const int status = carvello::app::CarvelloApplication(arguments, std::move(windows)).run();
     carvello::utilities::VoruDori::setAlertPresenter(nullptr);
+    carvello::utilities::VoruDori::setUrlOpener(nullptr);
     return status;
 }

@@ -323,6 +323,14 @@ void UserDefaults::flushLoop()
     }
 }
 
+void UserDefaults::stopWriting()
+{
+    std::lock_guard writeLock(g_writeMutex);
+    std::lock_guard lock(mutex_);
+    writesBlocked_ = true;
+    dirty_ = false;
+}
+
 bool UserDefaults::synchronize()
 {
     std::lock_guard writeLock(g_writeMutex);

@@ -74,6 +74,9 @@ public:
 
     // Writes pending changes to the file now; false when the file could not be written.
     bool synchronize();
+    // From now on nothing reaches the file, not even what was written before (the settings file
+    // was removed with the application's components).
+    void stopWriting();
 
 signals:
     // A key of the persistent domain changed (set or removed).

@@ -14,5 +14,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   zip unzip libglib2.0-bin iso-codes libphonenumber-dev \
   khard python3-vobject vdirsyncer radicale khal todoman xvfb dbus-daemon libdbus-1-dev \
-  adwaita-icon-theme libqt6svg6 \
+  adwaita-icon-theme libqt6svg6 qt6-pdf-dev \
   >/dev/null

@@ -212,6 +212,11 @@ void VoruDori::sendMailToCcBccSubjectBody(const QString& to, const QString& cc, 
     opener().openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode));
 }
 
+bool VoruDori::openURL(const QUrl& url)
+{
+    return opener().openUrl(url);
+}
+
 void VoruDori::sendSimpleMessage(const QString& address)
 {
     if (address.isEmpty())

@@ -89,6 +89,8 @@ public:
     static void sendMailToCcBccSubjectBody(const QString& to, const QString& cc, const QString& bcc,
                                            const QString& subject, const QString& body,
                                            const platform::UserDefaults& defaults);
+    // Hands the URL (a web page, a movie, a file) to the installed opener; true when it took it.
+    static bool openURL(const QUrl& url);
     // Opens "mailto:ADDRESS?"; nothing for an absent or empty address.
     static void sendSimpleMessage(const QString& address);
 

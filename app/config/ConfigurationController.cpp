@@ -1,6 +1,7 @@
 #include "app/config/ConfigurationController.h"
 
 #include "app/config/PhoneLabelOrder.h"
+#include "app/help/HelpCenter.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
 #include "model/ManagedObjectContext.h"
@@ -302,6 +303,8 @@ void ConfigurationController::closeConfigure()
         return;
     open_ = false;
     firstTimeVideo_ = true;
+    if (HelpCenter* help = call(services_.help))
+        help->setFirstTimeVideo(true);
     firstPrefUse_ = false;
     firstPrefUseRead_ = true;
     if (call(services_.appDeath))

@@ -29,6 +29,8 @@ class GoogleSignIn;
 
 namespace carvello::app {
 
+class HelpCenter;
+class UpdateSettings;
 class StatusItem;
 
 // One pane of the configuration window and the toolbar item that selects it.
@@ -134,6 +136,9 @@ struct ConfigurationServices {
     std::function<StatusItem*()> statusItem;
     // The Google sign-in the Google pane shows; nullptr while there is none.
     std::function<stores::google::GoogleSignIn*()> googleSignIn;
+    // Help, feedback and the uninstall survey; the update check (nullptr while there is none).
+    std::function<HelpCenter*()> help;
+    std::function<UpdateSettings*()> updates;
 };
 
 class CarvelloAppDelegate;

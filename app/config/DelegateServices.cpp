@@ -4,6 +4,7 @@
 #include "app/SmsStores.h"
 #include "app/StatusItem.h"
 #include "app/SupportFolder.h"
+#include "app/help/UpdateCheck.h"
 #include "platform/UserDefaults.h"
 #include "app/config/ConfigurationController.h"
 #include "stores/AddressBookComponent.h"
@@ -107,6 +108,14 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
     s.supportEmailAddress = [controller] {
         CarvelloAppDelegate* c = controller();
         return c ? c->supportEmailAddress() : QString();
+    };
+    s.help = [controller]() -> HelpCenter* {
+        CarvelloAppDelegate* c = controller();
+        return c ? &c->help() : nullptr;
+    };
+    s.updates = [controller]() -> UpdateSettings* {
+        CarvelloAppDelegate* c = controller();
+        return c ? dynamic_cast<UpdateSettings*>(&c->updates()) : nullptr;
     };
     return s;
 }

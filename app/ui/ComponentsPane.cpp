@@ -3,10 +3,13 @@
 #include "app/ShellComponents.h"
 #include "app/StatusItem.h"
 #include "app/config/ConfigurationController.h"
+#include "app/help/HelpCenter.h"
 #include "app/ui/HotKeyRecorder.h"
+#include "app/ui/RemoveReasonPanel.h"
 #include "platform/UserDefaults.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,6 +79,22 @@ ComponentsPane::ComponentsPane(const PaneContext& context, QWidget* parent) : QW
     }
     layout->addLayout(grid);
     addHotKeys(layout);
+    layout->addSpacing(16);
+    layout->addWidget(paneHeading(QStringLiteral("Removing Carvello"), this));
+    layout->addWidget(paneNote(QStringLiteral("Removes everything Carvello installed, its data, its log and its "
+                                              "settings; the program itself is deleted afterwards."),
+                               this));
+    auto* removeAll = new QPushButton(QStringLiteral("Remove Carvello…"), this);
+    removeAll->setObjectName(QStringLiteral("collectInfo"));
+    auto* removeRow = new QHBoxLayout;
+    removeRow->addWidget(removeAll);
+    removeRow->addStretch(1);
+    layout->addLayout(removeRow);
+    connect(removeAll, &QPushButton::clicked, this, [this] {
+        const auto& help = context_.controller.services().help;
+        if (HelpCenter* h = help ? help() : nullptr)
+            RemoveReasonPanel::collectInfo(context_.ud, *h, window());
+    });
     layout->addStretch(1);
     reload();
 }

@@ -83,8 +83,8 @@ ConfigurationWindow::ConfigurationWindow(ConfigurationController& controller,
     add(QStringLiteral("Defaults"), defaults_ = new DefaultsPane(context, stack_));
     add(QStringLiteral("Rules"), lexicon_ = new LexiconPane(context, stack_));
     add(QStringLiteral("World"), location_ = new LocationPane(context, stack_));
-    add(QStringLiteral("Updates"), new UpdatesPane(stack_));
-    add(QStringLiteral("Help"), new HelpPane(stack_));
+    add(QStringLiteral("Updates"), updates_ = new UpdatesPane(context, stack_));
+    add(QStringLiteral("Help"), help_ = new HelpPane(context, stack_));
     rebuildToolbar();
     layout->addWidget(stack_, 1);
 
@@ -130,8 +130,14 @@ void ConfigurationWindow::rebuildToolbar()
 void ConfigurationWindow::perform(const QString& action)
 {
     const QString item = tabItemOfAction(action);
-    if (!item.isEmpty())
-        controller_.showPane(item);
+    if (item.isEmpty())
+        return;
+    controller_.showPane(item);
+    // demoPrefs: the help lists are read anew at every showing.
+    if (action == QLatin1String("demoPrefs"))
+        help_->demoPrefs();
+    else if (action == QLatin1String("updatePrefs"))
+        updates_->reload();
 }
 
 void ConfigurationWindow::showPane(const QString& tabItem)
@@ -208,6 +214,7 @@ void ConfigurationWindow::reload()
     defaults_->reload();
     lexicon_->reload();
     location_->reload();
+    updates_->reload();
 }
 
 void ConfigurationWindow::placeUnder(const QRectF& frame)

@@ -20,6 +20,8 @@ namespace carvello::app {
 
 class ComponentsPane;
 class DefaultsPane;
+class HelpPane;
+class UpdatesPane;
 class LexiconPane;
 class LocationPane;
 class StoragePane;
@@ -43,6 +45,8 @@ public:
     LexiconPane* lexiconPane() const { return lexicon_; }
     LocationPane* locationPane() const { return location_; }
     DefaultsPane* defaultsPane() const { return defaults_; }
+    HelpPane* helpPane() const { return help_; }
+    UpdatesPane* updatesPane() const { return updates_; }
 
     // ConfigurationView
     void showPane(const QString& tabItem) override;
@@ -86,6 +90,8 @@ private:
     DefaultsPane* defaults_;
     LexiconPane* lexicon_;
     LocationPane* location_;
+    UpdatesPane* updates_;
+    HelpPane* help_;
 };
 
 // The configuration window's component for the controller: the controller with its window.

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QWindow>
 
 namespace carvello::app {
@@ -222,6 +223,11 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
             },
             [&host](const QString& script, const QStringList& urls) { return runSocialScript(host, script, urls); }});
     capture::panel::ContactPanelController* panel = panel_.get();
+    // sendSampleToCarvello: the report of this capture to the makers.
+    QObject::connect(panel->window().sendSampleButton, &QPushButton::clicked, panel->window().sendSampleButton, [controller] {
+        if (CarvelloAppDelegate* c = controller ? controller() : nullptr)
+            c->help().sendSampleToCarvello();
+    });
     capture.setPanel({panel, [panel] { panel->closeCurrentCarvello(); }, [panel] { panel->closeCarvello(); },
                       [panel] { panel->manageWindowState(); }});
 }

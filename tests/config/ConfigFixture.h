@@ -4,6 +4,7 @@
 #include "app/StatusItem.h"
 #include "app/StatusItemFakes.h"
 #include "app/config/ConfigurationController.h"
+#include "app/help/HelpCenter.h"
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
 #include "stores/AddressBookComponent.h"
@@ -64,6 +65,9 @@ protected:
         ::testing::internal::CaptureStderr();
         const bool first = app::CarvelloAppDelegate::settingsFileIsMissing(*defaults_);
         ASSERT_EQ(app::CarvelloAppDelegate::initialize(*defaults_), app::StartupStatus::Ready);
+        // The maker's site is a local one (or a closed port): no test reaches outside.
+        defaults_->setStringForKey(helpSite_ + "/plain", "carvelloURL");
+        defaults_->setStringForKey(helpSite_ + "/secure", "carvelloSecureURL");
         app::CarvelloAppDelegate::Components made = fakes();
         auto controller = std::make_unique<app::ConfigurationController>(*defaults_, services());
         controller_ = controller.get();
@@ -93,6 +97,8 @@ protected:
             menuTitles_ = {blank, toDo, blankToDo};
         };
         s.contactKeywordArray = [this] { return contactKeywords_; };
+        s.help = [this]() -> app::HelpCenter* { return delegate_ ? &delegate_->help() : nullptr; };
+        s.updates = [this] { return updates_; };
         s.statusItem = [this] { return statusItem_.get(); };
         return s;
     }
@@ -100,6 +106,8 @@ protected:
     model::CarvelloDataLayer& layer() { return delegate_->dataLayer(); }
     model::ManagedObjectContext* context() { return layer().managedObjectContext(); }
 
+    QString helpSite_ = "http://127.0.0.1:9";
+    app::UpdateSettings* updates_ = nullptr;
     // The status item the hot-key recorders set; made by the tests that want them, over a
     // registry of their choice.
     void makeStatusItem(platform::HotKeyRegistry& registry, app::StatusItem::Operations operations = {})

@@ -3,13 +3,20 @@
 #include "X11Display.h"
 
 #include "app/ui/ConfigurationWindow.h"
+#include "app/ui/HelpPane.h"
+#include "app/ui/RemoveReasonPanel.h"
 #include "app/ui/LexiconPane.h"
 #include "app/ui/LocationPane.h"
 #include "app/ui/StoragePane.h"
 #include "config/ConfigFixture.h"
+#include "help/HelpFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
@@ -18,11 +25,36 @@
 namespace carvello::testing {
 namespace {
 
-class ConfigurationScreenshots : public ConfigTest {};
+class ConfigurationScreenshots : public ConfigTest {
+protected:
+    // The maker's site with one topic, a PDF answer, a screencast and the credits.
+    void publishHelp()
+    {
+        site_.pages["/plain/CurrentVersion/faqs/"] = listing({"Capturing/", "Storing/"});
+        site_.pages["/plain/CurrentVersion/faqs/Capturing"] = listing({"Hot keys.pdf", "Table rows.txt"});
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            QPainter painter(&writer);
+            QFont font = painter.font();
+            font.setPointSize(14);
+            painter.setFont(font);
+            painter.drawText(QRectF(600, 600, 8000, 3000), Qt::TextWordWrap, "Hot keys\n\nSelect a signature and press Ctrl+Alt+V: "
+                                                          "the contact panel opens with what Carvello found.");
+        }
+        site_.pages["/plain/CurrentVersion/faqs/Capturing/Hot keys.pdf"] = pdf.data();
+        site_.pages["/plain/CurrentVersion/Screencasts/"] = "<li>p</li><li><a href=\"Intro.mov\">Intro.mov</a></li>";
+        site_.pages["/secure/CurrentVersion/HelpCredits.rtf"] = "{\\rtf1 Carvello is made by {\\b Velmora}.}";
+        helpSite_ = site_.server.base().chopped(1);
+    }
+    HelpSite site_;
+};
 
 TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
 {
     REQUIRE_X11();
+    publishHelp();
     launchWithController();
     // The Configure pane's recorders show the factory hot keys.
     FakeHotKeyRegistry registry;
@@ -45,6 +77,10 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
         if (!action->isCheckable())
             continue;
         action->trigger();
+        if (window.currentPane() == "Help") {
+            QPdfDocument* pdf = window.helpPane()->pdfDocument();
+            EXPECT_TRUE(waitUntil([&] { return pdf->status() == QPdfDocument::Status::Ready; }));
+        }
         picture(window.currentPane().toLower());
     }
     // The Lexicon pane's phone tab with the phone order, the Storage pane's SMS tab, the Location
@@ -68,6 +104,19 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
     QTabWidget* tabs = window.locationPane()->tabs();
     tabs->setCurrentIndex(1);
     picture("world-states");
+    // The Help pane's question form, and the survey before the removal.
+    window.findChild<QAction*>("Carvello Demo Toolbar Identifier")->trigger();
+    QTabWidget* helpTabs = window.helpPane()->helpTabView();
+    helpTabs->setCurrentWidget(helpTabs->findChild<QWidget*>("ask"));
+    picture("help-ask");
+    window.findChild<QAction*>("Carvello Component Toolbar Identifier")->trigger();
+    app::RemoveReasonPanel::collectInfo(*defaults_, delegate_->help(), &window);
+    auto* survey = window.findChild<app::RemoveReasonPanel*>();
+    ASSERT_TRUE(survey);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(survey));
+    QTest::qWait(50);
+    EXPECT_TRUE(survey->grab().toImage().save(folder + "/configuration-remove-survey.png"));
+    survey->reject();
     window.showPane("Welcome");
     picture("welcome");
     window.close();
