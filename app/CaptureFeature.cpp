@@ -173,6 +173,7 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
     if (!services_.dayLite)
         linuxDayLite_ = std::make_unique<stores::daylite::LinuxDayLite>(services_.scriptHost);
     daylite_ = std::make_unique<stores::daylite::DayliteComponent>(ud_, services_.dayLite ? *services_.dayLite : *linuxDayLite_);
+    daylite_->setIsDayliteInstalled();
     entourage_ = std::make_unique<stores::EntourageComponent>(ud_);
     entourage_->setIsEntourageInstalled(stores::CarvelloEntourage::isEntourageInstalled());
     hooks_.changeDatabases = [this](const QVariantMap& record) { changeDatabases(record); };

@@ -310,8 +310,11 @@ void ConfigurationController::closeConfigure()
     if (call(services_.appDeath))
         return;
 
-    ud_.setObjectForKey(tickedGroupIds(call(services_.contactKeywordArray)), QStringLiteral("defaultDayliteContactKeywords"));
-    ud_.setObjectForKey(tickedGroupIds(call(services_.organizationKeywordArray)), QStringLiteral("defaultDayliteOrgKeywords"));
+    // Without DayLite's lists (not connected) the stored keyword choices stay as they are.
+    if (const std::optional<QVariantList> rows = call(services_.contactKeywordArray))
+        ud_.setObjectForKey(tickedGroupIds(*rows), QStringLiteral("defaultDayliteContactKeywords"));
+    if (const std::optional<QVariantList> rows = call(services_.organizationKeywordArray))
+        ud_.setObjectForKey(tickedGroupIds(*rows), QStringLiteral("defaultDayliteOrgKeywords"));
 
     if (view_) {
         if (view_->endEditing())

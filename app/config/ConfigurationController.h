@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -25,6 +26,9 @@ class CarvelloTool;
 
 namespace carvello::stores::google {
 class GoogleSignIn;
+}
+namespace carvello::stores::daylite {
+class DayliteComponent;
 }
 
 namespace carvello::app {
@@ -128,9 +132,12 @@ struct ConfigurationServices {
     std::function<void(int storageType)> smsUpdate;
     // The user's identity again (name, e-mail, location), after the lists named it.
     std::function<void()> setWhoAmI;
-    // The DayLite keyword rows ({"dogroup", "groupid"}).
-    std::function<QVariantList()> contactKeywordArray;
-    std::function<QVariantList()> organizationKeywordArray;
+    // The DayLite keyword rows ({"dogroup", "groupid"}); nothing while DayLite's lists are not at
+    // hand (not connected).
+    std::function<std::optional<QVariantList>()> contactKeywordArray;
+    std::function<std::optional<QVariantList>()> organizationKeywordArray;
+    // The DayLite component whose lists the DayLite pane shows; nullptr while there is none.
+    std::function<stores::daylite::DayliteComponent*()> daylite;
     std::function<QString()> supportEmailAddress;
     // The status item whose four hot keys the recorders set; nullptr while there is none.
     std::function<StatusItem*()> statusItem;

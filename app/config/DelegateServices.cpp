@@ -1,4 +1,5 @@
 // What the configuration window reaches of the running controller.
+#include "app/CaptureFeature.h"
 #include "app/CarvelloAppDelegate.h"
 #include "app/GoogleFeature.h"
 #include "app/SmsStores.h"
@@ -8,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "app/config/ConfigurationController.h"
 #include "stores/AddressBookComponent.h"
+#include "stores/daylite/DayliteComponent.h"
 
 namespace carvello::app {
 
@@ -42,8 +44,33 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         CarvelloAppDelegate* c = controller();
         return c && c->addressBook().isUSAUser();
     };
-    // Neither DayLite nor Entourage runs here.
-    s.isDayliteInstalled = [] { return false; };
+    auto capture = [controller]() -> CaptureFeature* {
+        CarvelloAppDelegate* c = controller();
+        return c ? dynamic_cast<CaptureFeature*>(c->capture()) : nullptr;
+    };
+    auto daylite = [capture]() -> stores::daylite::DayliteComponent* {
+        CaptureFeature* feature = capture();
+        return feature ? &feature->daylite() : nullptr;
+    };
+    // The keyword rows are DayLite's only while it is connected.
+    auto connected = [daylite]() -> stores::daylite::DayliteComponent* {
+        stores::daylite::DayliteComponent* d = daylite();
+        return d && d->dayliteContactTool() && d->dayliteContactTool()->isConnected() ? d : nullptr;
+    };
+    s.daylite = daylite;
+    s.isDayliteInstalled = [daylite] {
+        stores::daylite::DayliteComponent* d = daylite();
+        return d && d->isDayliteInstalled();
+    };
+    s.contactKeywordArray = [connected]() -> std::optional<QVariantList> {
+        stores::daylite::DayliteComponent* d = connected();
+        return d ? std::optional<QVariantList>(d->contactKeywordArray()) : std::nullopt;
+    };
+    s.organizationKeywordArray = [connected]() -> std::optional<QVariantList> {
+        stores::daylite::DayliteComponent* d = connected();
+        return d ? std::optional<QVariantList>(d->organizationKeywordArray()) : std::nullopt;
+    };
+    // Entourage does not run here.
     s.isEntourageInstalled = [] { return false; };
     s.appDeath = [controller] {
         CarvelloAppDelegate* c = controller();
@@ -80,13 +107,16 @@ ConfigurationServices configurationServicesOf(std::function<CarvelloAppDelegate*
         auto* item = c ? dynamic_cast<StatusItem*>(&c->statusItem()) : nullptr;
         return item ? QRectF(item->statusItemFrame()) : QRectF();
     };
-    s.changeDatabases = [controller] {
+    s.changeDatabases = [controller, capture] {
         CarvelloAppDelegate* c = controller();
         if (c && (c->ud().boolForKey(QStringLiteral("useAddressBook"))
                   || c->ud().integerForKey(QStringLiteral("storageType")) == 0)) {
             c->addressBook().loadABGroups();
             c->addressBook().loadABSMSGroups();
         }
+        // DayLite (connected and its lists loaded, or let go) and Entourage follow the choice.
+        if (CaptureFeature* feature = capture(); feature && feature->hooks().changeDatabases)
+            feature->hooks().changeDatabases(feature->state().currentCVContact);
     };
     // Each store's own loader; the list is the store's.
     s.loadSmsGroups = [controller](int storageType) {

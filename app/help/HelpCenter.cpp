@@ -210,12 +210,25 @@ void HelpCenter::sendHelpRequest()
     });
 }
 
+QString HelpCenter::logForMail(const QString& log)
+{
+    // A mail link is handed to the mail program as one argument, which the system caps at 128 KiB:
+    // the end of a long log goes, from the start of a line.
+    if (log.size() <= kMailedLogLength)
+        return log;
+    QString tail = log.right(kMailedLogLength);
+    const qsizetype lineStart = tail.indexOf(QLatin1Char('\n'));
+    if (lineStart >= 0 && lineStart + 1 < tail.size())
+        tail = tail.mid(lineStart + 1);
+    return QStringLiteral("[The log's first %1 characters are left out.]\n").arg(log.size() - tail.size()) + tail;
+}
+
 void HelpCenter::sendCarvelloLog()
 {
     QFile file(call(services_.logFile));
     QString log;
     if (file.open(QIODevice::ReadOnly))
-        log = QString::fromUtf8(file.readAll());
+        log = logForMail(QString::fromUtf8(file.readAll()));
     call(services_.sendMail, call(services_.supportEmailAddress), QStringLiteral("A Carvello Log"),
          utilities::format("User Comments:\r\r\r\r%@", log));
 }

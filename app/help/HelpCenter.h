@@ -100,6 +100,10 @@ public:
     // The log: mailed to the maker with room for comments; shown by the desktop (two beeps when
     // there is no log).
     void sendCarvelloLog();
+    // The log as the mail holds it: whole, or its last lines within kMailedLogLength characters
+    // after a line that says how much was left out.
+    static constexpr qsizetype kMailedLogLength = 24 * 1024;
+    static QString logForMail(const QString& log);
     void viewCarvelloLog();
     // The sample report of the current capture: mailed, or put on the clipboard (sendSampleViaWeb).
     void sendSampleToCarvello();

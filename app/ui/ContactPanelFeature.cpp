@@ -19,6 +19,7 @@
 #include "platform/ModifierKeys.h"
 #include "platform/ScriptHost.h"
 #include "platform/UserDefaults.h"
+#include "stores/daylite/DayliteComponent.h"
 #include "utilities/AppleScriptTool.h"
 #include "utilities/VoruDori.h"
 
@@ -171,6 +172,37 @@ private:
     std::function<CarvelloAppDelegate*()> controller_;
 };
 
+// The DayLite page's lists: the DayLite component's, by the record key each pop-up chooses.
+class ContactPanelFeature::DayliteLists final : public capture::panel::DayliteOptionsSource {
+public:
+    explicit DayliteLists(stores::daylite::DayliteComponent& daylite) : daylite_(daylite) {}
+
+    bool isDayliteConnected() const override
+    {
+        const stores::daylite::CarvelloDayLite* tool = daylite_.dayliteContactTool();
+        return tool && tool->isConnected();
+    }
+    QStringList dayliteNamesFor(const QString& recordKey) const override
+    {
+        if (recordKey == u"contactCategoryName")
+            return daylite_.contactCategoryNamesArray();
+        if (recordKey == u"organizationCategoryName")
+            return daylite_.organizationCategoryNamesArray();
+        if (recordKey == u"defaultDayliteNoteCategory")
+            return daylite_.noteCategoryNamesArray();
+        if (recordKey == u"organizationTypeName")
+            return daylite_.organizationTypeArray();
+        if (recordKey == u"organizationIndustryName")
+            return daylite_.organizationIndustryArray();
+        if (recordKey == u"organizationRegionName")
+            return daylite_.organizationRegionArray();
+        return {};
+    }
+
+private:
+    stores::daylite::DayliteComponent& daylite_;
+};
+
 namespace {
 
 // Runs a social-profile script of the resources' "Scripts" folder with the addresses as one list.
@@ -210,8 +242,10 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
                                          std::function<CarvelloAppDelegate*()> controller)
     : controller_(controller), services_(std::make_unique<Services>(ud, capture, controller))
 {
+    stores::daylite::DayliteComponent& daylite = capture.daylite();
     toolbarDelegate_ = std::make_unique<capture::panel::ToolbarDelegate>(
-        ud, capture::panel::ToolbarDelegate::Facts{[] { return false; }, [] { return false; }, {}});
+        ud, capture::panel::ToolbarDelegate::Facts{[&daylite] { return daylite.isDayliteInstalled(); }, [] { return false; }, {}});
+    dayliteLists_ = std::make_unique<DayliteLists>(daylite);
     platform::ScriptHost& host = capture.scriptHost();
     panel_ = std::make_unique<capture::panel::ContactPanelController>(
         ud, capture.state(),
@@ -223,6 +257,9 @@ ContactPanelFeature::ContactPanelFeature(platform::UserDefaults& ud, CaptureFeat
             },
             [&host](const QString& script, const QStringList& urls) { return runSocialScript(host, script, urls); }});
     capture::panel::ContactPanelController* panel = panel_.get();
+    panel->setDayliteSource(dayliteLists_.get());
+    QObject::connect(&daylite, &stores::daylite::DayliteComponent::listsChanged, panel,
+                     [panel] { panel->reloadDayliteLists(); });
     // sendSampleToCarvello: the report of this capture to the makers.
     QObject::connect(panel->window().sendSampleButton, &QPushButton::clicked, panel->window().sendSampleButton, [controller] {
         if (CarvelloAppDelegate* c = controller ? controller() : nullptr)

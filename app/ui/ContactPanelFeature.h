@@ -40,8 +40,10 @@ public:
 
 private:
     class Services;
+    class DayliteLists;
     std::function<CarvelloAppDelegate*()> controller_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<DayliteLists> dayliteLists_;
     std::unique_ptr<capture::panel::ToolbarDelegate> toolbarDelegate_;
     std::unique_ptr<capture::panel::ContactPanelController> panel_;
 };

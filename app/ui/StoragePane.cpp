@@ -84,8 +84,10 @@ StoragePane::StoragePane(const PaneContext& context, QWidget* parent) : QWidget(
         storageTabs_->addTab(page, title);
     };
     addTab(addressBook, QStringLiteral("ab"), QStringLiteral("Address Book"));
-    addTab(withSmsPage(new DaylitePane, QStringLiteral("daylite"), QStringLiteral("dayliteDBTabView")),
-           QStringLiteral("daylite"), QStringLiteral("DayLite"));
+    // DayLite's own tabs hold its SMS tab.
+    daylite_ = new DaylitePane(context_, storageTabs_);
+    addSmsPage(daylite_->tabs(), QStringLiteral("daylite"));
+    addTab(daylite_, QStringLiteral("daylite"), QStringLiteral("DayLite"));
     addTab(withSmsPage(new EntouragePane, QStringLiteral("entourage"), QStringLiteral("entourageDBTabView")),
            QStringLiteral("entourage"), QStringLiteral("Entourage"));
     addTab(withSmsPage(new GooglePane(context_), QStringLiteral("google"), QStringLiteral("googleDBTabView")),
@@ -170,7 +172,11 @@ void StoragePane::updateEnabling()
     singleBox_->setEnabled(!multi);
 }
 
-void StoragePane::reload() { updateEnabling(); }
+void StoragePane::reload()
+{
+    updateEnabling();
+    daylite_->reload();
+}
 
 void StoragePane::showTab(const QString& identifier)
 {

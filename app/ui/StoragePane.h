@@ -9,6 +9,7 @@ class QTabWidget;
 
 namespace carvello::app {
 
+class DaylitePane;
 class SmsGroupsPage;
 
 // Where new contacts are saved: one store or several, and a tab per store (Address Book, DayLite,
@@ -19,6 +20,7 @@ public:
     StoragePane(const PaneContext& context, QWidget* parent = nullptr);
 
     QTabWidget* storageTabs() const { return storageTabs_; }
+    DaylitePane* daylitePane() const { return daylite_; }
     void showTab(const QString& identifier);
     void removeTab(const QString& identifier);
     // The SMS tabs of the four stores go.
@@ -41,6 +43,7 @@ private:
     QHash<QString, QTabWidget*> smsTabViews_; // the store's tab view that holds its SMS tab
     QWidget* multiBox_;
     QWidget* singleBox_;
+    DaylitePane* daylite_ = nullptr;
 };
 
 } // namespace carvello::app

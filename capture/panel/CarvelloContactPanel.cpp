@@ -3,10 +3,12 @@
 #include "capture/ContactKeys.h"
 #include "capture/panel/ContactPanelPresenter.h"
 #include "capture/panel/FieldClasses.h"
+#include "capture/panel/KeywordList.h"
 #include "capture/panel/ToolbarDelegate.h"
 #include "utilities/Format.h"
 #include "utilities/Log.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -93,7 +96,7 @@ CarvelloContactPanel::CarvelloContactPanel(QWidget* parent) : QDialog(parent, Qt
                                 buildSocialPage(),
                                 buildOptionsPage(),
                                 buildStorePage("Address book", "storeInAddressBook", {"group1Name", "group2Name", "group3Name"}),
-                                buildStorePage("DayLite", "storeInDaylite", {}),
+                                buildDaylitePage(),
                                 buildStorePage("Entourage", "storeInEntourage", {"entourageGroup1Name", "project1Name"}),
                                 buildGooglePage()};
     for (int i = 0; i < pages.size(); ++i) {
@@ -411,6 +414,174 @@ QWidget* CarvelloContactPanel::buildStorePage(const QString& title, const QStrin
         const QString name = key.startsWith(QLatin1String("project")) ? QStringLiteral("Project %1:") : QStringLiteral("Group %1:");
         form->addRow(name.arg(number), field(-1, key));
     }
+    return page;
+}
+
+template <typename Control> Control* CarvelloContactPanel::bound(Control* control, const QString& keyPath)
+{
+    control->setObjectName(keyPath);
+    recordBindings_.insert(control, keyPath);
+    return control;
+}
+
+QWidget* CarvelloContactPanel::buildDaylitePage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->addWidget(bound(new QCheckBox(QStringLiteral("Save this contact to DayLite"), page), QStringLiteral("storeInDaylite")));
+    top->addStretch(1);
+    dayliteStatusLabel = new QLabel(QStringLiteral("DayLite is not connected: its lists are empty."), page);
+    dayliteStatusLabel->setObjectName(QStringLiteral("dayliteStatus"));
+    dayliteStatusLabel->setEnabled(false);
+    top->addWidget(dayliteStatusLabel);
+    layout->addLayout(top);
+
+    // The selector reads like tabs: one checked button of a row.
+    auto* segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    segments->addStretch(1);
+    dayliteTabSelector = new QButtonGroup(page);
+    dayliteTabSelector->setObjectName(QStringLiteral("dayliteTabSelector"));
+    const QStringList labels{QStringLiteral("Contact"), QStringLiteral("Organization"), QStringLiteral("Note"),
+                             QStringLiteral("Extra Fields")};
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* segment = new QToolButton(page);
+        segment->setText(labels.at(i));
+        segment->setObjectName(QStringLiteral("dayliteSegment%1").arg(i));
+        segment->setCheckable(true);
+        segment->setChecked(i == 0);
+        segment->setFocusPolicy(Qt::NoFocus);
+        segment->setMinimumWidth(96);
+        segment->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); padding: 2px 8px; }"
+                                              "QToolButton:checked { background: palette(highlight);"
+                                              " color: palette(highlighted-text); }"));
+        dayliteTabSelector->addButton(segment, i);
+        segments->addWidget(segment);
+    }
+    segments->addStretch(1);
+    layout->addLayout(segments);
+
+    auto popUp = [this](const QString& key, QWidget* parent) {
+        auto* box = bound(new QComboBox(parent), key);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(14);
+        daylitePopUps.insert(key, box);
+        return box;
+    };
+    auto priority = [this](const QString& key, QWidget* parent) {
+        auto* spin = bound(new QSpinBox(parent), key);
+        spin->setRange(0, 9);
+        return spin;
+    };
+    auto grid = [](QWidget* tab) {
+        auto* g = new QGridLayout(tab);
+        g->setContentsMargins(0, 4, 0, 0);
+        g->setHorizontalSpacing(6);
+        g->setVerticalSpacing(6);
+        return g;
+    };
+    // A box whose record value is an integer 0 or 1, not a Boolean.
+    auto integerBox = [this](const QString& text, const QString& key, QWidget* parent) {
+        auto* box = bound(new QCheckBox(text, parent), key);
+        box->setProperty("integerValue", true);
+        return box;
+    };
+
+    dayliteTabView = new QStackedWidget(page);
+    dayliteTabView->setObjectName(QStringLiteral("dayliteTabView"));
+
+    auto* contact = new QWidget(dayliteTabView);
+    contact->setObjectName(QStringLiteral("dayliteContactTab"));
+    QGridLayout* c = grid(contact);
+    c->addWidget(label(QStringLiteral("Category:"), contact), 0, 0);
+    c->addWidget(popUp(QStringLiteral("contactCategoryName"), contact), 0, 1);
+    c->addWidget(label(QStringLiteral("Priority:"), contact), 0, 2);
+    c->addWidget(priority(QStringLiteral("dayliteContactPriority"), contact), 0, 3);
+    c->addWidget(bound(new QCheckBox(QStringLiteral("Flagged"), contact), QStringLiteral("dayliteContactFlagged")), 0, 4);
+    c->addWidget(label(QStringLiteral("Tagline:"), contact), 1, 0);
+    c->addWidget(field(-1, QStringLiteral("dayliteContactTagline")), 1, 1, 1, 4);
+    c->addWidget(label(QStringLiteral("Keywords:"), contact), 2, 0, Qt::AlignRight | Qt::AlignTop);
+    c->addWidget(bound(new KeywordList(contact), QStringLiteral("contactKeywordArray")), 2, 1, 1, 4);
+    c->addWidget(integerBox(QStringLiteral("New opportunity:"), QStringLiteral("defaultDayliteContactNewOpp"), contact), 3, 0,
+                 Qt::AlignRight);
+    c->addWidget(field(-1, QStringLiteral("defaultDayliteContactNewOppName"), QStringLiteral("Opportunity name")), 3, 1, 1, 4);
+    c->setColumnStretch(1, 1);
+    c->setRowStretch(2, 1);
+
+    auto* note = new QWidget(dayliteTabView);
+    note->setObjectName(QStringLiteral("dayliteNoteTab"));
+    QGridLayout* n = grid(note);
+    n->addWidget(integerBox(QStringLiteral("Make a linked note of the notes"), QStringLiteral("dayliteCreateLinkedNote"), note), 0, 1);
+    n->addWidget(label(QStringLiteral("Linked to:"), note), 1, 0);
+    auto* mode = bound(new QComboBox(note), QStringLiteral("dayliteLinkedNoteMode"));
+    mode->addItems({QStringLiteral("Nothing"), QStringLiteral("The contact"), QStringLiteral("The organization"),
+                    QStringLiteral("The contact and the organization")});
+    mode->setProperty("bindsIndex", true);
+    n->addWidget(mode, 1, 1, Qt::AlignLeft);
+    n->addWidget(label(QStringLiteral("Title:"), note), 2, 0);
+    n->addWidget(field(-1, QStringLiteral("dayliteLinkedNoteTitle"), QStringLiteral("Note title")), 2, 1);
+    n->addWidget(label(QStringLiteral("Category:"), note), 3, 0);
+    n->addWidget(popUp(QStringLiteral("defaultDayliteNoteCategory"), note), 3, 1, Qt::AlignLeft);
+    n->addWidget(bound(new QCheckBox(QStringLiteral("Put the notes in the contact's details"), note),
+                       QStringLiteral("dayliteNoteInContactDetails")),
+                 4, 1);
+    n->setColumnStretch(1, 1);
+    n->setRowStretch(5, 1);
+
+    auto* extra = new QScrollArea(dayliteTabView);
+    extra->setObjectName(QStringLiteral("dayliteExtraTab"));
+    extra->setWidgetResizable(true);
+    extra->setFrameShape(QFrame::NoFrame);
+    auto* extraInner = new QWidget(extra);
+    QGridLayout* x = grid(extraInner);
+    x->setContentsMargins(0, 4, 6, 0);
+    for (int i = 0; i < 16; ++i) {
+        const bool date = i >= 12;
+        const int number = date ? i - 11 : i + 1;
+        const QString key = QStringLiteral("defaultDayliteContactX%1V%2").arg(date ? "D" : "").arg(number);
+        dayliteExtraLabels[i] = label(QString(), extraInner);
+        dayliteExtraLabels[i]->setObjectName(QStringLiteral("defaultDayliteContactX%1L%2").arg(date ? "D" : "").arg(number));
+        x->addWidget(dayliteExtraLabels[i], i / 2, (i % 2) * 2);
+        x->addWidget(field(-1, key), i / 2, (i % 2) * 2 + 1);
+    }
+    x->setColumnStretch(1, 1);
+    x->setColumnStretch(3, 1);
+    extra->setWidget(extraInner);
+
+    auto* organization = new QWidget(dayliteTabView);
+    organization->setObjectName(QStringLiteral("dayliteOrganizationTab"));
+    QGridLayout* o = grid(organization);
+    o->addWidget(label(QStringLiteral("Category:"), organization), 0, 0);
+    o->addWidget(popUp(QStringLiteral("organizationCategoryName"), organization), 0, 1);
+    o->addWidget(label(QStringLiteral("Type:"), organization), 0, 2);
+    o->addWidget(popUp(QStringLiteral("organizationTypeName"), organization), 0, 3);
+    o->addWidget(label(QStringLiteral("Industry:"), organization), 1, 0);
+    o->addWidget(popUp(QStringLiteral("organizationIndustryName"), organization), 1, 1);
+    o->addWidget(label(QStringLiteral("Region:"), organization), 1, 2);
+    o->addWidget(popUp(QStringLiteral("organizationRegionName"), organization), 1, 3);
+    o->addWidget(label(QStringLiteral("Priority:"), organization), 2, 0);
+    auto* orgFlags = new QHBoxLayout;
+    orgFlags->addWidget(priority(QStringLiteral("dayliteOrgPriority"), organization));
+    orgFlags->addWidget(bound(new QCheckBox(QStringLiteral("Flagged"), organization), QStringLiteral("dayliteOrgFlagged")));
+    orgFlags->addStretch(1);
+    o->addLayout(orgFlags, 2, 1);
+    o->addWidget(label(QStringLiteral("Tagline:"), organization), 2, 2);
+    o->addWidget(field(-1, QStringLiteral("dayliteOrgTagline")), 2, 3);
+    o->addWidget(label(QStringLiteral("Keywords:"), organization), 3, 0, Qt::AlignRight | Qt::AlignTop);
+    o->addWidget(bound(new KeywordList(organization), QStringLiteral("organizationKeywordArray")), 3, 1, 1, 3);
+    o->addWidget(integerBox(QStringLiteral("New opportunity:"), QStringLiteral("defaultDayliteOrgNewOpp"), organization), 4, 0,
+                 Qt::AlignRight);
+    o->addWidget(field(-1, QStringLiteral("defaultDayliteOrgNewOppName"), QStringLiteral("Opportunity name")), 4, 1, 1, 3);
+    o->setColumnStretch(1, 1);
+    o->setColumnStretch(3, 1);
+    o->setRowStretch(3, 1);
+
+    for (QWidget* tab : std::initializer_list<QWidget*>{contact, note, extra, organization})
+        dayliteTabView->addWidget(tab);
+    layout->addWidget(dayliteTabView, 1);
     return page;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -95,6 +96,15 @@ public:
     // The Google page's three group pop-ups (googleGroup1Name to googleGroup3Name).
     GroupPopUp* googleGroupPopUps[3] = {};
 
+    // The DayLite page: the options' tab selector (segments Contact, Organization, Note, Extra
+    // Fields) over their tabs, the line saying DayLite is not connected, the pop-ups by the record
+    // key they choose ("contactCategoryName", ...) and the labels of the sixteen extra fields.
+    QButtonGroup* dayliteTabSelector = nullptr;
+    QStackedWidget* dayliteTabView = nullptr;
+    QLabel* dayliteStatusLabel = nullptr;
+    QHash<QString, QComboBox*> daylitePopUps;
+    QLabel* dayliteExtraLabels[16] = {};
+
 signals:
     // A drop of files: the first that is a text file (csv, txt, tab) says the source is a file.
     void textFilesDropped();
@@ -110,6 +120,9 @@ private:
     QWidget* buildSocialPage();
     QWidget* buildOptionsPage();
     QWidget* buildStorePage(const QString& title, const QString& flagKey, const QStringList& groupKeys);
+    QWidget* buildDaylitePage();
+    // A control of the DayLite page bound to a record key.
+    template <typename Control> Control* bound(Control* control, const QString& keyPath);
     QWidget* buildGooglePage();
     QWidget* buildButtons();
     QWidget* buildRowPane();

@@ -1,5 +1,6 @@
 #include "capture/panel/ContactPanelController.h"
 
+#include "capture/DayliteOptions.h"
 #include "capture/panel/CarvelloContactPanel.h"
 #include "capture/panel/FieldBinder.h"
 #include "capture/panel/FieldClasses.h"
@@ -11,10 +12,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -149,7 +152,21 @@ void ContactPanelController::wireFields()
     auto record = [this] { return &state_.currentCVContact; };
     const auto& bindings = window_->recordBindings();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-        FieldBinder* binder = binders_->add(FieldBinder::toRecord(it.key(), record, it.value()));
+        FieldBinder* made = nullptr;
+        const QString keyPath = it.value();
+        if (it.key()->property("integerValue").toBool()) {
+            // The record keeps 0 or 1 there, as the settings it comes from do.
+            made = new FieldBinder(
+                it.key(), keyPath,
+                [record, keyPath] { return utilities::valueForKeyPath(*record(), keyPath); },
+                [record, keyPath](const QVariant& value) {
+                    utilities::setValueForKeyPath(*record(), keyPath, value.toBool() ? 1 : 0);
+                });
+        } else {
+            made = FieldBinder::toRecord(it.key(), record, keyPath,
+                                         it.key()->property("bindsIndex").toBool() ? QByteArray("currentIndex") : QByteArray());
+        }
+        FieldBinder* binder = binders_->add(made);
         const int tag = tagOf(it.key());
         connect(binder, &FieldBinder::edited, this, [this, tag] { fieldEdited(tag); });
     }
@@ -293,6 +310,7 @@ void ContactPanelController::wireButtons()
         binders_->commitAll();
         openSocialViewsWith(QStringLiteral("firefox_MultiTab"));
     });
+    connect(w.dayliteTabSelector, &QButtonGroup::idClicked, this, &ContactPanelController::selectDayliteTabView);
     connect(w.saveButton, &QPushButton::clicked, this, &ContactPanelController::saveContact);
     connect(w.saveAllButton, &QPushButton::clicked, this, &ContactPanelController::saveAllContacts);
     connect(w.closeButton, &QPushButton::clicked, this, &ContactPanelController::closeCarvello);
@@ -333,6 +351,14 @@ void ContactPanelController::render()
         w.defaultButtons[1][kind]->setVisible(b.homeVisible);
         w.defaultButtons[1][kind]->setChecked(b.isHomeDefault);
     }
+    // The extra fields carry DayLite's own labels when the record has them.
+    for (int i = 0; i < 16; ++i) {
+        const QString name = w.dayliteExtraLabels[i]->objectName();
+        const QString text = presenter_.text(name);
+        w.dayliteExtraLabels[i]->setText(!text.isEmpty() ? text + QLatin1Char(':')
+                                         : i < 12       ? QStringLiteral("Extra %1:").arg(i + 1)
+                                                        : QStringLiteral("Date %1:").arg(i - 11));
+    }
     w.includeSourceDataButton->setEnabled(presenter_.sourceToggleEnabled());
     w.includeCitationButton->setEnabled(presenter_.citationToggleEnabled());
     w.includeSourceDataButton->setChecked(presenter_.noteFlag(NoteToggle::SourceData));
@@ -350,6 +376,7 @@ void ContactPanelController::showRecord(bool openSourceDrawer)
     presenter_.resetRows();
     rows_->reset();
     window_->sourceDataView->setPlainText(state_.sourceData);
+    reloadDayliteLists();
     prepareContactWindow();
     initializePanel();
     if (state_.isTabData && !state_.tabDataArray.isEmpty()) {
@@ -546,6 +573,36 @@ void ContactPanelController::setNewPredicate(const QString& text)
     } else {
         window_->tabDataTableView->selectRow(0);
     }
+}
+
+void ContactPanelController::setDayliteSource(DayliteOptionsSource* source)
+{
+    daylite_ = source;
+    reloadDayliteLists();
+}
+
+void ContactPanelController::reloadDayliteLists()
+{
+    CarvelloContactPanel& w = *window_;
+    for (auto it = w.daylitePopUps.cbegin(); it != w.daylitePopUps.cend(); ++it) {
+        QComboBox* box = it.value();
+        {
+            const QSignalBlocker block(box);
+            box->clear();
+            if (daylite_)
+                box->addItems(daylite_->dayliteNamesFor(it.key()));
+        }
+        if (FieldBinder* binder = binders_->binderFor(it.key()))
+            binder->refresh();
+    }
+    w.dayliteStatusLabel->setVisible(!daylite_ || !daylite_->isDayliteConnected());
+}
+
+void ContactPanelController::selectDayliteTabView(int segment)
+{
+    window_->dayliteTabView->setCurrentIndex(dayliteTabIndexForSegment(segment));
+    if (QAbstractButton* button = window_->dayliteTabSelector->button(segment))
+        button->setChecked(true);
 }
 
 void ContactPanelController::saveContact()

@@ -21,6 +21,15 @@ namespace carvello::capture::panel {
 
 class BinderSet;
 class CarvelloContactPanel;
+
+// What the panel's DayLite page offers of DayLite: whether it is connected, and the names a pop-up
+// lists, by the record key it chooses ("contactCategoryName", "organizationTypeName", ...).
+class DayliteOptionsSource {
+public:
+    virtual ~DayliteOptionsSource() = default;
+    virtual bool isDayliteConnected() const = 0;
+    virtual QStringList dayliteNamesFor(const QString& recordKey) const = 0;
+};
 class RowTableModel;
 class ToolbarDelegate;
 
@@ -81,6 +90,13 @@ public:
     // The marked profiles through the named script ("safari_MultiTab", "firefox_MultiTab").
     void openSocialViewsWith(const QString& script);
 
+    // The DayLite page's lists come from the source (none: DayLite is not connected).
+    void setDayliteSource(DayliteOptionsSource* source);
+    // Fills the DayLite pop-ups from the source again, keeping the record's choices.
+    void reloadDayliteLists();
+    // selectDayliteTabView: the options tab of a segment of the selector.
+    void selectDayliteTabView(int segment);
+
     // Save and Save All.
     void saveContact();
     void saveAllContacts();
@@ -103,6 +119,7 @@ private:
     RowTableModel* rows_ = nullptr;
     QSortFilterProxyModel* filter_ = nullptr;
     QActionGroup* pages_ = nullptr;
+    DayliteOptionsSource* daylite_ = nullptr;
     QString menuSelection_;
     bool placed_ = false;
 };

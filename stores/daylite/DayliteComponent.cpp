@@ -1,5 +1,6 @@
 #include "stores/daylite/DayliteComponent.h"
 
+#include "capture/DayliteOptions.h"
 #include "platform/UserDefaults.h"
 
 namespace carvello::stores::daylite {
@@ -204,14 +205,6 @@ QString DayliteComponent::doDayliteSpecial(const QString& originalData, QVariant
     return daylite::doDayliteSpecial(originalData, record, ud_, inputs);
 }
 
-int DayliteComponent::dayliteTabIndexForSegment(int segment)
-{
-    switch (segment) {
-    case 0: return 0;
-    case 1: return 3;
-    case 2: return 1;
-    default: return 2;
-    }
-}
+int DayliteComponent::dayliteTabIndexForSegment(int segment) { return capture::dayliteTabIndexForSegment(segment); }
 
 } // namespace carvello::stores::daylite

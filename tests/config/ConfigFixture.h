@@ -8,6 +8,7 @@
 #include "engine/CarvelloTool.h"
 #include "model/CarvelloDataLayer.h"
 #include "stores/AddressBookComponent.h"
+#include "stores/daylite/DayliteComponent.h"
 
 #include <QFile>
 
@@ -90,7 +91,8 @@ protected:
         s.engine = [this] { return delegate_ ? delegate_->carvelloTool() : nullptr; };
         s.installable = [this] { return delegate_ ? &delegate_->installable() : nullptr; };
         s.isUSAUser = [this] { return usaUser_; };
-        s.isDayliteInstalled = [] { return false; };
+        s.daylite = [this] { return daylite_; };
+        s.isDayliteInstalled = [this] { return daylite_ && daylite_->isDayliteInstalled(); };
         s.isEntourageInstalled = [] { return false; };
         s.firstPrefUse = [this] { return delegate_ && delegate_->startup().firstPrefUse(); };
         s.setMenuTitles = [this](const QString& blank, const QString& toDo, const QString& blankToDo) {
@@ -122,6 +124,7 @@ protected:
     bool usaUser_ = true;
     QStringList menuTitles_;
     QVariantList contactKeywords_;
+    stores::daylite::DayliteComponent* daylite_ = nullptr; // none: DayLite is not installed
     std::string startLog_;
 };
 

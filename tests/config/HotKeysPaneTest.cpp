@@ -56,6 +56,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    FakeHotKeyRegistry registry; // outlives the window's recorders
     std::unique_ptr<app::ConfigurationWindow> window_;
 };
 
@@ -66,7 +67,6 @@ TEST_F(HotKeysPane, RecordersRegisterTheFourHotKeysAndTellATakenOne)
 {
     launchWithController();
     defaults_->setObjectForKey(app::KeyCombination::toStored(kCtrlAltV), "fromClipboardHotKey");
-    FakeHotKeyRegistry registry;
     registry.heldElsewhere = {kTaken};
     QStringList alerts;
     StatusItem::Operations operations;

@@ -192,6 +192,17 @@ TEST_F(HelpTest, TheLogIsMailedOrShownAndAMissingOneBeepsTwice)
     help().sendCarvelloLog();
     ASSERT_EQ(mails_.size(), 1);
     EXPECT_EQ(mails_.at(0), QStringList({"help@example.com", "A Carvello Log", "User Comments:\r\r\r\rline one\nZoë\n"}));
+
+    // A long log is mailed by its end, from the start of a line, small enough for a mail link.
+    QString longLog;
+    for (int i = 0; i < 5000; ++i)
+        longLog += QString("[CarvelloAppDelegate setupMovie] line %1\n").arg(i);
+    const QString mailed = app::HelpCenter::logForMail(longLog);
+    EXPECT_LE(mailed.size(), app::HelpCenter::kMailedLogLength + 64);
+    EXPECT_TRUE(mailed.startsWith("[The log's first ")) << mailed.left(80).toStdString();
+    EXPECT_TRUE(mailed.section('\n', 1, 1).startsWith("[CarvelloAppDelegate setupMovie] line "));
+    EXPECT_TRUE(mailed.endsWith("line 4999\n"));
+    EXPECT_LT(QUrl::toPercentEncoding(mailed).size(), 128 * 1024);
 }
 
 TEST_F(HelpTest, TheSampleReportByMailOrOnTheClipboard)

@@ -27,6 +27,7 @@ protected:
         services.formatPhone = [this](const QString& phone) { return delegate_ ? delegate_->formatAsPhoneNumber(phone) : phone; };
         services.quit = [this] { ++quits; };
         services.scriptHost = &scripts;
+        services.dayLite = dayLite;
         auto capture = std::make_unique<app::CaptureFeature>(*defaults_, std::move(services));
         capture_ = capture.get();
         auto panel = std::make_unique<app::ContactPanelFeature>(*defaults_, *capture_, [this] { return delegate_.get(); });
@@ -67,6 +68,7 @@ protected:
     }
 
     RecordingScriptHost scripts;
+    stores::daylite::DayLite* dayLite = nullptr; // this system's (never connected) when null
     app::CaptureFeature* capture_ = nullptr;
     app::ContactPanelFeature* panel_ = nullptr;
     int quits = 0;

@@ -3,12 +3,14 @@
 #include "X11Display.h"
 
 #include "app/ui/ConfigurationWindow.h"
+#include "app/ui/DaylitePane.h"
 #include "app/ui/HelpPane.h"
 #include "app/ui/RemoveReasonPanel.h"
 #include "app/ui/LexiconPane.h"
 #include "app/ui/LocationPane.h"
 #include "app/ui/StoragePane.h"
 #include "config/ConfigFixture.h"
+#include "stores/DayliteFakePeer.h"
 #include "help/HelpFixture.h"
 
 #include <QAction>
@@ -119,6 +121,59 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
     survey->reject();
     window.showPane("Welcome");
     picture("welcome");
+    window.close();
+}
+
+// The DayLite tab of the Storage pane with a DayLite that answers, each of its tabs, and with one
+// that does not.
+class DaylitePaneScreenshots : public ConfigurationScreenshots {
+protected:
+    void TearDown() override
+    {
+        daylite_ = nullptr;
+        ConfigurationScreenshots::TearDown();
+    }
+    DayliteFakePeer peer;
+};
+
+TEST_F(DaylitePaneScreenshots, TheDaylitePaneIsPictured)
+{
+    REQUIRE_X11();
+    peer.installed = true;
+    peer.running = true;
+    peer.contactCategories = QVariantList{QVariantMap{{"name", "Customer"}, {"categoryID", 4}}};
+    peer.exec("INSERT INTO OrganizationType VALUES (1, 'Reseller', 1);"
+              "INSERT INTO Keyword VALUES (1, 'VIP', 1, 1, 0), (2, 'Press', 1, 1, 1), (3, 'Trade fair', 1, 1, 0);");
+    launchWithController();
+    stores::daylite::DayliteComponent daylite(*defaults_, peer);
+    daylite.setIsDayliteInstalled();
+    daylite.changeDatabases(true);
+    daylite_ = &daylite;
+    app::ConfigurationWindow window(*controller_);
+    controller_->configure(false);
+    window.showStorageTab("daylite");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString folder = QStringLiteral(CARVELLO_BUILD_DIR) + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto picture = [&](const QString& name) {
+        QApplication::processEvents();
+        QTest::qWait(50);
+        const QImage image = window.grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(folder + "/configuration-daylite-" + name + ".png")) << name.toStdString();
+    };
+    QTabWidget* tabs = window.storagePane()->daylitePane()->tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        picture(tabs->tabText(i).toLower().remove('&').simplified().replace(' ', '-'));
+    }
+    peer.serverRunning = false;
+    peer.sqlAnswers.assign(100, platform::ScriptRun::failure("no Daylite", platform::ScriptError::ApplicationNotAvailable));
+    daylite.changeDatabases(false);
+    daylite.changeDatabases(true);
+    window.storagePane()->reload();
+    tabs->setCurrentIndex(0);
+    picture("not-connected");
     window.close();
 }
 

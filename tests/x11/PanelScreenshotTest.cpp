@@ -2,8 +2,12 @@
 #include "panel/PanelProgramFixture.h"
 
 #include "capture/panel/ContactPanelPresenter.h"
+#include "stores/DayliteFakePeer.h"
+#include "stores/daylite/DayliteComponent.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -81,6 +85,48 @@ TEST_F(PanelScreenshot, TheRowTable)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     EXPECT_EQ(window().tabDataTableView->model()->rowCount(), 3);
     keep("contact-panel-rows.png");
+    window().closeButton->click();
+}
+
+// The DayLite page with a DayLite that answers (each tab of its options), and without one.
+class PanelDayliteScreenshot : public PanelScreenshot {
+protected:
+    DayliteFakePeer peer; // outlives the program the fixture ends
+};
+
+TEST_F(PanelDayliteScreenshot, TheDaylitePage)
+{
+    peer.installed = true;
+    peer.running = true;
+    peer.contactCategories = QVariantList{QVariantMap{{"name", "Customer"}, {"categoryID", 4}}};
+    peer.exec("INSERT INTO OrganizationType VALUES (1, 'Reseller', 1);"
+              "INSERT INTO IndustryType VALUES (1, 'Retail', 1);"
+              "INSERT INTO Keyword VALUES (1, 'VIP', 1, 1, 0), (2, 'Press', 1, 1, 1), (3, 'Trade fair', 1, 1, 0);"
+              "INSERT INTO ExtraFieldsNames (typeString, extra1, extraDate1) VALUES ('Contact', 'Source', 'Met on');");
+    dayLite = &peer;
+    start();
+    defaults_->setBoolForKey(true, "useMultiDB");
+    defaults_->setBoolForKey(true, "useDaylite");
+    capture_->daylite().changeDatabases(true);
+    panel_->setupToolbarForMainWindow();
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    controller().performToolbarAction("showDayliteView");
+    const char* names[] = {"contact", "organization", "note", "extra"};
+    for (int segment = 0; segment < 4; ++segment) {
+        window().dayliteTabSelector->button(segment)->click();
+        const QImage shot(keep(QStringLiteral("contact-panel-daylite-%1.png").arg(names[segment])));
+        EXPECT_EQ(shot.height(), 435);
+    }
+    window().closeButton->click();
+
+    peer.serverRunning = false;
+    peer.sqlAnswers.assign(100, platform::ScriptRun::failure("no Daylite", platform::ScriptError::ApplicationNotAvailable));
+    capture_->daylite().changeDatabases(false);
+    capture_->carvelloScriptFromStringVacuumAutoSave(kSignature, false, false);
+    controller().performToolbarAction("showDayliteView");
+    window().dayliteTabSelector->button(0)->click();
+    keep("contact-panel-daylite-not-connected.png");
     window().closeButton->click();
 }
 
