@@ -185,18 +185,20 @@ DaylitePane::DaylitePane(const PaneContext& context, QWidget* parent) : QWidget(
     context_.bind(count, QStringLiteral("defaultDayliteContactMatchNameCharCount"));
     m->addWidget(count, 2, 2, Qt::AlignLeft);
     m->addWidget(new QLabel(QStringLiteral("With a new organization"), in), 3, 0, 1, 3);
-    m->addWidget(integerBox(QStringLiteral("The contact's home phone is a work phone"), QStringLiteral("dayliteContactPhoneIsWork"), in),
-                 4, 0, 1, 2);
-    m->addWidget(integerBox(QStringLiteral("The organization's phone is typed Work, not Main"), QStringLiteral("dayliteOrgPhoneIsWork"), in),
-                 5, 0, 1, 2);
-    m->addWidget(box(QStringLiteral("A contact without an address takes the organization's"),
-                     QStringLiteral("defaultDayliteCopyOrgAddress"), in),
-                 6, 0, 1, 3);
-    m->addWidget(box(QStringLiteral("An organization without an address takes the contact's"),
-                     QStringLiteral("defaultDayliteCopyContactAddress"), in),
-                 7, 0, 1, 3);
+    // Two to a row, so the tab needs no scrolling.
+    auto* organization = new QGridLayout;
+    organization->setHorizontalSpacing(16);
+    organization->addWidget(integerBox(QStringLiteral("Contact's home phone is Work"), QStringLiteral("dayliteContactPhoneIsWork"), in),
+                            0, 0);
+    organization->addWidget(integerBox(QStringLiteral("Organization's phone is Work, not Main"), QStringLiteral("dayliteOrgPhoneIsWork"), in), 0, 1);
+    organization->addWidget(box(QStringLiteral("Contact without address: organization's"), QStringLiteral("defaultDayliteCopyOrgAddress"), in),
+                            1, 0);
+    organization->addWidget(box(QStringLiteral("Organization without address: contact's"), QStringLiteral("defaultDayliteCopyContactAddress"), in),
+                            1, 1);
+    organization->setColumnStretch(2, 1);
+    m->addLayout(organization, 4, 0, 1, 3);
     m->setColumnStretch(2, 1);
-    m->setRowStretch(8, 1);
+    m->setRowStretch(5, 1);
 
     reload();
 }

@@ -476,11 +476,13 @@ QWidget* CarvelloContactPanel::buildDaylitePage()
         spin->setRange(0, 9);
         return spin;
     };
+    // The tabs' labels end on one line.
     auto grid = [](QWidget* tab) {
         auto* g = new QGridLayout(tab);
         g->setContentsMargins(0, 4, 0, 0);
         g->setHorizontalSpacing(6);
         g->setVerticalSpacing(6);
+        g->setColumnMinimumWidth(0, 128);
         return g;
     };
     // A box whose record value is an integer 0 or 1, not a Boolean.
@@ -538,6 +540,7 @@ QWidget* CarvelloContactPanel::buildDaylitePage()
     auto* extraInner = new QWidget(extra);
     QGridLayout* x = grid(extraInner);
     x->setContentsMargins(0, 4, 6, 0);
+    x->setColumnMinimumWidth(0, 0);
     for (int i = 0; i < 16; ++i) {
         const bool date = i >= 12;
         const int number = date ? i - 11 : i + 1;

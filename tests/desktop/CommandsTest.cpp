@@ -4,6 +4,7 @@
 #include "platform/CarvelloBus.h"
 #include "platform/PropertyList.h"
 #include "platform/ScriptHost.h"
+#include "support/ProgramOnBus.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
@@ -38,7 +39,7 @@ protected:
         ASSERT_FALSE(registeredNames().contains(serviceName())) << "another Carvello owns the test bus";
         QDir().mkpath(home_.filePath(".config/Velmora"));
         ASSERT_TRUE(platform::PropertyList::writeFile(
-            home_.filePath(".config/Velmora/com.velmora.carvello.plist"),
+            programSettingsFile(home_.path()),
             QVariantMap{{"archiveEngaged", true}, {"archiveFolder", home_.filePath("archive")}, {"archiveFormat", 0},
                         {"archiveFileName", "contacts.txt"}, {"watchFolderEngaged", true},
                         {"watchFolder", home_.filePath("watch")}, {"autoSaveMode", false}}));
@@ -53,15 +54,7 @@ protected:
             QThread::msleep(50);
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        return env;
-    }
+    QProcessEnvironment environment() const { return programEnvironment(); }
 
     ProgramRun run(const QString& program, const QStringList& arguments, int timeoutMs = 120000) const
     {
@@ -269,7 +262,7 @@ TEST_F(Commands, SavedCardIsReadByKhardAndSyncedToACardDavServer)
 // analysis.
 TEST_F(Commands, DayLiteChosenWithoutDayLiteStillSavesTheCard)
 {
-    const QString settingsFile = home_.filePath(".config/Velmora/com.velmora.carvello.plist");
+    const QString settingsFile = programSettingsFile(home_.path());
     QVariantMap settings = platform::PropertyList::readFile(settingsFile).toMap();
     settings.insert({{"useMultiDB", true}, {"useAddressBook", true}, {"useDaylite", true}, {"includeSourceData", true},
                      {"defaultDayliteContactXV1", "%#Source:"},
@@ -296,9 +289,9 @@ TEST_F(Commands, DayLiteChosenWithoutDayLiteStillSavesTheCard)
 // its desktop entry and the capture, saved at once, lands as a card.
 TEST_F(Commands, ContactRelayTextEndsAsASavedCard)
 {
-    QVariantMap settings = platform::PropertyList::readFile(home_.filePath(".config/Velmora/com.velmora.carvello.plist")).toMap();
+    QVariantMap settings = platform::PropertyList::readFile(programSettingsFile(home_.path())).toMap();
     settings.insert("autoSaveMode", true);
-    ASSERT_TRUE(platform::PropertyList::writeFile(home_.filePath(".config/Velmora/com.velmora.carvello.plist"), settings));
+    ASSERT_TRUE(platform::PropertyList::writeFile(programSettingsFile(home_.path()), settings));
     const QString applications = home_.filePath(".local/share/applications");
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile entry(applications + "/com.velmora.carvello.desktop");

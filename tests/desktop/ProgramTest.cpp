@@ -57,37 +57,17 @@ protected:
         }
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The program chooses its platform itself: offscreen without any display.
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("DISPLAY"));
-        if (x_)
-            env.insert(QStringLiteral("DISPLAY"), x_->display());
-        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        return env;
-    }
+    QProcessEnvironment environment() const { return programEnvironment(x_ ? x_->display() : QString()); }
 
     void start(QProcess& process, const QStringList& arguments = {})
     {
-        process.setProcessEnvironment(environment());
-        process.setProgram(QStringLiteral(CARVELLO_PROGRAM));
-        process.setArguments(arguments);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_TRUE(startProgram(process, QStringLiteral(CARVELLO_PROGRAM), environment(), arguments));
     }
 
     static bool readyWithin(int milliseconds) { return programAnswersWithin(milliseconds); }
 
-    QString log() const
-    {
-        QFile file(home_.filePath(".local/state/Velmora/com.velmora.carvello.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    QString settingsPath() const { return home_.filePath(".config/Velmora/com.velmora.carvello.plist"); }
+    QString log() const { return programLog(home_.path()); }
+    QString settingsPath() const { return programSettingsFile(home_.path()); }
     QString support(const QString& relative) const { return home_.filePath(".local/share/Carvello/" + relative); }
 
     TempHome home_;

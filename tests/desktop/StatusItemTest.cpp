@@ -176,26 +176,13 @@ protected:
 
     void start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DISPLAY"), x_.display());
-        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        program_.setProcessEnvironment(env);
-        program_.setProgram(QStringLiteral(CARVELLO_PROGRAM));
-        program_.setProcessChannelMode(QProcess::ForwardedChannels);
-        program_.start();
-        ASSERT_TRUE(program_.waitForStarted(5000));
+        ASSERT_TRUE(startProgram(program_, QStringLiteral(CARVELLO_PROGRAM), programEnvironment(x_.display())));
     }
 
     static bool readyWithin(int milliseconds) { return programAnswersWithin(milliseconds); }
 
-    QString log() const
-    {
-        QFile file(home_.filePath(".local/state/Velmora/com.velmora.carvello.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    QString settingsPath() const { return home_.filePath(".config/Velmora/com.velmora.carvello.plist"); }
+    QString log() const { return programLog(home_.path()); }
+    QString settingsPath() const { return programSettingsFile(home_.path()); }
 
     XServer x_;
     TempHome home_;

@@ -6,6 +6,7 @@
 #include "platform/AddressBook.h"
 #include "platform/LocaleNames.h"
 #include "stores/addressbook/CarvelloAddressBook.h"
+#include "support/MultiValues.h"
 #include "support/RecordingAlerts.h"
 #include "utilities/ComputerInfo.h"
 #include "utilities/VoruDori.h"
@@ -37,16 +38,6 @@ struct FakeComputer final : model::ComputerFacts {
     QString fullUserName() const override { return "Jane Doe"; }
     QString operatingSystemVersionString() const override { return "Debian GNU/Linux 12 (bookworm)"; }
 };
-
-ABMultiValue multi(const std::vector<std::pair<QVariant, QString>>& entries, int primaryIndex = -1)
-{
-    ABMultiValue value;
-    for (const auto& [v, label] : entries)
-        value.addValueWithLabel(v, label);
-    if (primaryIndex >= 0)
-        value.setPrimaryIdentifier(value.identifierAtIndex(primaryIndex));
-    return value;
-}
 
 // A store, a German locale, a fake computer and an address-book folder whose "me" card the tests fill.
 class OwnerTest : public StoreFixture {

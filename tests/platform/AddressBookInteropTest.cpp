@@ -2,6 +2,7 @@
 // khard read cards with) and khard itself. Skipped where they are not installed.
 #include "platform/AddressBook.h"
 
+#include "support/MultiValues.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace carvello::platform;
+using carvello::testing::multi;
 
 namespace {
 
@@ -69,16 +71,6 @@ QJsonDocument json(const ToolRun& result)
     const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.constData();
     return document;
-}
-
-ABMultiValue multi(std::initializer_list<std::pair<QVariant, QString>> entries, int primaryIndex = -1)
-{
-    ABMultiValue value;
-    for (const auto& [v, label] : entries)
-        value.addValueWithLabel(v, label);
-    if (primaryIndex >= 0)
-        value.setPrimaryIdentifier(value.identifierAtIndex(primaryIndex));
-    return value;
 }
 
 const QString kNote = QStringLiteral("First line\nSecond, with a comma; a semicolon and a \\ backslash. ")

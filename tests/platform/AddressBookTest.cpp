@@ -1,6 +1,7 @@
 #include "platform/AddressBook.h"
 #include "platform/UserDefaults.h"
 
+#include "support/MultiValues.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -17,18 +18,9 @@
 #include <unistd.h>
 
 using namespace carvello::platform;
+using carvello::testing::multi;
 
 namespace {
-
-ABMultiValue multi(std::initializer_list<std::pair<QVariant, QString>> entries, int primaryIndex = -1)
-{
-    ABMultiValue value;
-    for (const auto& [v, label] : entries)
-        value.addValueWithLabel(v, label);
-    if (primaryIndex >= 0)
-        value.setPrimaryIdentifier(value.identifierAtIndex(primaryIndex));
-    return value;
-}
 
 ABPersonPtr makePerson(const QString& first, const QString& last, const QString& uid = {})
 {

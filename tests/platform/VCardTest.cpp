@@ -1,10 +1,12 @@
 #include "platform/ABVCardMapping.h"
 #include "platform/VCard.h"
+#include "support/MultiValues.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace carvello::platform;
+using carvello::testing::multi;
 
 namespace {
 
@@ -24,16 +26,6 @@ QByteArray card(const QByteArray& lines)
 ABRecordPtr readBack(const ABRecord& record)
 {
     return ABVCard::recordFromCard(parseOne(VCardText::serialize(ABVCard::cardFromRecord(record))));
-}
-
-ABMultiValue multi(std::initializer_list<std::pair<QVariant, QString>> entries, int primaryIndex = -1)
-{
-    ABMultiValue value;
-    for (const auto& [v, label] : entries)
-        value.addValueWithLabel(v, label);
-    if (primaryIndex >= 0)
-        value.setPrimaryIdentifier(value.identifierAtIndex(primaryIndex));
-    return value;
 }
 
 QString serializedText(const ABRecord& record)

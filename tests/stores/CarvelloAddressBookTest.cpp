@@ -2,6 +2,7 @@
 
 #include "platform/ABGlobals.h"
 #include "platform/AddressBook.h"
+#include "support/MultiValues.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@ using namespace platform;
 using stores::CarvelloAddressBook;
 
 using Entries = std::vector<std::pair<QVariant, QString>>; // value, label
-
-ABMultiValue multi(const Entries& entries, int primaryIndex = -1)
-{
-    ABMultiValue value;
-    for (const auto& [v, label] : entries)
-        value.addValueWithLabel(v, label);
-    if (primaryIndex >= 0)
-        value.setPrimaryIdentifier(value.identifierAtIndex(primaryIndex));
-    return value;
-}
 
 ABPersonPtr personWith(const QString& property, const Entries& entries, int primaryIndex = -1)
 {
