@@ -38,6 +38,8 @@ TEST_F(SmsStoresTest, TheStoreTypeChoosesTheListAndTheUpdate)
     app::CaptureFeature::Services services;
     services.book = &book;
     services.scriptHost = &host;
+    int beeps = 0;
+    services.beep = [&] { ++beeps; };
     app::CaptureFeature capture(*defaults_, std::move(services));
     app::SmsStores stores(&delegate_->addressBook(), &capture, nullptr);
 
@@ -45,6 +47,10 @@ TEST_F(SmsStoresTest, TheStoreTypeChoosesTheListAndTheUpdate)
     EXPECT_EQ(defaults_->stringForKey("currentSMSGroupName"), "Team");
     // Entourage is never found here: its list has only the pseudo entry; no Google, no list.
     EXPECT_FALSE(stores.smsGroups(2).contains("Team"));
+    // DayLite, never connected here: nobody to update, a beep.
+    EXPECT_EQ(stores.smsGroups(1), QStringList{"All Contacts"});
+    stores.smsUpdate(1, "All Contacts");
+    EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(stores.smsGroups(3).isEmpty());
     EXPECT_TRUE(stores.smsGroups(7).isEmpty());
 
