@@ -101,10 +101,19 @@ Setting* setting = nullptr;
 
 QString signature() { return bench::typicalSignatureLines().join(QLatin1Char('\n')); }
 
+// One capture outside the timing: the engine's tables and the record's template are made at the
+// first capture, which the analysis alone below does not pay for either.
+void warmUp()
+{
+    QGuiApplication::clipboard()->setText(signature());
+    setting->state().contactPanelIsOpen = false;
+    setting->sources().carvelloFromClipboard();
+}
+
 // The clipboard capture of a typical signature up to the record being ready.
 void BM_ClipboardToRecord(benchmark::State& state)
 {
-    QGuiApplication::clipboard()->setText(signature());
+    warmUp();
     for (auto _ : state) {
         setting->state().contactPanelIsOpen = false;
         setting->sources().carvelloFromClipboard();
@@ -116,9 +125,7 @@ BENCHMARK(BM_ClipboardToRecord)->Repetitions(9)->ReportAggregatesOnly(true)->Uni
 // The analysis alone of the text the capture hands the engine.
 void BM_AnalyzeStringAlone(benchmark::State& state)
 {
-    QGuiApplication::clipboard()->setText(signature());
-    setting->state().contactPanelIsOpen = false;
-    setting->sources().carvelloFromClipboard();
+    warmUp();
     const QString prepared = setting->state().sourceData;
     for (auto _ : state)
         benchmark::DoNotOptimize(setting->tool().analyzeString(prepared));

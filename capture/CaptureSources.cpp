@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace carvello::capture {
 
 namespace {
@@ -119,10 +121,20 @@ QString stringWithRTFData(const QString& plainText, const LinkedText& richText)
 
 QVariantMap extractSocial(const LinkedText& richText, const platform::UserDefaults& ud)
 {
+    // The dictionary of a text without links is the same every time: made once.
+    static const QVariantMap noProfiles = [] {
+        QVariantMap none;
+        for (const char* key : {"amazonWishList", "facebook", "flickr", "lastFM", "linkedIn", "RSS", "twitter",
+                                "youTube", "liveJournal", "mySpace", "extra"})
+            none.insert(QString::fromLatin1(key), QStringLiteral(""));
+        return none;
+    }();
+    const bool linked =
+        std::any_of(richText.cbegin(), richText.cend(), [](const TextRun& run) { return !run.link.isEmpty(); });
+    if (!linked)
+        return noProfiles;
     const QList<ProfileKind> kinds = profileKinds(ud);
-    QVariantMap social;
-    for (const ProfileKind& kind : kinds)
-        social.insert(QString::fromLatin1(kind.key), QStringLiteral(""));
+    QVariantMap social = noProfiles;
     QString extra = QStringLiteral("");
     for (const TextRun& run : richText) {
         if (run.link.isEmpty())
@@ -251,12 +263,14 @@ void CaptureSources::carvelloFromClipboard()
                                                         : QStringLiteral("");
         const QString rich = hasRichText ? stringWithRTFData(plain, richText) : QStringLiteral("");
         const QString tabular = offered.offersTabularText() ? offered.tabularText : QStringLiteral("");
-        if (offered.offersPlainText())
-            log.trace(format("String - Original: %@", plain));
-        if (hasRichText)
-            log.trace(format("RTF - Original: %@", rich));
-        if (offered.offersTabularText())
-            log.trace(format("TabData - Original: %@", tabular));
+        if (log.tracing()) {
+            if (offered.offersPlainText())
+                log.trace(format("String - Original: %@", plain));
+            if (hasRichText)
+                log.trace(format("RTF - Original: %@", rich));
+            if (offered.offersTabularText())
+                log.trace(format("TabData - Original: %@", tabular));
+        }
 
         QString facebookHost = ud_.stringForKey(engine::facebookWebHostKey);
         if (facebookHost.isEmpty())

@@ -5,8 +5,11 @@
 #include "platform/UserDefaults.h"
 #include "utilities/StringToolkit.h"
 
+#include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace carvello::capture {
@@ -95,7 +98,19 @@ void putSlots(QVariantMap& record, const SettingsReader& ud, const QString& reco
 
 QString creationDateText(const QDateTime& when)
 {
-    return QLocale::c().toString(when, QStringLiteral("MMM d yyyy, hh:mm:ss AP"));
+    const QDate day = when.date();
+    const QTime time = when.time();
+    if (!when.isValid() || day.year() < 1000 || day.year() > 9999)
+        return QLocale::c().toString(when, QStringLiteral("MMM d yyyy, hh:mm:ss AP"));
+    // The C locale's "MMM d yyyy, hh:mm:ss AP", laid out by hand: made on every capture.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%s %d %d, %02d:%02d:%02d %s", months[day.month() - 1],
+                                     day.day(), day.year(), hour12, time.minute(), time.second(),
+                                     time.hour() < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text, length);
 }
 
 DefaultNote defaultNote(const platform::UserDefaults& ud, const QDateTime& now)
@@ -187,8 +202,11 @@ QVariantMap settingsRecord(const SettingsReader& ud)
     return record;
 }
 
-void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
-                    const QString& note)
+namespace {
+
+// completeRecord without the open flags; the social dictionary only when asked.
+void completeRecordValues(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
+                          const QString& note, bool withSocialDictionary = true)
 {
     record.insert(ContactKey::notes, note);
     if (ud.boolForKey(QStringLiteral("manualCountryAssigned"))) {
@@ -211,8 +229,32 @@ void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const
                           labelled ? inputs.contactExtraFieldNames.at(i) : QStringLiteral(""));
         }
     }
+    if (!withSocialDictionary)
+        return;
     for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
         record.insert(it.key(), it.value());
+}
+
+// Whether a social dictionary writes none of the keys the rest of completeRecord writes, so that
+// it may be written first.
+bool socialDictionaryStandsApart(const QVariantMap& social)
+{
+    for (auto it = social.cbegin(); it != social.cend(); ++it) {
+        const QString& key = it.key();
+        if (key == ContactKey::notes || key == ContactKey::homeAddrDict || key == ContactKey::workAddrDict
+            || key == u"contactKeywordArray" || key == u"organizationKeywordArray"
+            || key.startsWith(u"defaultDayliteContactX"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
+                    const QString& note)
+{
+    completeRecordValues(record, ud, inputs, note);
     setOpenFlags(record);
 }
 
@@ -243,18 +285,59 @@ const std::vector<SocialKeys>& socialKeys()
 
 } // namespace
 
+namespace {
+
+// The service a value key or an open flag belongs to, by its place in socialServices.
+const QHash<QString, int>& serviceOfKey()
+{
+    static const QHash<QString, int> services = [] {
+        QHash<QString, int> made;
+        for (int i = 0; i < int(socialKeys().size()); ++i) {
+            made.insert(socialKeys()[i].key, i);
+            made.insert(socialKeys()[i].openFlag, i);
+        }
+        return made;
+    }();
+    return services;
+}
+
+bool setOpenFlag(QVariantMap& record, const SocialKeys& service)
+{
+    const auto value = record.constFind(service.key);
+    const bool filled = value != record.cend() && value->typeId() == QMetaType::QString && !value->toString().isEmpty();
+    const auto flag = record.find(service.openFlag);
+    if (flag != record.end())
+        *flag = filled;
+    else
+        record.insert(service.openFlag, filled);
+    return filled;
+}
+
+} // namespace
+
 void setOpenFlags(QVariantMap& record)
 {
-    for (const SocialKeys& service : socialKeys()) {
-        const auto value = record.constFind(service.key);
-        const bool filled = value != record.cend() && value->typeId() == QMetaType::QString && !value->toString().isEmpty();
-        const auto flag = record.find(service.openFlag);
-        if (flag != record.end())
-            *flag = filled;
-        else
-            record.insert(service.openFlag, filled);
-    }
+    for (const SocialKeys& service : socialKeys())
+        setOpenFlag(record, service);
 }
+
+namespace {
+
+// setOpenFlags on a record whose flags stood as in `before` until the keys of `changed` were
+// written into it: only the services those keys belong to are looked at again. Answers whether
+// any flag is set afterwards.
+bool updateOpenFlags(QVariantMap& record, const QVariantMap& changed, const std::vector<bool>& before)
+{
+    std::vector<bool> flags = before;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const auto service = serviceOfKey().constFind(it.key());
+        if (service != serviceOfKey().cend())
+            flags[*service] = setOpenFlag(record, socialKeys()[*service]);
+    }
+    return std::find(flags.cbegin(), flags.cend(), true) != flags.cend();
+}
+
+} // namespace
 
 bool recordHasProfileToOpen(const QVariantMap& record)
 {
@@ -313,16 +396,40 @@ void ContactRecord::setupNewContact()
         recordTemplate_ = settingsRecord(reader);
         // The open flags are set on every record; made here they are only overwritten per capture.
         setOpenFlags(recordTemplate_);
+        templateFlags_.clear();
+        for (const SocialKeys& service : socialKeys())
+            templateFlags_.push_back(recordTemplate_.value(service.openFlag).toBool());
         templateKeys_ = reader.keysRead();
         templateValid_ = true;
+        socialTemplateValid_ = false;
     }
-    QVariantMap record = recordTemplate_;
-    completeRecord(record, ud_, inputs, note.text);
+    QVariantMap record;
+    bool profileToOpen = false;
+    if (socialDictionaryStandsApart(inputs.socialDictionary)) {
+        // Most captures bring the same social dictionary as the one before (no links: every
+        // profile empty): the template with it written in and its flags set is kept.
+        if (!socialTemplateValid_ || socialTemplateDictionary_ != inputs.socialDictionary) {
+            socialTemplate_ = recordTemplate_;
+            for (auto it = inputs.socialDictionary.cbegin(); it != inputs.socialDictionary.cend(); ++it)
+                socialTemplate_.insert(it.key(), it.value());
+            socialTemplateProfileToOpen_ = updateOpenFlags(socialTemplate_, inputs.socialDictionary, templateFlags_);
+            socialTemplateDictionary_ = inputs.socialDictionary;
+            socialTemplateValid_ = true;
+        }
+        record = socialTemplate_;
+        completeRecordValues(record, ud_, inputs, note.text, false);
+        profileToOpen = socialTemplateProfileToOpen_;
+    } else {
+        record = recordTemplate_;
+        completeRecordValues(record, ud_, inputs, note.text);
+        // Only the social dictionary's keys can change a flag of the template.
+        profileToOpen = updateOpenFlags(record, inputs.socialDictionary, templateFlags_);
+    }
     state_.currentCVContact = std::move(record);
     // The store lists follow the new record's choice (the previous record's flags are stale).
     if (hooks_.changeDatabases)
         hooks_.changeDatabases(state_.currentCVContact);
-    setDoSafari();
+    state_.doSafari = profileToOpen;
 }
 
 bool ContactRecord::setDoSafari()

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 namespace carvello::platform {
 class UserDefaults;
@@ -102,6 +103,12 @@ private:
     CaptureState state_;
     std::function<QDateTime()> clock_;
     QVariantMap recordTemplate_;
+    std::vector<bool> templateFlags_; // the template's open flags, in socialServices order
+    // The template with the last capture's social dictionary written in and its flags set.
+    QVariantMap socialTemplate_;
+    QVariantMap socialTemplateDictionary_;
+    bool socialTemplateProfileToOpen_ = false;
+    bool socialTemplateValid_ = false;
     QSet<QString> templateKeys_; // the settings the template was made of
     bool templateValid_ = false;
     QMetaObject::Connection settingsWatch_;

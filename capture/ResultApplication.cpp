@@ -48,6 +48,10 @@ qsizetype extensionMarkPosition(const QString& phone)
     static const QString marks[] = {QStringLiteral("extension"), QStringLiteral("ext."), QStringLiteral("ext"),
                                     QStringLiteral("x")};
     for (qsizetype i = 1; i < phone.size(); ++i) {
+        // Every mark begins with an "e" or an "x" (no other character folds to either).
+        const char16_t first = phone.at(i).unicode() | 0x20;
+        if (first != u'e' && first != u'x')
+            continue;
         for (const QString& mark : marks) {
             if (QStringView(phone).mid(i).startsWith(mark, Qt::CaseInsensitive)) {
                 qsizetype before = i - 1;

@@ -59,12 +59,44 @@ QString joined(const QString& part, const QString& separator, const QString& exi
 
 QString normalizeCapturedText(const QString& text)
 {
-    QString out = replaceAllLiteral(text, QStringLiteral("\r\n"), kCR, false);
-    out = replaceAllLiteral(out, kLF, kCR, false);
-    out = replaceAllLiteral(out, QStringLiteral("\u2028"), kCR, false);
-    out = replaceAllLiteral(out, QStringLiteral(" * "), kCR, false);
-    out = utilities::cleanTrailingEdge(utilities::cleanLeadingEdge(out));
-    return replaceAllLiteral(out, QStringLiteral("\u00A0"), QStringLiteral(" "), false);
+    if (text.isNull())
+        return {};
+    // One pass for the line breaks: none of the four forms shares a character with another, so
+    // replacing them in turn and replacing them together give the same text.
+    const qsizetype n = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    QString breaks(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(breaks.data());
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n') {
+            out[written++] = u'\r';
+            ++i;
+        } else if (c == u'\n' || c == 0x2028) {
+            out[written++] = u'\r';
+        } else if (c == u' ' && i + 2 < n && in[i + 1] == u'*' && in[i + 2] == u' ') {
+            out[written++] = u'\r';
+            i += 2;
+        } else {
+            out[written++] = c;
+        }
+    }
+    // The edges lose their white space before the no-break spaces become spaces, so those stay.
+    const auto edge = [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u' '; };
+    qsizetype begin = 0;
+    qsizetype end = written;
+    while (begin < end && edge(out[begin]))
+        ++begin;
+    while (end > begin && edge(out[end - 1]))
+        --end;
+    if (begin == end)
+        return QStringLiteral("");
+    std::replace(out + begin, out + end, char16_t(0x00A0), char16_t(u' '));
+    breaks.truncate(end);
+    if (begin > 0)
+        breaks.remove(0, begin);
+    return breaks;
 }
 
 FlaggedNoteCut cutNoteFlags(const QString& text, QList<NoteFlag> flags, const QString& flaggedNote)
@@ -130,8 +162,28 @@ FlaggedNoteCut cutNoteFlags(const QString& text, QList<NoteFlag> flags, const QS
     return cut;
 }
 
+namespace {
+
+// Whether a label's colon stands right before a line break (a space between allowed).
+bool holdsLabelBreak(const QString& text)
+{
+    for (qsizetype p = text.indexOf(u':'); p >= 0; p = text.indexOf(u':', p + 1)) {
+        qsizetype next = p + 1;
+        if (next < text.size() && text.at(next) == u' ')
+            ++next;
+        if (next < text.size() && (text.at(next) == u'\n' || text.at(next) == u'\r'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString joinLabels(const QString& text)
 {
+    // Most texts have no label before a break: then nothing is searched four times.
+    if (!holdsLabelBreak(text))
+        return text;
     QString out = text;
     for (const char* label : {": \n", ":\n", ": \r", ":\r"})
         out = replaceAllLiteral(out, QString::fromLatin1(label), QStringLiteral(": "), false);
@@ -259,11 +311,12 @@ void TextPreparation::carvelloWithClipText(const QString& text)
     CaptureState& state = record_.state();
     const CaptureLog log(ud_, state.extractionDebugging);
     log.entry(QStringLiteral("carvelloWithClipText:"));
+    const QString cleaned = utilities::cvClean(text);
     log.trace(text);
-    log.trace(utilities::cvClean(text));
+    log.trace(cleaned);
 
     log.entry(QStringLiteral("setExpressPastedString:"));
-    state.expressPastedString = utilities::cvClean(text);
+    state.expressPastedString = cleaned;
     if (state.isTabData) {
         log.value(QStringLiteral("carvelloWithClipText:"), QStringLiteral("[self tabDataRowStringsArray]"),
                   state.tabDataRowStringsArray);

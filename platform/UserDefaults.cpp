@@ -226,6 +226,14 @@ bool UserDefaults::setObjectForKey(const QVariant& value, const QString& key)
         removeObjectForKey(key);
         return true;
     }
+    {
+        // The same value again (the capture writes a few flags on every run): nothing to check,
+        // store or tell; a value already held was one the file can hold.
+        std::lock_guard lock(mutex_);
+        const auto it = persistent_.constFind(key);
+        if (it != persistent_.constEnd() && it.value() == value && it.value().typeId() == value.typeId())
+            return true;
+    }
     const QString refusal = PropertyList::unwritableReason(QVariantMap{{key, value}});
     if (!refusal.isNull()) {
         qWarning("Setting %s refused: %s, which the settings file cannot hold", qPrintable(key), qPrintable(refusal));

@@ -1,36 +1,40 @@
 #include "utilities/KeyPath.h"
 
-#include <QStringList>
-
 namespace carvello::utilities {
 
+// The key paths of a record are walked step by step without being split into a list first: most
+// have one or two steps and are read and written many times per capture.
 QVariant valueForKeyPath(const QVariantMap& map, const QString& keyPath)
 {
     if (keyPath.isEmpty())
         return {};
-    const QStringList steps = keyPath.split(QLatin1Char('.'));
     const QVariantMap* current = &map;
     QVariantMap holder;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        const auto it = current->constFind(steps[i]);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype dot = keyPath.indexOf(QLatin1Char('.'), from);
+        const auto it = dot < 0 && from == 0 ? current->constFind(keyPath)
+                        : dot < 0            ? current->constFind(keyPath.sliced(from))
+                                             : current->constFind(keyPath.sliced(from, dot - from));
         if (it == current->constEnd())
             return {};
-        if (i + 1 == steps.size())
+        if (dot < 0)
             return it.value();
         if (it.value().typeId() != QMetaType::QVariantMap)
             return {};
         holder = it.value().toMap();
         current = &holder;
+        from = dot + 1;
     }
-    return {};
 }
 
 namespace {
 
-void setInMap(QVariantMap& map, const QStringList& steps, qsizetype index, const QVariant& value)
+void setInMap(QVariantMap& map, const QString& keyPath, qsizetype from, const QVariant& value)
 {
-    const QString& key = steps[index];
-    if (index + 1 == steps.size()) {
+    const qsizetype dot = keyPath.indexOf(QLatin1Char('.'), from);
+    if (dot < 0) {
+        const QString key = from == 0 ? keyPath : keyPath.sliced(from);
         if (value.isValid())
             map.insert(key, value);
         else
@@ -38,12 +42,12 @@ void setInMap(QVariantMap& map, const QStringList& steps, qsizetype index, const
         return;
     }
     // The child is taken out of its slot while it changes, so that it is copied only when shared elsewhere.
-    QVariant& slot = map[key];
+    QVariant& slot = map[keyPath.sliced(from, dot - from)];
     QVariantMap child;
     if (slot.typeId() == QMetaType::QVariantMap)
         child = slot.toMap();
     slot = QVariant();
-    setInMap(child, steps, index + 1, value);
+    setInMap(child, keyPath, dot + 1, value);
     slot = QVariant(std::move(child));
 }
 
@@ -53,7 +57,7 @@ void setValueForKeyPath(QVariantMap& map, const QString& keyPath, const QVariant
 {
     if (keyPath.isEmpty())
         return;
-    setInMap(map, keyPath.split(QLatin1Char('.')), 0, value);
+    setInMap(map, keyPath, 0, value);
 }
 
 QString textValue(const QVariant& value)

@@ -634,23 +634,34 @@ QString cvClean(const QString& text)
 {
     if (text.isNull())
         return {};
-    QString result;
-    result.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case 0x201C: // left double quotation mark
-        case 0x201D: // right double quotation mark
-            result.append(QChar(u'"'));
-            break;
-        case 0x2028: // line separator
-        case 0x2022: // bullet
-            result.append(QChar(kCR));
-            break;
-        case 0x25AA: // black small square
-            break;
-        default:
-            result.append(c);
+    const auto special = [](char16_t c) { return c == 0x201C || c == 0x201D || c == 0x2028 || c == 0x2022 || c == 0x25AA; };
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    const qsizetype first = std::find_if(in, in + size, special) - in;
+    // Most texts hold none of the five characters: then the text itself is kept.
+    QString result = text;
+    if (first < size) {
+        result = QString(size, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(result.data());
+        std::copy(in, in + first, out);
+        qsizetype written = first;
+        for (qsizetype i = first; i < size; ++i) {
+            switch (in[i]) {
+            case 0x201C: // left double quotation mark
+            case 0x201D: // right double quotation mark
+                out[written++] = u'"';
+                break;
+            case 0x2028: // line separator
+            case 0x2022: // bullet
+                out[written++] = kCR;
+                break;
+            case 0x25AA: // black small square
+                break;
+            default:
+                out[written++] = in[i];
+            }
         }
+        result.truncate(written);
     }
     if (!result.isEmpty() && result.back() == u':')
         return emptyText();
@@ -810,8 +821,11 @@ qsizetype occurencesOfSubstringOptions(const QString& text, const QString& x, Se
         return 0;
     const Qt::CaseSensitivity cs = options.testFlag(SearchOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                   : Qt::CaseSensitive;
-    if (x.size() == 1 && cs == Qt::CaseSensitive)
-        return QStringView(text).count(x.front()); // one unit: occurrences cannot overlap
+    // One unit: occurrences cannot overlap; an ASCII unit that is no letter has no other case.
+    const char16_t unit = x.front().unicode();
+    const bool caseless = unit < 0x80 && !((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z');
+    if (x.size() == 1 && (cs == Qt::CaseSensitive || caseless))
+        return QStringView(text).count(x.front());
     qsizetype count = 0;
     const LiteralSearch search(x, cs);
     if (!search.isPlain()) {

@@ -153,6 +153,12 @@ TEST_F(ContactRecordTest, SocialDictionarySetsTheOpenFlags)
         {{}, {}},
         {{{"facebook", "facebook.com/jane"}, {"twitter", ""}, {"extra", "acme.com\r"}}, {"openFacebook"}},
         {{{"technorati", "technorati.com/jane"}}, {"openTechnorati"}},
+        // The same dictionary twice in a row, then none: nothing of an earlier capture stays.
+        {{{"facebook", "facebook.com/jane"}, {"twitter", ""}, {"extra", "acme.com\r"}}, {"openFacebook"}},
+        {{{"facebook", "facebook.com/jane"}, {"twitter", ""}, {"extra", "acme.com\r"}}, {"openFacebook"}},
+        {{}, {}},
+        // A companion file's dictionary may name any key: it is written last, over the note.
+        {{{"notes", "from the companion"}, {"openVimeo", true}, {"vimeo", "vimeo.com/jane"}}, {"openVimeo"}},
     };
     for (const auto& c : cases) {
         state().socialDictionary = c.social;
@@ -167,6 +173,8 @@ TEST_F(ContactRecordTest, SocialDictionarySetsTheOpenFlags)
         EXPECT_EQ(record.doSafari(), set > 0);
         for (auto it = c.social.cbegin(); it != c.social.cend(); ++it)
             EXPECT_EQ(contact().value(it.key()), it.value());
+        if (!c.social.contains("facebook"))
+            EXPECT_FALSE(contact().contains("facebook"));
     }
 }
 

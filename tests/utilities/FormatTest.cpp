@@ -59,6 +59,21 @@ TEST(KeyPath, GetAndSetNested)
     EXPECT_EQ(valueForKeyPath(contact, "nameDict.last").toString(), "Roe");
 }
 
+TEST(KeyPath, DeepPathsLeaveCopiesAlone)
+{
+    QVariantMap record;
+    setValueForKeyPath(record, "defaultRole.organization.defaultPhone", "555-0100");
+    const QVariantMap copy = record;
+    setValueForKeyPath(record, "defaultRole.organization.defaultPhone", "555-0199");
+    setValueForKeyPath(record, "defaultRole.name", "Buyer");
+    EXPECT_EQ(valueForKeyPath(record, "defaultRole.organization.defaultPhone"), "555-0199");
+    EXPECT_EQ(valueForKeyPath(record, "defaultRole.name"), "Buyer");
+    EXPECT_EQ(valueForKeyPath(copy, "defaultRole.organization.defaultPhone"), "555-0100");
+    EXPECT_FALSE(valueForKeyPath(copy, "defaultRole.name").isValid());
+    EXPECT_FALSE(valueForKeyPath(record, "defaultRole.organization.defaultPhone.more").isValid());
+    EXPECT_FALSE(valueForKeyPath(record, "defaultRole.").isValid());
+}
+
 TEST(KeyPath, AbsentValues)
 {
     EXPECT_TRUE(isAbsent(QVariant()));
