@@ -314,9 +314,27 @@ void RowPass::storePhone(const PhoneExtraction& phone, bool newNumberTakesLabel)
     }
 }
 
+// "Tel. 06 555 1234", "kom. 601 234 567": a row that is a phone label of a lexicon language and a
+// number alone is a phone, even one the rules of the country in force would not count as one.
+bool isLabelledNumberRow(const CarvelloTool& tool, const QString& row)
+{
+    const qsizetype blank = row.indexOf(QLatin1Char(' '));
+    if (blank < 1)
+        return false;
+    qsizetype digits = 0;
+    for (qsizetype i = blank + 1; i < row.size(); ++i) {
+        const QChar c = row.at(i);
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (!(c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'(' || c == u')' || c == u'+'))
+            return false;
+    }
+    return digits >= 7 && digits <= 15 && tool.isBarePhoneLabel(row.left(blank));
+}
+
 void RowPass::takePhone()
 {
-    if (!containsPhoneNumberForCountry(w_, country_))
+    if (!containsPhoneNumberForCountry(w_, country_) && !isLabelledNumberRow(tool_, w_))
         return;
     // "1100-053 Lisboa", "Singapore 049145": without a phone label the number is the postal code
     // of the place beside it.
@@ -459,6 +477,7 @@ private:
         std::optional<bool> org;
         std::optional<bool> job;
         std::optional<bool> country;
+        std::optional<bool> numberedStreet;
     };
     static bool known(std::optional<bool>& fact, const auto& test)
     {
@@ -497,6 +516,14 @@ private:
                 return true;
         }
         return false;
+    }
+    // "Calle Mayor 7" under English words: a house number beside a street word of any lexicon
+    // language makes no job title of the row ("Mayor").
+    bool isNumberedForeignStreet(const QString& row, RowFacts& f) const
+    {
+        return known(f.numberedStreet, [&] {
+            return u::countOfDigitsInString(row) > 0 && tool_.holdsStreetWordOfAnyLanguage(row);
+        });
     }
     bool isJobRow(const QString& row, RowFacts& f) const
     {
@@ -564,7 +591,7 @@ void OrganisationAndJob::jobsAfterOrganisationsPass()
     const QStringList rows = a_.workRows;
     for (const QString& row : rows) {
         RowFacts& f = factsOf(row);
-        if (hasStreet(row, f, false) || !isJobRow(row, f)) {
+        if (hasStreet(row, f, false) || !isJobRow(row, f) || isNumberedForeignStreet(row, f)) {
             // Job rows stand together: the first other row after them ends the pass.
             if (tookJob)
                 break;
@@ -592,7 +619,8 @@ void OrganisationAndJob::titlePass()
         RowFacts& f = factsOf(row);
         if (logging)
             u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
-        if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1)
+        if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1
+            || isNumberedForeignStreet(row, f))
             continue;
         const QString s = utilities::clean(row);
         if (isOrgRow(row, f)) {

@@ -180,6 +180,21 @@ bool isClosingMark(QChar c)
     return c == u',' || c == u'.' || c == u'!' || c == u';' || c == u':' || c == u' ' || c == u'-';
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+QChar asciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() + 32)) : c;
+}
+
+quint32 closingStart(QChar first, QChar second)
+{
+    return quint32(first.unicode()) << 16 | second.unicode();
+}
+
 // A closing phrase without the marks after it, and whether it had any.
 std::pair<QString, bool> closingCore(const QString& text)
 {
@@ -206,6 +221,11 @@ void CarvelloTool::indexClosingPhrases()
         const auto known = closingPhrases_.constFind(core);
         closingPhrases_.insert(core, marked && (known == closingPhrases_.constEnd() || known.value()));
     }
+    closingStarts_.clear();
+    for (auto it = closingPhrases_.keyBegin(); it != closingPhrases_.keyEnd(); ++it) {
+        if (it->size() >= 2 && it->at(0).unicode() < 128 && it->at(1).unicode() < 128)
+            closingStarts_.insert(closingStart(it->at(0), it->at(1)));
+    }
     closingPhrasesHoldDigitOrAt_ = std::any_of(closingPhrases_.keyBegin(), closingPhrases_.keyEnd(), [](const QString& core) {
         return std::any_of(core.cbegin(), core.cend(), [](QChar c) { return c.isDigit() || c == u'@'; });
     });
@@ -229,6 +249,11 @@ bool CarvelloTool::isClosingPhrase(const QString& row) const
     // an address, an e-mail) is no sign-off, and is not copied and folded to find that out.
     if (!closingPhrasesHoldDigitOrAt_
         && std::any_of(row.cbegin(), row.cend(), [](QChar c) { return c.isDigit() || c == u'@'; }))
+        return false;
+    // A row that begins with two ASCII letters is folded the ASCII way there, and no clean-up or
+    // mark removal touches them: unless some phrase begins so, it is none.
+    if (row.size() >= 2 && isAsciiLetter(row.at(0)) && isAsciiLetter(row.at(1))
+        && !closingStarts_.contains(closingStart(asciiLower(row.at(0)), asciiLower(row.at(1)))))
         return false;
     const auto [core, marked] = closingCore(row);
     const auto known = closingPhrases_.constFind(core);
@@ -536,12 +561,22 @@ model::Country* CarvelloTool::countryOfForeignStreetIn(const QStringList& rows)
         found = chosen;
         return chosen != nullptr;
     };
+    // Most rows neither begin with a digit nor hold one comma before a digit: they are passed
+    // over without being copied.
+    const auto beginsWithDigit = [](QStringView text) {
+        qsizetype i = 0;
+        while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t' || text.at(i) == QChar(0x00A0)))
+            ++i;
+        return i < text.size() && text.at(i).isDigit();
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString row = utilities::clean(rows.at(i));
-        if (i + 1 < rows.size() && read(row, utilities::clean(rows.at(i + 1))))
+        const QString& row = rows.at(i);
+        if (i + 1 < rows.size() && beginsWithDigit(rows.at(i + 1))
+            && read(utilities::clean(row), utilities::clean(rows.at(i + 1))))
             return found;
-        const QStringList pieces = row.split(QLatin1Char(','));
-        if (pieces.size() == 2 && read(utilities::clean(pieces.at(0)), utilities::clean(pieces.at(1))))
+        const qsizetype comma = row.indexOf(QLatin1Char(','));
+        if (comma > 0 && row.indexOf(QLatin1Char(','), comma + 1) < 0 && beginsWithDigit(QStringView(row).sliced(comma + 1))
+            && read(utilities::clean(row.left(comma)), utilities::clean(row.mid(comma + 1))))
             return found;
     }
     return nullptr;

@@ -209,6 +209,8 @@ public:
     model::Country* countryOfForeignStreetIn(const QStringList& rows);
     // True when the row holds a street word of a lexicon language, whole or ending a compound.
     bool holdsStreetWordOfAnyLanguage(const QString& row) { return !streetLanguages().languagesOf(row).isEmpty(); }
+    // True when the one word is a street word of a lexicon language, whole or ending a compound.
+    bool isStreetWordOfAnyLanguage(const QString& word) { return streetLanguages().isStreetWord(word); }
     // True when the store holds a country whose code or name (case ignored) is the whole text, as
     // model::Country::lookupInContext finds it; answers are kept until the countries are renewed.
     bool namesCountry(const QString& text);
@@ -421,6 +423,7 @@ private:
     model::Country* countryOfLanguageForPostalLine(const QString& language, const QString& line);
     QHash<QString, bool> closingPhrases_; // folded phrase without its marks -> needs a mark
     bool closingPhrasesHoldDigitOrAt_ = false;
+    QSet<quint32> closingStarts_; // the first two code units of the phrases that begin in ASCII
     static constexpr qlonglong kClosingTriggerMode = 2;
     static constexpr qsizetype kLongestClosingRow = 64;
     QStringList plainPrefixes_;          // prefixes_ without punctuation, lower-cased

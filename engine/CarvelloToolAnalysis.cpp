@@ -16,6 +16,8 @@
 #include "utilities/Log.h"
 #include "utilities/StringToolkit.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 #include <tuple>
@@ -471,8 +473,53 @@ bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a)
         if (!a.rows.isEmpty())
             a.workingText = u::clean(a.rows.first());
     }
+    // "CEP 01310-100": the label of a postal code is no part of its line; a labelled code alone
+    // is the postal line of the city row under it.
+    for (qsizetype i = 0; i < a.rows.size(); ++i) {
+        QString& row = a.rows[i];
+        if (row.isEmpty() || (row.at(0) != u'C' && row.at(0) != u'c'))
+            continue;
+        const QString code = withoutPostalCodeLabel(row);
+        if (code.size() == row.size())
+            continue;
+        row = code;
+        if (!code.contains(QLatin1Char(' ')) && i + 1 < a.rows.size() && u::countOfDigitsInString(a.rows.at(i + 1)) == 0) {
+            row = code + QLatin1Char(' ') + a.rows.at(i + 1);
+            a.rows.removeAt(i + 1);
+        }
+    }
     a.rowCount = a.rows.size();
     return a.rowCount > 0;
+}
+
+// "Calle Perú 10", "8 rue de Suède": a country named right after a street word of a lexicon
+// language (name particles between, a house number after) is the street's name, not the country.
+bool countryNamesStreet(CarvelloTool& tool, const QString& row, const Country* country)
+{
+    static const QSet<QString> particles{
+        QStringLiteral("de"),  QStringLiteral("du"),  QStringLiteral("des"), QStringLiteral("del"), QStringLiteral("della"),
+        QStringLiteral("di"),  QStringLiteral("da"),  QStringLiteral("do"),  QStringLiteral("dos"), QStringLiteral("das"),
+        QStringLiteral("van"), QStringLiteral("von"), QStringLiteral("der"), QStringLiteral("den"), QStringLiteral("la"),
+        QStringLiteral("le"),  QStringLiteral("of"),  QStringLiteral("the"), QStringLiteral("d'"),  QStringLiteral("l'"),
+    };
+    // A country alone, or one word with it, names no street after a street word.
+    if (row.count(QLatin1Char(' ')) < 1)
+        return false;
+    const QStringList words = u::clean(row).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype end = words.size();
+    if (end > 0 && u::countOfDigitsInString(words.last()) > 0)
+        --end;
+    for (qsizetype i = 0; i + 1 < end; ++i) {
+        if (!tool.isStreetWordOfAnyLanguage(words.at(i)))
+            continue;
+        qsizetype j = i + 1;
+        while (j < end && particles.contains(words.at(j).toLower()))
+            ++j;
+        const QString name = words.mid(j, end - j).join(QLatin1Char(' '));
+        if (!name.isEmpty() && tool.containsCountry(name, true) == country && !countryRowRemainder(tool, name, country))
+            return true;
+    }
+    return false;
 }
 
 void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
@@ -499,6 +546,8 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
         for (const auto& [i, found] : named) {
             if (Country* byName = tool.containsCountry(a.rows.at(i), true)) {
                 const bool alone = !countryRowRemainder(tool, a.rows.at(i), byName);
+                if (!alone && countryNamesStreet(tool, a.rows.at(i), byName))
+                    continue;
                 if (!country || alone) {
                     country = byName;
                     countryRow = i;
@@ -507,8 +556,14 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
                     break;
             }
         }
-        if (!country && !named.empty())
-            std::tie(countryRow, country) = named.front();
+        if (!country) {
+            for (const auto& [i, found] : named) {
+                if (!countryNamesStreet(tool, a.rows.at(i), found)) {
+                    std::tie(countryRow, country) = std::pair(i, found);
+                    break;
+                }
+            }
+        }
         if (country) {
             tool.setXCountry(country);
             writeCountry(a, country);

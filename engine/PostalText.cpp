@@ -136,4 +136,20 @@ QString streetBuster(const QString& street)
     return street;
 }
 
+QString withoutPostalCodeLabel(const QString& row)
+{
+    const QString trimmed = row.trimmed();
+    if (trimmed.size() < 5 || !trimmed.startsWith(QLatin1String("cep"), Qt::CaseInsensitive))
+        return row;
+    qsizetype at = 3;
+    if (trimmed.at(at) == u':' || trimmed.at(at) == u'.')
+        ++at;
+    const qsizetype code = at;
+    while (at < trimmed.size() && trimmed.at(at) == u' ')
+        ++at;
+    if (at == trimmed.size() || !trimmed.at(at).isDigit() || (at == code && trimmed.at(code - 1).isLetter()))
+        return row;
+    return trimmed.mid(at);
+}
+
 } // namespace carvello::engine

@@ -54,6 +54,10 @@ QString replaceTermAtWordEnd(const QString& text, const QString& term, const QSt
 // True when the piece holds a decimal digit.
 bool hasDigit(const QString& piece);
 
+// The row without the postal-code label in front of its code ("CEP 01310-100" gives "01310-100";
+// "CEP:" and "CEP." likewise, case ignored); any other row as it is.
+QString withoutPostalCodeLabel(const QString& row);
+
 // A street text as one line or as two lines joined by a CR: a text with a CR stays as it is;
 // else it is split at its first ",", else before its first word "suite", else before its first
 // word "ste" (a blank before it), each side cleaned. A split that would leave an empty line is not

@@ -50,6 +50,18 @@ StreetLanguages::StreetLanguages(const QList<Word>& words)
     }
 }
 
+bool StreetLanguages::isStreetWord(const QString& piece) const
+{
+    const QString word = bare(piece);
+    if (word.isEmpty())
+        return false;
+    if (languagesOfWord_.contains(word))
+        return true;
+    return std::any_of(compoundEnds_.cbegin(), compoundEnds_.cend(), [&word](const auto& end) {
+        return word.size() >= end.first.size() + 3 && word.endsWith(end.first);
+    });
+}
+
 QStringList StreetLanguages::languagesOf(const QString& row) const
 {
     QStringList found;

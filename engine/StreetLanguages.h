@@ -22,6 +22,8 @@ public:
 
     // The languages whose street words the row holds, ascending, each once.
     QStringList languagesOf(const QString& row) const;
+    // True when the one word is a street word of some language, whole or ending a compound.
+    bool isStreetWord(const QString& word) const;
 
 private:
     QHash<QString, QStringList> languagesOfWord_;     // lower-cased, punctuation removed

@@ -245,6 +245,32 @@ bool refuseDocumentType(QXmlStreamReader& xml, QString* error)
     return true;
 }
 
+// A document of one Atom root element with the namespaces declared on it (and the batch namespace
+// for a batch feed), its content written by the function.
+template <typename WriteContent>
+QByteArray atomDocument(const QString& root, bool batch, WriteContent writeContent)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    if (batch)
+        xml.writeNamespace(kBatch, QStringLiteral("batch"));
+    xml.writeStartElement(kAtom, root);
+    writeContent(xml);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+// The batch id and operation at the start of a batch feed's entry.
+void writeBatchOperation(QXmlStreamWriter& xml, const QString& batchId, const QString& operation)
+{
+    xml.writeTextElement(kBatch, QStringLiteral("id"), batchId);
+    xml.writeEmptyElement(kBatch, QStringLiteral("operation"));
+    xml.writeAttribute(QStringLiteral("type"), operation);
+}
+
 // No answer, for the reason given.
 std::nullopt_t refused(QString* error, const QString& why)
 {
@@ -262,76 +288,50 @@ QString readerError(const QXmlStreamReader& xml)
 
 QByteArray contactEntry(const GoogleContactEntry& entry)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartDocument();
-    declareNamespaces(xml);
-    xml.writeStartElement(kAtom, QStringLiteral("entry"));
-    writeEntryBody(xml, entry);
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
+    return atomDocument(QStringLiteral("entry"), false, [&](QXmlStreamWriter& xml) { writeEntryBody(xml, entry); });
 }
 
 QByteArray batchFeed(const QList<BatchItem>& items)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartDocument();
-    declareNamespaces(xml);
-    xml.writeNamespace(kBatch, QStringLiteral("batch"));
-    xml.writeStartElement(kAtom, QStringLiteral("feed"));
-    for (const BatchItem& item : items) {
-        xml.writeStartElement(kAtom, QStringLiteral("entry"));
-        xml.writeTextElement(kBatch, QStringLiteral("id"), item.batchId);
-        xml.writeEmptyElement(kBatch, QStringLiteral("operation"));
-        xml.writeAttribute(QStringLiteral("type"), item.operation);
-        writeEntryBody(xml, item.entry);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
+    return atomDocument(QStringLiteral("feed"), true, [&](QXmlStreamWriter& xml) {
+        for (const BatchItem& item : items) {
+            xml.writeStartElement(kAtom, QStringLiteral("entry"));
+            writeBatchOperation(xml, item.batchId, item.operation);
+            writeEntryBody(xml, item.entry);
+            xml.writeEndElement();
+        }
+    });
 }
 
 QByteArray batchUpdateFeed(const QList<BatchUpdate>& updates)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartDocument();
-    declareNamespaces(xml);
-    xml.writeNamespace(kBatch, QStringLiteral("batch"));
-    xml.writeStartElement(kAtom, QStringLiteral("feed"));
-    for (const BatchUpdate& update : updates) {
-        QXmlStreamReader entry(update.entryXml);
-        int level = 0;
-        while (!entry.atEnd()) {
-            const QXmlStreamReader::TokenType token = entry.readNext();
-            if (token == QXmlStreamReader::StartDocument || token == QXmlStreamReader::EndDocument
-                || token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference
-                || token == QXmlStreamReader::Invalid)
-                continue;
-            if (token == QXmlStreamReader::EndElement && level == 1) {
-                for (const GoogleEmail& email : update.addedEmails) {
-                    xml.writeEmptyElement(kGd, QStringLiteral("email"));
-                    writeRelOrLabel(xml, email.kind, email.label);
-                    xml.writeAttribute(QStringLiteral("address"), email.address);
-                    writePrimary(xml, email.primary);
+    return atomDocument(QStringLiteral("feed"), true, [&](QXmlStreamWriter& xml) {
+        for (const BatchUpdate& update : updates) {
+            QXmlStreamReader entry(update.entryXml);
+            int level = 0;
+            while (!entry.atEnd()) {
+                const QXmlStreamReader::TokenType token = entry.readNext();
+                if (token == QXmlStreamReader::StartDocument || token == QXmlStreamReader::EndDocument
+                    || token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference
+                    || token == QXmlStreamReader::Invalid)
+                    continue;
+                if (token == QXmlStreamReader::EndElement && level == 1) {
+                    for (const GoogleEmail& email : update.addedEmails) {
+                        xml.writeEmptyElement(kGd, QStringLiteral("email"));
+                        writeRelOrLabel(xml, email.kind, email.label);
+                        xml.writeAttribute(QStringLiteral("address"), email.address);
+                        writePrimary(xml, email.primary);
+                    }
+                }
+                xml.writeCurrentToken(entry);
+                if (token == QXmlStreamReader::StartElement && ++level == 1) {
+                    writeBatchOperation(xml, update.batchId, QStringLiteral("update"));
+                } else if (token == QXmlStreamReader::EndElement) {
+                    --level;
                 }
             }
-            xml.writeCurrentToken(entry);
-            if (token == QXmlStreamReader::StartElement && ++level == 1) {
-                xml.writeTextElement(kBatch, QStringLiteral("id"), update.batchId);
-                xml.writeEmptyElement(kBatch, QStringLiteral("operation"));
-                xml.writeAttribute(QStringLiteral("type"), QStringLiteral("update"));
-            } else if (token == QXmlStreamReader::EndElement) {
-                --level;
-            }
         }
-    }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
+    });
 }
 
 std::optional<GoogleFeed> parseFeed(const QByteArray& text, QString* error)

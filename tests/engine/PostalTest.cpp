@@ -432,5 +432,21 @@ TEST(PostalText, UnitedStatesTermsMatchOnlyAtAWordEnd)
     EXPECT_TRUE(engine::stateAndCountryCodeList().contains("MA"));
 }
 
+// The label CEP goes only where a postal code follows it.
+TEST(PostalText, PostalCodeLabelBeforeTheCodeOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"CEP 01310-100", "01310-100"},
+        {"cep: 30160-011 Belo Horizonte MG", "30160-011 Belo Horizonte MG"},
+        {"CEP.80020-310", "80020-310"},
+        {"CEP Central", "CEP Central"},
+        {"Cepheus 5", "Cepheus 5"},
+        {"CEP", "CEP"},
+        {"Rua CEP 5", "Rua CEP 5"},
+    };
+    for (const auto& [row, expected] : cases)
+        EXPECT_EQ(engine::withoutPostalCodeLabel(QString::fromUtf8(row)), QString::fromUtf8(expected)) << row;
+}
+
 } // namespace
 } // namespace carvello::testing
