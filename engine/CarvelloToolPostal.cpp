@@ -71,6 +71,21 @@ qsizetype partOfUnitedKingdomLength(const QString& phrase)
     return best;
 }
 
+bool isAsciiText(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+}
+
+// True when two capital ASCII letters stand side by side, as in every country code.
+bool holdsTwoCapitals(const QString& text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text.at(i) >= u'A' && text.at(i) <= u'Z' && text.at(i - 1) >= u'A' && text.at(i - 1) <= u'Z')
+            return true;
+    }
+    return false;
+}
+
 bool phraseNamesUnitedStates(const QString& phrase)
 {
     static const QStringList wholePhrases = {QStringLiteral("usa"), QStringLiteral("us"), QStringLiteral(" us "),
@@ -81,7 +96,11 @@ bool phraseNamesUnitedStates(const QString& phrase)
     const bool holdsTerm = terms.anyOccurrence(phrase, [](qsizetype, qsizetype) { return true; });
     if (holdsTerm && containsTermAtWordEnd(phrase, usa))
         return true;
-    if (phrase.size() <= 2 * QStringLiteral("country: us").size() && wholePhrases.contains(lowerCased(phrase)))
+    // An ASCII phrase keeps its length when lower-cased: one longer than the longest whole phrase
+    // is none of them.
+    const qsizetype longest = QStringLiteral("country: us").size();
+    if (phrase.size() <= 2 * longest && (phrase.size() <= longest || !isAsciiText(phrase))
+        && wholePhrases.contains(lowerCased(phrase)))
         return true;
     return holdsTerm && containsTermAtWordEnd(phrase, usaDot);
 }
@@ -282,7 +301,8 @@ model::Country* CarvelloTool::containsCountry(const QString& phrase, bool byName
     const QString foldedPhrase = caseFolded(phrase);
     const VocabularyIndex::Matches names = table.foldedNames.find(foldedPhrase);
     const VocabularyIndex::Matches otherNames = table.foldedOtherNames.find(foldedPhrase);
-    const VocabularyIndex::Matches codes = byNameOnly ? VocabularyIndex::Matches() : table.codes.find(phrase);
+    const VocabularyIndex::Matches codes =
+        byNameOnly || !holdsTwoCapitals(phrase) ? VocabularyIndex::Matches() : table.codes.find(phrase);
     // After other words a code is a province on a postal line ("10121 Torino TO") or a company
     // form ("Siemens AG") far more often than a country.
     const bool codeMayEnd = !byNameOnly && !hasDigit(phrase);
