@@ -37,25 +37,6 @@ namespace {
 constexpr int kQuitDelayMs = 1000;
 }
 
-// The engine, once the controller made it.
-class CaptureFeature::Analyzer : public capture::ContactAnalyzer {
-public:
-    explicit Analyzer(std::function<engine::CarvelloTool*()> engine) : engine_(std::move(engine)) {}
-    QVariantMap analyzeString(const QString& text) override
-    {
-        engine::CarvelloTool* tool = engine_ ? engine_() : nullptr;
-        return tool ? capture::CarvelloToolAnalyzer(*tool).analyzeString(text) : QVariantMap();
-    }
-    QString xCountryLocaleName() const override
-    {
-        engine::CarvelloTool* tool = engine_ ? engine_() : nullptr;
-        return tool ? capture::CarvelloToolAnalyzer(*tool).xCountryLocaleName() : QStringLiteral("");
-    }
-
-private:
-    std::function<engine::CarvelloTool*()> engine_;
-};
-
 // The contact panel when there is one; without it a capture that would show it is saved at once.
 class CaptureFeature::Display : public capture::RecordDisplay {
 public:
@@ -150,7 +131,9 @@ CaptureFeature::CaptureFeature(platform::UserDefaults& ud, Services services)
 {
     platform::ScriptHost& host = *host_;
     platform::AddressBook& book = services_.book ? *services_.book : *platform::AddressBook::sharedAddressBook(ud_);
-    analyzer_ = std::make_unique<Analyzer>(services_.engine);
+    // The engine once the controller made it; none until then.
+    analyzer_ = std::make_unique<capture::CarvelloToolAnalyzer>(
+        services_.engine ? services_.engine : std::function<engine::CarvelloTool*()>([] { return nullptr; }));
     display_ = std::make_unique<Display>(*this);
     seams_ = std::make_unique<Seams>(*this);
     clipboard_ = platform::makeQtClipboardReader();

@@ -116,7 +116,6 @@ public:
     void quitSoon() override;
 
 private:
-    class Analyzer;
     class Display;
     class Seams;
     class Outputs;
@@ -128,7 +127,7 @@ private:
     Services services_;
     Panel panel_;
     platform::ScriptHost* host_;
-    std::unique_ptr<Analyzer> analyzer_;
+    std::unique_ptr<capture::CarvelloToolAnalyzer> analyzer_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Seams> seams_;
     std::unique_ptr<Outputs> outputs_;

@@ -1,6 +1,6 @@
 // Speed of a capture over the shipped reference data: the clipboard read through the record being
 // ready, against the analysis of the same text alone (the capture's own work is small beside the
-// analysis), and tab-separated rows through the row table, at 10, 100 and 1,000 rows so that
+// analysis), also in turns within one loop, and tab-separated rows through the row table, at 10, 100 and 1,000 rows so that
 // growth faster than linear shows. The panel and the save are do-nothing stand-ins; the citation
 // script host answers at once (running the script is another program's time).
 #include "BenchSupport.h"
@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -131,6 +132,35 @@ void BM_AnalyzeStringAlone(benchmark::State& state)
         benchmark::DoNotOptimize(setting->tool().analyzeString(prepared));
 }
 BENCHMARK(BM_AnalyzeStringAlone)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The two above in turns, each timed on its own, so that both meet the same load of the machine;
+// "ratio" is the capture's time over the analysis's.
+void BM_CaptureOverAnalysis(benchmark::State& state)
+{
+    warmUp();
+    const QString prepared = setting->state().sourceData;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration capture{};
+    Clock::duration analysis{};
+    for (auto _ : state) {
+        setting->state().contactPanelIsOpen = false;
+        const auto start = Clock::now();
+        setting->sources().carvelloFromClipboard();
+        benchmark::DoNotOptimize(setting->state().currentCVContact);
+        const auto captured = Clock::now();
+        benchmark::DoNotOptimize(setting->tool().analyzeString(prepared));
+        const auto analysed = Clock::now();
+        capture += captured - start;
+        analysis += analysed - captured;
+    }
+    const auto us = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / double(state.iterations());
+    };
+    state.counters["capture_us"] = us(capture);
+    state.counters["analysis_us"] = us(analysis);
+    state.counters["ratio"] = us(capture) / us(analysis);
+}
+BENCHMARK(BM_CaptureOverAnalysis)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // n tab-separated rows through the row verdict and one record per row.
 void BM_TabRows(benchmark::State& state)

@@ -249,6 +249,23 @@ bool socialDictionaryStandsApart(const QVariantMap& social)
     return true;
 }
 
+// Gives a record the values of another with the same keys, in place: when nothing else holds the
+// record, its entries are reused rather than freed and made again. False (and nothing changed)
+// otherwise.
+bool refillInPlace(QVariantMap& record, const QVariantMap& from)
+{
+    if (!record.isDetached() || record.size() != from.size())
+        return false;
+    for (auto r = record.cbegin(), f = from.cbegin(); f != from.cend(); ++r, ++f) {
+        if (r.key() != f.key())
+            return false;
+    }
+    auto r = record.begin();
+    for (auto f = from.cbegin(); f != from.cend(); ++r, ++f)
+        *r = f.value();
+    return true;
+}
+
 } // namespace
 
 void completeRecord(QVariantMap& record, const platform::UserDefaults& ud, const NewContactInputs& inputs,
@@ -416,7 +433,11 @@ void ContactRecord::setupNewContact()
             socialTemplateDictionary_ = inputs.socialDictionary;
             socialTemplateValid_ = true;
         }
-        record = socialTemplate_;
+        // The previous record of the same keys is refilled; only otherwise is a new one made.
+        if (refillInPlace(state_.currentCVContact, socialTemplate_))
+            record = std::move(state_.currentCVContact);
+        else
+            record = socialTemplate_;
         completeRecordValues(record, ud_, inputs, note.text, false);
         profileToOpen = socialTemplateProfileToOpen_;
     } else {

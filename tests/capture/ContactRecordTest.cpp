@@ -207,5 +207,29 @@ TEST_F(ContactRecordTest, TheStoreListsFollowTheNewRecordsFlags)
     EXPECT_EQ(seen, (QList<bool>{false, true}));
 }
 
+
+TEST_F(ContactRecordTest, ANewRecordKeepsNothingOfTheCaptureBefore)
+{
+    record.setupNewContact();
+    const QVariantMap fresh = contact();
+
+    // The panel still holds the previous record: it keeps what it shows.
+    record.currentCVContact().insert("org", "Acme");
+    utilities::setValueForKeyPath(record.currentCVContact(), "nameDict.first", "Jane");
+    const QVariantMap shown = contact();
+    record.setupNewContact();
+    EXPECT_EQ(contact(), fresh);
+    EXPECT_EQ(shown.value("org"), "Acme");
+    EXPECT_EQ(utilities::valueForKeyPath(shown, "nameDict.first"), "Jane");
+
+    // Nothing holds it: the record is made new all the same.
+    record.currentCVContact().insert("org", "Other");
+    record.currentCVContact().insert("workPhone", "555-0100");
+    utilities::setValueForKeyPath(record.currentCVContact(), "homeAddrDict.city", "Boston");
+    record.setupNewContact();
+    EXPECT_EQ(contact(), fresh);
+    EXPECT_NE(utilities::valueForKeyPath(fresh, "homeAddrDict.city"), "Boston");
+}
+
 } // namespace
 } // namespace carvello::testing
