@@ -101,6 +101,7 @@ public:
     // CaptureComponent
     void handleCommandLine(const QStringList& arguments) override;
     void releaseCaptureData() override;
+    Parts parts() override { return {record_.get(), sources_.get(), preparation_.get()}; }
 
     // RecordSaver
     void saveNewCVContact() override;

@@ -126,8 +126,8 @@ CarvelloAppDelegate::CarvelloAppDelegate(platform::UserDefaults& ud, bool firstP
     help.sendMail = [this](const QString& to, const QString& subject, const QString& body) {
         utilities::VoruDori::sendMailToCcBccSubjectBody(to, QStringLiteral(""), QStringLiteral(""), subject, body, ud_);
     };
-    help.originalData = [this] { return captureCore_->record().state().originalData; };
-    help.txtResults = [this] { return captureCore_->record().state().txtResults(); };
+    help.originalData = [this] { return captureRecord().state().originalData; };
+    help.txtResults = [this] { return captureRecord().state().txtResults(); };
     help.countryLimits = [this] {
         CountryLimits limits;
         if (const model::Country* country = dataLayer_->curCountry()) {
@@ -156,6 +156,24 @@ CarvelloAppDelegate::~CarvelloAppDelegate()
 {
     stores::CarvelloAddressBook::setPhoneFormatter({});
     Log::setSettings(previousLogSettings_);
+}
+
+capture::ContactRecord& CarvelloAppDelegate::captureRecord()
+{
+    capture::ContactRecord* record = capture_ ? capture_->parts().record : nullptr;
+    return record ? *record : captureCore_->record();
+}
+
+capture::CaptureSources& CarvelloAppDelegate::captureSources()
+{
+    capture::CaptureSources* sources = capture_ ? capture_->parts().sources : nullptr;
+    return sources ? *sources : captureCore_->sources();
+}
+
+capture::TextPreparation& CarvelloAppDelegate::capturePreparation()
+{
+    capture::TextPreparation* preparation = capture_ ? capture_->parts().preparation : nullptr;
+    return preparation ? *preparation : captureCore_->preparation();
 }
 
 bool CarvelloAppDelegate::settingsFileIsMissing(const platform::UserDefaults& ud)

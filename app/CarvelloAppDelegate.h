@@ -141,31 +141,31 @@ public:
     void handleCommandLine(const QStringList& arguments) { captureComponent().handleCommandLine(arguments); }
 
     // Capture: the entry operations, the preparation and the record (CaptureCore's components).
-    void carvelloFromClipboard() { captureCore_->sources().carvelloFromClipboard(); }
-    void carvelloContact() { captureCore_->sources().carvelloContact(); }
-    void carvelloBlankContact() { captureCore_->sources().carvelloBlankContact(); }
+    void carvelloFromClipboard() { captureSources().carvelloFromClipboard(); }
+    void carvelloContact() { captureSources().carvelloContact(); }
+    void carvelloBlankContact() { captureSources().carvelloBlankContact(); }
     void carvelloScriptFromClipboardVacuumAutoSave(bool vacuum, bool autoSave)
     {
-        captureCore_->sources().carvelloScriptFromClipboardVacuumAutoSave(vacuum, autoSave);
+        captureSources().carvelloScriptFromClipboardVacuumAutoSave(vacuum, autoSave);
     }
     void carvelloScriptFromFileVacuumAutoSave(const QVariant& file, bool vacuum, bool autoSave)
     {
-        captureCore_->sources().carvelloScriptFromFileVacuumAutoSave(file, vacuum, autoSave);
+        captureSources().carvelloScriptFromFileVacuumAutoSave(file, vacuum, autoSave);
     }
     void carvelloScriptFromStringVacuumAutoSave(const QString& text, bool vacuum, bool autoSave)
     {
-        captureCore_->sources().carvelloScriptFromStringVacuumAutoSave(text, vacuum, autoSave);
+        captureSources().carvelloScriptFromStringVacuumAutoSave(text, vacuum, autoSave);
     }
-    void carvelloScriptFromServiceFile(const QString& path) { captureCore_->sources().carvelloScriptFromServiceFile(path); }
+    void carvelloScriptFromServiceFile(const QString& path) { captureSources().carvelloScriptFromServiceFile(path); }
     // To-dos (the hot keys and the status menu).
     void toDoFromClipboard() { otherStores_->toDoFromClipboard(); }
     void blankToDo() { otherStores_->blankToDo(); }
-    void preflightPanelString(const QString& text) { captureCore_->preparation().preflightPanelString(text); }
-    void reextract() { captureCore_->preparation().reextract(); }
-    void setupNewContact() { captureCore_->record().setupNewContact(); }
-    QVariantMap& currentCVContact() { return captureCore_->record().currentCVContact(); }
-    void setCurrentCVContact(const QVariantMap& record) { captureCore_->record().setCurrentCVContact(record); }
-    bool doSafari() { return captureCore_->record().setDoSafari(); }
+    void preflightPanelString(const QString& text) { capturePreparation().preflightPanelString(text); }
+    void reextract() { capturePreparation().reextract(); }
+    void setupNewContact() { captureRecord().setupNewContact(); }
+    QVariantMap& currentCVContact() { return captureRecord().currentCVContact(); }
+    void setCurrentCVContact(const QVariantMap& record) { captureRecord().setCurrentCVContact(record); }
+    bool doSafari() { return captureRecord().setDoSafari(); }
     CaptureCore& captureCore() { return *captureCore_; }
 
     void setWhoAmI() { startup_->setWhoAmI(); }
@@ -233,6 +233,10 @@ private:
     std::unique_ptr<CaptureComponent> capture_;
     std::unique_ptr<CaptureCore> captureCore_;
     CaptureComponent& captureComponent() { return capture_ ? *capture_ : *captureCore_; }
+    // The capture component's parts where it has them, else the core's.
+    capture::ContactRecord& captureRecord();
+    capture::CaptureSources& captureSources();
+    capture::TextPreparation& capturePreparation();
     std::unique_ptr<MachineFacts> machineFacts_;
     std::unique_ptr<SupportFolder> supportFolder_;
     std::unique_ptr<engine::CarvelloTool> carvelloTool_;

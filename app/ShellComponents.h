@@ -7,6 +7,12 @@
 
 class QWindow;
 
+namespace carvello::capture {
+class ContactRecord;
+class CaptureSources;
+class TextPreparation;
+} // namespace carvello::capture
+
 namespace carvello::app {
 
 // The seams through which the start-up phases reach the components of the status item, the
@@ -141,6 +147,15 @@ public:
     virtual void handleCommandLine(const QStringList& arguments) = 0;
     // Quit: the capture's data is let go.
     virtual void releaseCaptureData() = 0;
+
+    // The record, the entry operations and the preparation that show the panel and save. A
+    // component without them leaves the controller's own capture core in their place.
+    struct Parts {
+        capture::ContactRecord* record = nullptr;
+        capture::CaptureSources* sources = nullptr;
+        capture::TextPreparation* preparation = nullptr;
+    };
+    virtual Parts parts() { return {}; }
 };
 
 // The do-nothing forms.

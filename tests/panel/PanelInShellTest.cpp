@@ -13,8 +13,11 @@
 #include "stores/EntourageComponent.h"
 #include "stores/GoogleFixture.h"
 #include "stores/google/GoogleContactsStore.h"
+#include "utilities/KeyPath.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -76,6 +79,25 @@ TEST_F(PanelInShell, TheStatusMenusQuitClosesThePanelAndQuitsOnce)
         delegate_->terminateStatusItem();
         EXPECT_EQ(shell_.terminations, 1);
     }
+}
+
+// The status menu's and the hot keys' captures go through the controller: they show the panel with
+// the record it edits, and the controller's record (the sample report's) is that one.
+TEST_F(PanelInShell, TheControllersCapturesShowThePanel)
+{
+    start();
+    QGuiApplication::clipboard()->setText(kSignature);
+    delegate_->carvelloFromClipboard();
+    ASSERT_TRUE(window().isVisible());
+    EXPECT_EQ(utilities::valueForKeyPath(delegate_->currentCVContact(), "nameDict.last"), "Roe");
+    EXPECT_EQ(&delegate_->currentCVContact(), &capture_->parts().record->currentCVContact());
+    EXPECT_FALSE(capture_->state().sourceData.isEmpty());
+
+    window().closeButton->click();
+    ASSERT_FALSE(window().isVisible());
+    delegate_->carvelloBlankContact();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(cards().isEmpty()) << "shown, not saved";
 }
 
 // A request alert is a sheet on the panel while the panel shows, and modal once it is closed.
