@@ -100,13 +100,9 @@ int CarvelloApplication::handOver()
 
 int CarvelloApplication::run()
 {
-    // The name is claimed before anything else, so that a second start leaves the running one's
-    // log and store alone.
-    const CarvelloBusService::Claim claim = bus_->claim();
-    if (claim == CarvelloBusService::Claim::Taken)
-        return handOver();
     // A termination signal from the moment others can see the name on: during the start-up it is
-    // kept, and the quit sequence runs as soon as the start-up is over.
+    // kept, and the quit sequence runs as soon as the start-up is over. The handler comes before
+    // the name, so a signal sent the moment the name shows never meets the default action.
     signals_ = std::make_unique<platform::TerminationSignals>();
     QObject::connect(signals_.get(), &platform::TerminationSignals::terminationRequested, [this](int number) {
         Log::diagnostic("Signal %i: quitting", static_cast<qlonglong>(number));
@@ -116,6 +112,14 @@ int CarvelloApplication::run()
         }
         quit();
     });
+
+    // The name is claimed before anything else is started, so that a second start leaves the
+    // running one's log and store alone.
+    const CarvelloBusService::Claim claim = bus_->claim();
+    if (claim == CarvelloBusService::Claim::Taken) {
+        signals_.reset(); // a hand-over ends as signals usually end a program
+        return handOver();
+    }
 
     if (!Log::redirectStandardErrorToLogFile())
         std::fprintf(stderr, "carvello: cannot open the log file %s\n", qPrintable(platform::SupportPaths::logFile()));
