@@ -27,6 +27,16 @@
 namespace carvello::testing {
 namespace {
 
+// Pictures the window as it stands, once the events before it are handled, into build/screenshots.
+void picture(QWidget& window, const QString& file)
+{
+    QApplication::processEvents();
+    QTest::qWait(50);
+    const QImage image = window.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QStringLiteral(CARVELLO_BUILD_DIR) + "/screenshots/" + file + ".png")) << file.toStdString();
+}
+
 class ConfigurationScreenshots : public ConfigTest {
 protected:
     // The maker's site with one topic, a PDF answer, a screencast and the credits.
@@ -65,16 +75,9 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
     app::ConfigurationWindow window(*controller_);
     controller_->configure(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString folder = QStringLiteral(CARVELLO_BUILD_DIR) + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(CARVELLO_BUILD_DIR) + QStringLiteral("/screenshots")));
 
-    auto picture = [&](const QString& name) {
-        QApplication::processEvents();
-        QTest::qWait(50);
-        const QImage image = window.grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(folder + "/configuration-" + name + ".png")) << name.toStdString();
-    };
+    auto picture = [&](const QString& name) { carvello::testing::picture(window, "configuration-" + name); };
     for (QAction* action : window.toolbar()->actions()) {
         if (!action->isCheckable())
             continue;
@@ -116,8 +119,7 @@ TEST_F(ConfigurationScreenshots, EveryPaneIsPictured)
     auto* survey = window.findChild<app::RemoveReasonPanel*>();
     ASSERT_TRUE(survey);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(survey));
-    QTest::qWait(50);
-    EXPECT_TRUE(survey->grab().toImage().save(folder + "/configuration-remove-survey.png"));
+    carvello::testing::picture(*survey, "configuration-remove-survey");
     survey->reject();
     window.showPane("Welcome");
     picture("welcome");
@@ -153,15 +155,8 @@ TEST_F(DaylitePaneScreenshots, TheDaylitePaneIsPictured)
     controller_->configure(false);
     window.showStorageTab("daylite");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString folder = QStringLiteral(CARVELLO_BUILD_DIR) + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    auto picture = [&](const QString& name) {
-        QApplication::processEvents();
-        QTest::qWait(50);
-        const QImage image = window.grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(folder + "/configuration-daylite-" + name + ".png")) << name.toStdString();
-    };
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(CARVELLO_BUILD_DIR) + QStringLiteral("/screenshots")));
+    auto picture = [&](const QString& name) { carvello::testing::picture(window, "configuration-daylite-" + name); };
     QTabWidget* tabs = window.storagePane()->daylitePane()->tabs();
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
