@@ -129,12 +129,7 @@ TEST_F(PanelInShell, RequestAlertsHangOnThePanelWhileItShows)
 TEST_F(PanelInShell, GoogleGroupPopUpsOfferTheAccountsGroups)
 {
     FakeGoogleServer server;
-    server.groups = {{"g-mine", "System Group: My Contacts", "Contacts"},
-                     {"g-family", "System Group: Family", "Family"},
-                     {"g-friends", "System Group: Friends", "Friends"},
-                     {"g-cowork", "System Group: Coworkers", "Coworkers"},
-                     {"g-team", "Team", ""},
-                     {"g-band", "Band", ""}};
+    server.groups = accountGroups();
     FakeKeychain keychain;
     keychain.items[{"Carvello Google Contacts", server.account}] = server.password;
     FakeReachability reachability;

@@ -16,6 +16,17 @@
 namespace carvello::testing {
 
 // Passwords by (service, account), in memory.
+// The account's groups: the four system groups and two of its own.
+inline QList<FakeGoogleServer::Group> accountGroups()
+{
+    return {{"g-mine", "System Group: My Contacts", "Contacts"},
+            {"g-family", "System Group: Family", "Family"},
+            {"g-friends", "System Group: Friends", "Friends"},
+            {"g-cowork", "System Group: Coworkers", "Coworkers"},
+            {"g-team", "Team", ""},
+            {"g-band", "Band", ""}};
+}
+
 class FakeKeychain final : public platform::Keychain {
 public:
     QString genericPassword(const QString& service, const QString& account) override
@@ -73,12 +84,7 @@ protected:
         ud.setBoolForKey(true, QStringLiteral("useGoogleContacts"));
         ud.setStringForKey(server.account, QStringLiteral("googleAccount"));
         keychain.items[{kItem, server.account}] = server.password;
-        server.groups = {{"g-mine", "System Group: My Contacts", "Contacts"},
-                         {"g-family", "System Group: Family", "Family"},
-                         {"g-friends", "System Group: Friends", "Friends"},
-                         {"g-cowork", "System Group: Coworkers", "Coworkers"},
-                         {"g-team", "Team", ""},
-                         {"g-band", "Band", ""}};
+        server.groups = accountGroups();
         server.contactTitles = {"Zoe Lin", "Al Roe", "Mo Sun"};
     }
 
