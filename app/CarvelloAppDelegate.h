@@ -140,7 +140,8 @@ public:
     // A later start's command line, handed over by the bus.
     void handleCommandLine(const QStringList& arguments) { captureComponent().handleCommandLine(arguments); }
 
-    // Capture: the entry operations, the preparation and the record (CaptureCore's components).
+    // Capture: the entry operations, the preparation and the record (the capture component's, else
+    // the core's).
     void carvelloFromClipboard() { captureSources().carvelloFromClipboard(); }
     void carvelloContact() { captureSources().carvelloContact(); }
     void carvelloBlankContact() { captureSources().carvelloBlankContact(); }
