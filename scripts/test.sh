@@ -6,13 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+df -h . | tail -n 1 | awk '{print "Free disk at the start: " $4}'
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARVELLO_LINE_TABLES=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCARVELLO_SANITIZE=ON -DCARVELLO_BENCHMARKS=OFF -DCARVELLO_FUZZ=ON
+  -DCARVELLO_SANITIZE=ON -DCARVELLO_BENCHMARKS=OFF -DCARVELLO_FUZZ=ON -DCARVELLO_LINE_TABLES=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
