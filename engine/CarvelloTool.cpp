@@ -5,6 +5,7 @@
 #include "model/Country.h"
 #include "model/Gender.h"
 #include "model/ManagedObjectContext.h"
+#include "model/State.h"
 #include "model/Support.h"
 #include "platform/ABGlobals.h"
 #include "platform/AddressLabels.h"
@@ -471,6 +472,34 @@ model::Country* CarvelloTool::countryOfInternationalNumberIn(const QStringList& 
                 return chosen;
             }
         }
+    }
+    return nullptr;
+}
+
+model::Country* CarvelloTool::countryOfUnitedStatesPostalLineIn(const QStringList& rows)
+{
+    const auto isZipCode = [](QStringView text) {
+        const auto digits = [&text](qsizetype from, qsizetype count) {
+            return std::all_of(text.begin() + from, text.begin() + from + count, [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        return (text.size() == 5 && digits(0, 5)) || (text.size() == 10 && digits(0, 5) && text.at(5) == u'-' && digits(6, 4));
+    };
+    model::Country* unitedStates = nullptr;
+    for (const QString& row : rows) {
+        const qsizetype comma = row.lastIndexOf(u',');
+        if (comma <= 0)
+            continue;
+        const QStringList words = utilities::clean(row.mid(comma + 1)).split(u' ', Qt::SkipEmptyParts);
+        if (words.size() != 2 || words[0].size() != 2 || !isZipCode(words[1]))
+            continue;
+        const QString& code = words[0];
+        if (!std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; })
+            || !std::any_of(row.begin(), row.begin() + comma, [](QChar c) { return c.isLetter(); }))
+            continue;
+        if (!unitedStates)
+            unitedStates = model::Country::lookupInContext(usName, moc);
+        if (unitedStates && model::State::lookupInCountryInContext(code, unitedStates, moc))
+            return unitedStates;
     }
     return nullptr;
 }

@@ -201,6 +201,10 @@ public:
     // sharing a code, curCountry when it is one of them, else the main one ("+1" the United
     // States, "+44" the United Kingdom). Null when no row holds such a number.
     model::Country* countryOfInternationalNumberIn(const QStringList& rows);
+    // The United States when a row ends as its postal lines do: a city, a comma, the code of one
+    // of its states in capitals and a ZIP code ("Springfield, IL 62701", "Boise, ID 83702-1234");
+    // null when no row does.
+    model::Country* countryOfUnitedStatesPostalLineIn(const QStringList& rows);
     // The country of a street written in another lexicon language than the user's ("Via Roma 1",
     // "Lindenweg 4") right above a line that begins with a postal code ("00184 Roma"), or before
     // it after a comma: of the countries where that language is spoken, the one it is most likely

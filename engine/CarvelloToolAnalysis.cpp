@@ -585,7 +585,15 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
             // locale ("1100-053 Lisboa" beside "+351 21 ...").
             if (tool.xCountry() == tool.curCountry() && !a.settings.isDebug) {
                 Country* dialled = tool.countryOfInternationalNumberIn(a.rows);
-                if (dialled && dialled != tool.xCountry()
+                // "Springfield, IL 62701" is a United States line whatever the user's locale: "IL"
+                // there is Illinois, not Israel, and the country is the United States, not the
+                // user's own. A number dialled with another country's code leaves the rules below.
+                Country* unitedStates = tool.countryOfUnitedStatesPostalLineIn(a.rows);
+                if (unitedStates && unitedStates != tool.xCountry() && (!dialled || dialled == unitedStates)) {
+                    tool.setXCountry(unitedStates);
+                    writeCountry(a, unitedStates);
+                    a.countryFound = true;
+                } else if (dialled && dialled != tool.xCountry()
                     && std::any_of(a.rows.cbegin(), a.rows.cend(),
                                    [&](const QString& row) { return isPostalCodeLine(row, dialled); }))
                     tool.setXCountry(dialled);
