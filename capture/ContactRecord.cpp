@@ -14,9 +14,25 @@
 
 namespace carvello::capture {
 
-namespace {
-
-} // namespace
+std::function<QDateTime()> localClock()
+{
+    struct Clock {
+        qint64 second = -1; // the UTC second the offset was read in
+        int offset = 0;
+        QDateTime operator()()
+        {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (now / 1000 != second) {
+                const QDateTime local = QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime);
+                second = now / 1000;
+                offset = local.offsetFromUtc();
+                return local;
+            }
+            return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
+        }
+    };
+    return Clock{};
+}
 
 QString SettingsReader::stringForKey(const QString& key) const
 {
@@ -369,7 +385,7 @@ bool recordHasProfileToOpen(const QVariantMap& record)
 
 ContactRecord::ContactRecord(platform::UserDefaults& ud, ContactAnalyzer& analyzer, const RecordDisplay& display,
                              CaptureHooks& hooks)
-    : ud_(ud), analyzer_(analyzer), display_(display), hooks_(hooks), clock_([] { return QDateTime::currentDateTime(); })
+    : ud_(ud), analyzer_(analyzer), display_(display), hooks_(hooks), clock_(localClock())
 {
     // The settings part of a new record is made again after any setting changed.
     settingsWatch_ = QObject::connect(&ud_, &platform::UserDefaults::valueChanged, [this](const QString& key) {

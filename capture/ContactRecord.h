@@ -39,6 +39,10 @@ DefaultNote defaultNote(const platform::UserDefaults& ud, const QDateTime& now);
 
 // "Dec 7 2026, 01:05:09 PM": abbreviated English month, unpadded day, year, 12-hour clock.
 QString creationDateText(const QDateTime& when);
+// Now in local time. Asking Qt for the local time makes the system look up its time zone again on
+// every call; this asks once per second of UTC and applies that offset within the second, so a
+// change of zone or of summer time (both fall on a second's boundary) shows from the next second.
+std::function<QDateTime()> localClock();
 
 // Reads settings and keeps the keys it was asked for.
 class SettingsReader {

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-df -h . | tail -n 1 | awk '{print "Free disk at the start: " $4}'
+free_disk() { df -h . | tail -n 1 | awk -v when="$1" '{print "Free disk " when ": " $4}'; }
+free_disk "at the start"
+trap 'free_disk "when it failed"' ERR
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARVELLO_LINE_TABLES=ON
 cmake --build build -j "$jobs"

@@ -600,7 +600,7 @@ void CarvelloContactPanel::addGroupPopUps(QWidget* page, const QString& keyPatte
 
 QWidget* CarvelloContactPanel::buildAddressBookPage()
 {
-    QWidget* page = buildStorePage("Address book", "storeInAddressBook");
+    QWidget* page = buildStorePage("Address Book", "storeInAddressBook");
     addGroupPopUps(page, QStringLiteral("group%1Name"), QStringLiteral("Group %1:"), addressBookGroupPopUps);
     return page;
 }

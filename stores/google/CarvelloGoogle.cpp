@@ -32,11 +32,13 @@ QString settingOr(const platform::UserDefaults& ud, const QString& key, const QS
 }
 
 // Each identifier once, in the order first given.
-QStringList withoutRepeats(const QStringList& identifiers)
+// The groups an entry is sent with: each once, and none whose identifier the account did not
+// give (a group it lacks), since an empty membership would make the service refuse the entry.
+QStringList sentGroups(const QStringList& identifiers)
 {
     QStringList out;
     for (const QString& identifier : identifiers)
-        if (!out.contains(identifier))
+        if (!identifier.isEmpty() && !out.contains(identifier))
             out << identifier;
     return out;
 }
@@ -469,7 +471,7 @@ bool CarvelloGoogle::googleContactFromCarvelloAddToGroups(const QVariantMap& rec
         groups << friendsSysGroupID();
     if (record.value(QStringLiteral("useGoogleCoworkersGroup")).toBool())
         groups << coworkersSysGroupID();
-    entry.groupMemberships = withoutRepeats(groups);
+    entry.groupMemberships = sentGroups(groups);
     contactService().insertEntry(QUrl(mContactFeed_->postLink), FeedXml::contactEntry(entry),
                                  [this](const GoogleFeedEntry&, const GoogleError& error) {
                                      if (!error.isError()) {
@@ -504,7 +506,7 @@ bool CarvelloGoogle::batchNewContactsFromCarvelloAddToGroups(const QVariantList&
     const QString smsLabel = ud_.stringForKey(QStringLiteral("smsLabel"));
     QStringList groups{myContactsID()};
     groups += groupIDs;
-    groups = withoutRepeats(groups);
+    groups = sentGroups(groups);
     BatchOperation::Request request;
     for (int index = 0; index < records.size(); ++index) {
         BatchItem item;

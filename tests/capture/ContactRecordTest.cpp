@@ -3,6 +3,10 @@
 #include "capture/ContactKeys.h"
 #include "utilities/KeyPath.h"
 
+#include <QThread>
+
+#include <cstdlib>
+
 namespace carvello::testing {
 namespace {
 
@@ -107,6 +111,28 @@ TEST_F(ContactRecordTest, CreationDateNeverPadsTheDay)
 {
     EXPECT_EQ(capture::creationDateText(QDateTime(QDate(2026, 1, 3), QTime(0, 7, 2))), "Jan 3 2026, 12:07:02 AM");
     EXPECT_EQ(capture::creationDateText(QDateTime(QDate(2026, 11, 23), QTime(23, 59, 0))), "Nov 23 2026, 11:59:00 PM");
+}
+
+// The record's clock keeps the zone's offset within a second: a change of zone shows from the next one.
+TEST(LocalClock, FollowsTheZoneFromTheNextSecond)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const auto clock = capture::localClock();
+    for (const char* zone : {"Asia/Kolkata", "America/New_York", "UTC"}) {
+        qputenv("TZ", zone);
+        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+        while (QDateTime::currentMSecsSinceEpoch() / 1000 == second)
+            QThread::msleep(5);
+        const QDateTime expected = QDateTime::currentDateTime();
+        for (const QDateTime& now : {clock(), clock()}) { // read, then within the same second
+            EXPECT_EQ(now.offsetFromUtc(), expected.offsetFromUtc()) << zone;
+            EXPECT_LE(std::abs(now.secsTo(expected)), 1) << zone;
+        }
+    }
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
 }
 
 TEST_F(ContactRecordTest, DayliteFieldsOnlyWithDaylite)

@@ -135,8 +135,8 @@ TEST_F(GoogleStore, OneInsertSendsTheRecordAsItWasAndCountsWhenAnswered)
     ASSERT_EQ(server.insertedEntries.size(), 1);
     const QByteArray sent = server.insertedEntries.first();
     EXPECT_EQ(elementText(sent, "givenName"), "Ann");
-    // My Contacts, the chosen system group, group 1, the unknown group 3 as "" (once each).
-    EXPECT_EQ(memberships(sent), (QStringList{"g-mine", "g-friends", "g-team", ""}));
+    // My Contacts, the chosen system group and group 1, once each; the group the account lacks is left out.
+    EXPECT_EQ(memberships(sent), (QStringList{"g-mine", "g-friends", "g-team"}));
 }
 
 TEST_F(GoogleStore, InsertWithoutSignInIsRefusedWithAnAlert)
