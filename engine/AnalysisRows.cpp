@@ -478,6 +478,7 @@ private:
         std::optional<bool> job;
         std::optional<bool> country;
         std::optional<bool> numberedStreet;
+        std::optional<bool> firm;
     };
     static bool known(std::optional<bool>& fact, const auto& test)
     {
@@ -525,6 +526,12 @@ private:
             return u::countOfDigitsInString(row) > 0 && tool_.holdsStreetWordOfAnyLanguage(row);
         });
     }
+    // "Lind Konsult AB", "Lima Advogados": a row whose job titles are only words of its company
+    // words names the organisation, not a job.
+    bool isFirmRow(const QString& row, RowFacts& f) const
+    {
+        return isOrgRow(row, f) && known(f.firm, [&] { return tool_.namesFirmRatherThanJob(row); });
+    }
     bool isJobRow(const QString& row, RowFacts& f) const
     {
         return known(f.job, [&] { return tool_.phraseContainsAnyTagOfType(row, QStringLiteral("job")); });
@@ -554,7 +561,7 @@ void OrganisationAndJob::organisationPass()
         if (hasStreet(row, f, true) || !isOrgRow(row, f) || u::countOfDigitsInString(row) > 3)
             continue;
         const QString s = utilities::clean(row);
-        if (isJobRow(row, f)) {
+        if (isJobRow(row, f) && !isFirmRow(row, f)) {
             if (org().isEmpty()) {
                 setOrg(s);
             } else if (!job().isEmpty()) {
@@ -620,7 +627,7 @@ void OrganisationAndJob::titlePass()
         if (logging)
             u::Log::value(kClassName, QStringLiteral("analyzeString:"), QStringLiteral("workString"), row);
         if (hasStreet(row, f, true) || !isJobRow(row, f) || u::countOfDigitsInString(row) > 1
-            || isNumberedForeignStreet(row, f))
+            || isNumberedForeignStreet(row, f) || isFirmRow(row, f))
             continue;
         const QString s = utilities::clean(row);
         if (isOrgRow(row, f)) {

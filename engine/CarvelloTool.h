@@ -143,6 +143,11 @@ public:
     // ("Reno NV", "Adelaide SA"). The forms clash with state codes and common words too often to
     // be hint words of every language.
     bool endsWithForeignCompanyForm(const QString& row) const;
+    // True when the row names a firm rather than a job although it holds both kinds of hint
+    // word: a company word that is no job title stands in it as a whole word ("AB", "Advogados"),
+    // and every job title it holds is part of one of its company words ("Konsult" of "Lind Konsult
+    // AB", "Advogado" of "Lima Advogados"). False for an absent row.
+    bool namesFirmRatherThanJob(const QString& row) const;
     // The first word of the type's list (as stored) that stands in the phrase as a word between
     // spaces or at its ends; "" when none, for another type or an absent phrase.
     QString firstMatchingTagOfTypeInPhrase(const QString& type, const QString& phrase) const;

@@ -224,6 +224,46 @@ bool CarvelloTool::endsWithForeignCompanyForm(const QString& row) const
     return form != form.toUpper() || !model::State::lookupInCountryInContext(form, xCountry_, moc);
 }
 
+bool CarvelloTool::namesFirmRatherThanJob(const QString& row) const
+{
+    if (row.isEmpty())
+        return false;
+    // The whole-word occurrences of an index's words: where each begins, where the word ends and
+    // where the occurrence ends (after a plural "s").
+    struct Occurrence {
+        qsizetype begin;
+        qsizetype wordEnd;
+        qsizetype end;
+    };
+    const auto wholeWords = [&row](const VocabularyIndex& index) {
+        std::vector<Occurrence> found;
+        const VocabularyIndex::Matches matches = index.find(row);
+        for (const qsizetype i : matches.found()) {
+            for (const qsizetype at : matches.positions(i)) {
+                const qsizetype end = at + index.word(i).size();
+                if (startsWord(row, at) && endsWord(row, end))
+                    found.push_back({at, end, end < row.size() && isPluralS(row.at(end)) ? end + 1 : end});
+            }
+        }
+        return found;
+    };
+    const std::vector<Occurrence> companies = wholeWords(orgIndex_);
+    const std::vector<Occurrence> jobs = wholeWords(jobIndex_);
+    // "Konsult" is a Swedish company word and job title alike: such a word alone makes no firm.
+    const auto isJobTitle = [&jobs](const Occurrence& c) {
+        return std::any_of(jobs.cbegin(), jobs.cend(), [&c](const Occurrence& j) {
+            return j.begin == c.begin && j.wordEnd == c.wordEnd;
+        });
+    };
+    const bool firmWord = std::any_of(companies.cbegin(), companies.cend(),
+                                      [&](const Occurrence& c) { return !isJobTitle(c); })
+        || endsWithForeignCompanyForm(row);
+    return firmWord && std::all_of(jobs.cbegin(), jobs.cend(), [&companies](const Occurrence& j) {
+        return std::any_of(companies.cbegin(), companies.cend(),
+                           [&j](const Occurrence& c) { return c.begin <= j.begin && j.end <= c.end; });
+    });
+}
+
 bool CarvelloTool::phraseContainsAnyTagOfType(const QString& phrase, const QString& type) const
 {
     const VocabularyIndex* index = tagIndex(type);

@@ -28,7 +28,8 @@ TRIGGER_MODES = {0, 1, 2, 3, 4, 13, 14}
 SEXES = {"M": (0, 1), "F": (1, 0), "FM": (1, 1)}
 
 # A last field "*" lists the word in every lexicon language after the language's own words:
-# company forms and academic or professional titles mean the same whatever the user's language.
+# company forms, the firm words of professions and academic or professional titles mean the
+# same whatever the user's language.
 SHARED = "*"
 SHARED_KINDS = {"company", "title"}
 
