@@ -10,6 +10,7 @@
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
 #include "model/Country.h"
+#include "model/State.h"
 #include "platform/UserDefaults.h"
 #include "utilities/CaseMapping.h"
 #include "utilities/Format.h"
@@ -405,9 +406,15 @@ void AddressBlock::threeRows()
     const qsizetype d2 = u::countOfDigitsInString(raw(2));
     const qsizetype l2 = raw(2).size();
     if (streetLike(r0)) {
-        if (streetLike(r1)) {
+        // "Av. Paulista 1000", "Bela Vista", "São Paulo - SP, 01310-100": a last row that is a whole
+        // city and state line leaves the row between (the district) to the street.
+        if (streetLike(r1) || (!holdsDigit(r1) && tool_.cityDashStateLine(r2))) {
             set(k().street, lines({r0, r1}));
             write(parse(r2), true);
+        } else if (const std::optional<QVariantMap> p = tool_.cityDashStateLine(commas({r1, r2}))) {
+            // "Curitiba - PR" above "80020-310": the city line and its postal code.
+            set(k().street, tool_.streetBuster(r0));
+            write(*p, true);
         } else {
             set(k().street, tool_.streetBuster(r0));
             write(parseByLocale(commas({r1, r2})), true);
@@ -812,11 +819,49 @@ void dropStateFromNotes(AnalysisState& a)
         a.result.insert(ResultKey::notes, pieces.join(QStringLiteral("\r\r")));
 }
 
+// "São Paulo - SP": the clean-up cut the city from its state's code at the dash, the Brazilian
+// way of writing them. Where the rules in force put the state after the city (address type 2),
+// the code of a state of the country, alone on its row or before a postal code, joins the city
+// row above it (or the postal line that ends with the city) again.
+void joinCitiesAndStateCodes(CarvelloTool& tool, AnalysisState& a)
+{
+    Country* country = tool.xCountry();
+    QStringList& rows = a.workRows;
+    if (!country || a.addressType != 2 || rows.size() < 2)
+        return;
+    const auto isCapital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    for (qsizetype i = rows.size() - 1; i >= 1; --i) {
+        const QString row = u::clean(rows.at(i));
+        if (row.size() < 2 || !isCapital(row.at(0)) || !isCapital(row.at(1))
+            || (row.size() > 2 && row.at(2) != u' ' && row.at(2) != u','))
+            continue;
+        QString postal = u::clean(row.mid(2));
+        if (postal.startsWith(u','))
+            postal = u::clean(postal.mid(1));
+        if (!postal.isEmpty() && !isPostalCodeAlone(postal, country))
+            continue;
+        const QString above = u::clean(rows.at(i - 1));
+        if (above.isEmpty() || tool.containsStreetHintIncludeAbbreviations(above, true)
+            || std::none_of(above.begin(), above.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        const bool city = !holdsDigit(above);
+        const bool postalLine = postal.isEmpty() && isPostalCodeLine(above, country);
+        if ((!city && !postalLine) || !model::State::lookupInCountryInContext(row.left(2), country, tool.managedObjectContext()))
+            continue;
+        const QString joined = above + QStringLiteral(" - ") + row;
+        if (!tool.cityDashStateLine(joined))
+            continue;
+        rows[i - 1] = joined;
+        rows.removeAt(i);
+    }
+}
+
 } // namespace
 
 void readAddressRows(CarvelloTool& tool, AnalysisState& a)
 {
     takeRepeatedName(tool, a);
+    joinCitiesAndStateCodes(tool, a);
     AddressBlock(tool, a).read();
     dropStateFromNotes(a);
 }

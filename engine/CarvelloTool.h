@@ -229,6 +229,11 @@ public:
     // City, state, postal and country of one postal line by address type; the postal codes of
     // xCountry may hold a blank. A null or empty line gives "" parts (or the default country).
     QVariantMap parseCSZFromPhraseOfType(const QString& phrase, int addressType);
+    // City, state and postal code of a line written the Brazilian way, the city and the code of a
+    // state of xCountry apart by " - ", the postal code before the city or after the code
+    // ("01310-100 São Paulo - SP", "São Paulo - SP, 01310-100", "Belo Horizonte - MG"); nothing
+    // when the line is not so written or its postal code is not one xCountry's rules accept.
+    std::optional<QVariantMap> cityDashStateLine(const QString& phrase);
     // Street (up to one character after the furthest street word) and the postal line after it;
     // the whole phrase is read as a postal line when it holds no street word.
     QVariantMap parseSCSZFromPhraseOfType(const QString& phrase, int addressType);

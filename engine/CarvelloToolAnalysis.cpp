@@ -10,6 +10,7 @@
 #include "engine/PostalText.h"
 #include "engine/TokenRecognisers.h"
 #include "model/Country.h"
+#include "model/State.h"
 #include "platform/ModifierKeys.h"
 #include "platform/UserDefaults.h"
 #include "utilities/Format.h"
@@ -483,9 +484,19 @@ bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a)
         if (code.size() == row.size())
             continue;
         row = code;
-        if (!code.contains(QLatin1Char(' ')) && i + 1 < a.rows.size() && u::countOfDigitsInString(a.rows.at(i + 1)) == 0) {
+        // A country under the code ("Brasil") is no city.
+        if (!code.contains(QLatin1Char(' ')) && i + 1 < a.rows.size() && u::countOfDigitsInString(a.rows.at(i + 1)) == 0
+            && !tool.namesCountry(u::clean(a.rows.at(i + 1)))) {
             row = code + QLatin1Char(' ') + a.rows.at(i + 1);
             a.rows.removeAt(i + 1);
+        } else if (const QString above = i > 0 ? u::clean(a.rows.at(i - 1)) : QString();
+                   !code.contains(QLatin1Char(' ')) && above.size() == 2
+                   && std::all_of(above.begin(), above.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; })) {
+            // "Curitiba - PR" above "CEP 80020-310": the code follows the state's code it was cut
+            // from, rather than standing alone where it reads as a phone.
+            a.rows[i - 1] = above + QStringLiteral(", ") + code;
+            a.rows.removeAt(i);
+            --i;
         }
     }
     a.rowCount = a.rows.size();
@@ -522,6 +533,22 @@ bool countryNamesStreet(CarvelloTool& tool, const QString& row, const Country* c
     return false;
 }
 
+namespace {
+
+// "80020-310 Curitiba - PR" beside "+55 41 ...": the clean-up cut the state's code from its city,
+// and alone on its row the code of a state of the country the numbers are dialled in names that
+// state, not the country that shares the code (Puerto Rico).
+bool namesStateOfDialledCountry(CarvelloTool& tool, const AnalysisState& a, const QString& row, const Country* found)
+{
+    const QString code = u::clean(row);
+    if (code.size() != 2 || code != code.toUpper() || a.settings.isDebug)
+        return false;
+    Country* dialled = tool.countryOfInternationalNumberIn(a.rows);
+    return dialled && dialled != found && model::State::lookupInCountryInContext(code, dialled, tool.managedObjectContext());
+}
+
+} // namespace
+
 void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
 {
     if (a.settings.manualCountryAssigned) {
@@ -538,7 +565,7 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
             const QString& row = a.rows.at(i);
             if (row.size() < 2 || tool.containsStreetHintIncludeAbbreviations(row, true))
                 continue;
-            if (Country* found = tool.containsCountry(row))
+            if (Country* found = tool.containsCountry(row); found && !namesStateOfDialledCountry(tool, a, row, found))
                 named.emplace_back(i, found);
         }
         // A row that is the country alone wins over one that names it among other words, which

@@ -7,6 +7,7 @@
 #include "engine/PostalText.h"
 #include "engine/TextCase.h"
 #include "model/Country.h"
+#include "model/State.h"
 #include "model/Support.h"
 #include "platform/LocaleNames.h"
 #include "platform/UserDefaults.h"
@@ -396,8 +397,45 @@ QVariantMap CarvelloTool::countryFormat(const QString& phrase)
             {QStringLiteral("addressType"), qlonglong(addressTypeForISO(code))}};
 }
 
+std::optional<QVariantMap> CarvelloTool::cityDashStateLine(const QString& phrase)
+{
+    static const QString dash = QStringLiteral(" - ");
+    if (!xCountry_ || phrase.isEmpty())
+        return std::nullopt;
+    const QString line = clean(phrase);
+    const qsizetype at = line.indexOf(dash);
+    if (at <= 0 || line.indexOf(dash, at + 1) >= 0)
+        return std::nullopt;
+    // After the dash the state's code, then the postal code or nothing.
+    const QString right = clean(line.mid(at + dash.size()));
+    qsizetype codeEnd = 0;
+    while (codeEnd < right.size() && right.at(codeEnd) >= u'A' && right.at(codeEnd) <= u'Z')
+        ++codeEnd;
+    const QString code = right.left(codeEnd);
+    QString postal = clean(right.mid(codeEnd));
+    if (postal.startsWith(u','))
+        postal = clean(postal.mid(1));
+    if (code.size() != 2 || (codeEnd < right.size() && right.at(codeEnd) != u' ' && right.at(codeEnd) != u',')
+        || (!postal.isEmpty() && !isPostalCodeAlone(postal, xCountry_)))
+        return std::nullopt;
+    // Before it the city, after the postal code when the code comes first.
+    QStringList words = clean(line.left(at)).split(u' ', Qt::SkipEmptyParts);
+    if (const qsizetype span = postalCodeWordsAtFront(words, xCountry_); span > 0) {
+        if (!postal.isEmpty())
+            return std::nullopt;
+        postal = words.mid(0, span).join(u' ');
+        words = words.mid(span);
+    }
+    const QString city = words.join(u' ');
+    if (city.isEmpty() || hasDigit(city) || !model::State::lookupInCountryInContext(code, xCountry_, moc))
+        return std::nullopt;
+    return QVariantMap{{cityLabel_, city}, {stateLabel_, code}, {postalLabel_, postal.toUpper()}, {countryLabel_, kEmpty}};
+}
+
 QVariantMap CarvelloTool::parseCSZFromPhraseOfType(const QString& phrase, int addressType)
 {
+    if (std::optional<QVariantMap> dashed = cityDashStateLine(phrase))
+        return *dashed;
     const bool spacePostalCode = xCountry_ && xCountry_->spacePostalCode();
     PostalParts parts = readPostalLineOfType(phrase, addressType, spacePostalCode, defaults_);
     settlePostalCodeByRules(parts, phrase, xCountry_);
