@@ -376,7 +376,8 @@ void takeNameLineWebAddresses(CarvelloTool& tool, AnalysisState& a, QString& w)
 void takeNameLineJob(const CarvelloTool& tool, AnalysisState& a, QString& w)
 {
     const QString hint = tool.firstMatchingTagOfTypeInPhrase(QStringLiteral("job"), w);
-    if (hint.isEmpty())
+    // "Lind Konsult AB" names the firm: its job title is a word of its company words.
+    if (hint.isEmpty() || tool.namesFirmRatherThanJob(w))
         return;
     const quint64 maxWords = a.settings.maxWordsInJobOrOrgName;
     const auto titleFits = [maxWords](const QStringList& parts) {
