@@ -33,7 +33,7 @@ QString settingOr(const platform::UserDefaults& ud, const QString& key, const QS
 
 // Each identifier once, in the order first given.
 // The groups an entry is sent with: each once, and none whose identifier the account did not
-// give (a group it lacks), since an empty membership would make the service refuse the entry.
+// give (a group it lacks): an empty membership names no group, and the service may refuse the entry for it.
 QStringList sentGroups(const QStringList& identifiers)
 {
     QStringList out;
