@@ -31,9 +31,9 @@ QString settingOr(const platform::UserDefaults& ud, const QString& key, const QS
     return value.isEmpty() ? fallback : value;
 }
 
-// Each identifier once, in the order first given.
-// The groups an entry is sent with: each once, and none whose identifier the account did not
-// give (a group it lacks): an empty membership names no group, and the service may refuse the entry for it.
+// The groups an entry is sent with: each once, in the order first given, and none whose identifier
+// the account did not give (a group it lacks): an empty membership names no group, and the service
+// may refuse the entry for it.
 QStringList sentGroups(const QStringList& identifiers)
 {
     QStringList out;
