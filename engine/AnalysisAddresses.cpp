@@ -9,8 +9,8 @@
 #include "engine/PostalCodes.h"
 #include "engine/PostalLine.h"
 #include "engine/PostalText.h"
+#include "engine/TextCase.h"
 #include "model/Country.h"
-#include "model/State.h"
 #include "platform/UserDefaults.h"
 #include "utilities/CaseMapping.h"
 #include "utilities/Format.h"
@@ -829,24 +829,23 @@ void joinCitiesAndStateCodes(CarvelloTool& tool, AnalysisState& a)
     QStringList& rows = a.workRows;
     if (!country || a.addressType != 2 || rows.size() < 2)
         return;
-    const auto isCapital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
     for (qsizetype i = rows.size() - 1; i >= 1; --i) {
         const QString row = u::clean(rows.at(i));
-        if (row.size() < 2 || !isCapital(row.at(0)) || !isCapital(row.at(1))
+        if (row.size() < 2 || !isAsciiCapitals(QStringView(row).left(2))
             || (row.size() > 2 && row.at(2) != u' ' && row.at(2) != u','))
-            continue;
-        QString postal = u::clean(row.mid(2));
-        if (postal.startsWith(u','))
-            postal = u::clean(postal.mid(1));
-        if (!postal.isEmpty() && !isPostalCodeAlone(postal, country))
             continue;
         const QString above = u::clean(rows.at(i - 1));
         if (above.isEmpty() || tool.containsStreetHintIncludeAbbreviations(above, true)
             || std::none_of(above.begin(), above.end(), [](QChar c) { return c.isLetter(); }))
             continue;
+        // The joined line is read as a whole below: the state and any postal code after it are
+        // checked there.
+        QString postal = u::clean(row.mid(2));
+        if (postal.startsWith(u','))
+            postal = u::clean(postal.mid(1));
         const bool city = !holdsDigit(above);
         const bool postalLine = postal.isEmpty() && isPostalCodeLine(above, country);
-        if ((!city && !postalLine) || !model::State::lookupInCountryInContext(row.left(2), country, tool.managedObjectContext()))
+        if (!city && !postalLine)
             continue;
         const QString joined = above + QStringLiteral(" - ") + row;
         if (!tool.cityDashStateLine(joined))

@@ -14,6 +14,7 @@
 #include "engine/PhoneRecognition.h"
 #include "engine/PostalCodes.h"
 #include "engine/PostalText.h"
+#include "engine/TextCase.h"
 #include "utilities/StringToolkit.h"
 
 #include <algorithm>
@@ -490,12 +491,10 @@ model::Country* CarvelloTool::countryOfUnitedStatesPostalLineIn(const QStringLis
         if (comma <= 0)
             continue;
         const QStringList words = utilities::clean(row.mid(comma + 1)).split(u' ', Qt::SkipEmptyParts);
-        if (words.size() != 2 || words[0].size() != 2 || !isZipCode(words[1]))
-            continue;
-        const QString& code = words[0];
-        if (!std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; })
+        if (words.size() != 2 || words[0].size() != 2 || !isAsciiCapitals(words[0]) || !isZipCode(words[1])
             || !std::any_of(row.begin(), row.begin() + comma, [](QChar c) { return c.isLetter(); }))
             continue;
+        const QString& code = words[0];
         if (!unitedStates)
             unitedStates = model::Country::lookupInContext(usName, moc);
         if (unitedStates && model::State::lookupInCountryInContext(code, unitedStates, moc))

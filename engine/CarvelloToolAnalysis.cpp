@@ -8,6 +8,7 @@
 #include "engine/PhoneRecognition.h"
 #include "engine/PostalCodes.h"
 #include "engine/PostalText.h"
+#include "engine/TextCase.h"
 #include "engine/TokenRecognisers.h"
 #include "model/Country.h"
 #include "model/State.h"
@@ -491,8 +492,7 @@ bool cleanOrReduceRows(CarvelloTool& tool, AnalysisState& a)
             row = code + QLatin1Char(' ') + a.rows.at(i + 1);
             a.rows.removeAt(i + 1);
         } else if (const QString above = i > 0 ? u::clean(a.rows.at(i - 1)) : QString();
-                   !code.contains(QLatin1Char(' ')) && above.size() == 2
-                   && std::all_of(above.begin(), above.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; })) {
+                   !code.contains(QLatin1Char(' ')) && above.size() == 2 && isAsciiCapitals(above)) {
             // "Curitiba - PR" above "CEP 80020-310": the code follows the state's code it was cut
             // from, rather than standing alone where it reads as a phone.
             a.rows[i - 1] = above + QStringLiteral(", ") + code;
@@ -616,8 +616,9 @@ void detectCountryInRows(CarvelloTool& tool, AnalysisState& a)
                 // "Springfield, IL 62701" is a United States line whatever the user's locale: "IL"
                 // there is Illinois, not Israel, and the country is the United States, not the
                 // user's own. A number dialled with another country's code leaves the rules below.
-                Country* unitedStates = tool.countryOfUnitedStatesPostalLineIn(a.rows);
-                if (unitedStates && unitedStates != tool.xCountry() && (!dialled || dialled == unitedStates)) {
+                const bool atHome = tool.xCountry() && tool.xCountry()->isoCode() == QLatin1String("US");
+                Country* unitedStates = atHome ? nullptr : tool.countryOfUnitedStatesPostalLineIn(a.rows);
+                if (unitedStates && (!dialled || dialled == unitedStates)) {
                     tool.setXCountry(unitedStates);
                     writeCountry(a, unitedStates);
                     a.countryFound = true;

@@ -409,7 +409,7 @@ std::optional<QVariantMap> CarvelloTool::cityDashStateLine(const QString& phrase
     // After the dash the state's code, then the postal code or nothing.
     const QString right = clean(line.mid(at + dash.size()));
     qsizetype codeEnd = 0;
-    while (codeEnd < right.size() && right.at(codeEnd) >= u'A' && right.at(codeEnd) <= u'Z')
+    while (codeEnd < right.size() && isAsciiUpper(right.at(codeEnd)))
         ++codeEnd;
     const QString code = right.left(codeEnd);
     QString postal = clean(right.mid(codeEnd));

@@ -6,11 +6,6 @@ namespace carvello::engine {
 
 namespace {
 
-bool isAsciiUpper(QChar c)
-{
-    return c >= u'A' && c <= u'Z';
-}
-
 // For ASCII, lower case and case folding are the same: A to Z become a to z.
 QString asciiLowered(const QString& text)
 {
@@ -28,6 +23,16 @@ QString asciiLowered(const QString& text)
 bool isAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAsciiUpper(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+bool isAsciiCapitals(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAsciiUpper);
 }
 
 QString lowerCased(const QString& text)

@@ -10,6 +10,11 @@ namespace carvello::engine {
 // True when every unit of the text is ASCII (below 0x80); true for an absent or empty text.
 bool isAscii(QStringView text);
 
+// True for A to Z.
+bool isAsciiUpper(QChar c);
+// True when the text is not empty and every unit is A to Z (a state or country code: "IL", "SP").
+bool isAsciiCapitals(QStringView text);
+
 // QString::toLower: the same text for every input (null stays null).
 QString lowerCased(const QString& text);
 
