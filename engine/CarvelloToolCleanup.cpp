@@ -452,8 +452,10 @@ void RowCleanup::pieceRule2(const QStringList& pieces)
             append(utilities::clean(piece.mid(labelAt)));
             continue;
         }
+        // The colon of a web address's "://" parts no label from its value.
         const qsizetype colon = piece.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && passes(utilities::clean(piece.left(colon)))) {
+        if (colon >= 0 && !QStringView(piece).sliced(colon).startsWith(u"://")
+            && passes(utilities::clean(piece.left(colon)))) {
             append(utilities::clean(piece.left(colon)));
             append(utilities::clean(piece.mid(colon + 1)));
             continue;
@@ -491,7 +493,10 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
         rest = found.value(TokenKey::pre).toString() + kSpace + found.value(TokenKey::post).toString();
     }
     rest = u::replaceAllLiteral(rest, kTwoSpaces, kSpace, false);
-    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= maxWords()) {
+    // A row taken whole leaves nothing, not an empty quoted slogan.
+    if (utilities::clean(rest).isEmpty())
+        return;
+    if (rest.count(QLatin1Char(' ')) >= maxWords()) {
         const QStringList pieces = tool_.phraseBusterUseComma(rest, true);
         if (!pieces.isEmpty())
             appendAll(pieces);
