@@ -38,6 +38,13 @@ const QString kSocialServices = QStringList{
 }.join(QStringLiteral("#%#"));
 const QStringList kSocialServiceNames = kSocialServices.split(QStringLiteral("#%#"));
 
+// True when the text holds one of the social-service names, case ignored.
+bool holdsSocialServiceName(const QString& text)
+{
+    return std::any_of(kSocialServiceNames.begin(), kSocialServiceNames.end(),
+                       [&](const QString& name) { return text.contains(name, Qt::CaseInsensitive); });
+}
+
 // A converted rich-text list item starts with TAB, bullet, TAB.
 const QString kListMarker = QStringLiteral("\t\u2022\t");
 
@@ -452,11 +459,13 @@ void RowCleanup::pieceRule2(const QStringList& pieces)
             append(utilities::clean(piece.mid(labelAt)));
             continue;
         }
-        // The colon of a web address's "://" parts no label from its value.
+        // The colon of a web address's "://" parts no label from its value, and a service's label
+        // stays with its link, as on a row of its own.
         const qsizetype colon = piece.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && !QStringView(piece).sliced(colon).startsWith(u"://")
-            && passes(utilities::clean(piece.left(colon)))) {
-            append(utilities::clean(piece.left(colon)));
+        const QString label = colon >= 0 ? utilities::clean(piece.left(colon)) : QString();
+        if (colon >= 0 && !QStringView(piece).sliced(colon).startsWith(u"://") && passes(label)
+            && !(holdsSocialServiceName(label) && containsURL(piece))) {
+            append(label);
             append(utilities::clean(piece.mid(colon + 1)));
             continue;
         }
@@ -472,9 +481,7 @@ void RowCleanup::webRowWithoutDigits(const QString& t)
     if (containsURL(t)) {
         if (const std::optional<QVariantMap> found = extractURL(t, tool_.userDefaults())) {
             const QString pre = found->value(TokenKey::pre).toString();
-            const bool namesService = std::any_of(kSocialServiceNames.begin(), kSocialServiceNames.end(),
-                                                  [&](const QString& name) { return pre.contains(name, Qt::CaseInsensitive); });
-            if (namesService) {
+            if (holdsSocialServiceName(pre)) {
                 append(t);
                 rest = kEmpty;
             } else {
