@@ -138,8 +138,8 @@ TEST_F(Cleanup, WebRows)
         std::vector<const char*> output;
     } cases[] = {
         {{"http://www.acme.com/a1"}, {"http://www.acme.com/a1"}},
-        // A service name before the address: the row whole, then the quoted empty rest.
-        {{"Suite 100", "Twitter: http://twitter.com/jsmith"}, {"Suite 100", "Twitter: http://twitter.com/jsmith", "\"\""}},
+        // A service name before the address: the row whole, and no empty quoted rest after it.
+        {{"Suite 100", "Twitter: http://twitter.com/jsmith"}, {"Suite 100", "Twitter: http://twitter.com/jsmith"}},
         // A long rest that no separator cuts is marked as a slogan.
         {{"Suite 100", "Visit http://acme.com for the best deals"},
          {"Suite 100", "http://acme.com", "\"Visit for the best deals\""}},
